@@ -1,0 +1,59 @@
+// Extended (80-bit x87) arithmetic with the program's floating-point fault policy: invalid
+// operation, division by zero and overflow raise errors; underflow, denormals and inexactness don't.
+#pragma once
+
+#include <cfloat>
+#include <cstdint>
+#include <stdexcept>
+
+static_assert(LDBL_MANT_DIG == 64, "the program needs long double to be the 80-bit extended format");
+
+namespace ext {
+
+// A value held with a 64-bit mantissa and a 15-bit exponent.
+using Extended = long double;
+
+// The three faults that abort an action. what() is the text shown in the error box.
+class FloatingPointError : public std::runtime_error {
+protected:
+    explicit FloatingPointError(const char *message) : std::runtime_error(message) {}
+};
+class InvalidOperation : public FloatingPointError {
+public:
+    InvalidOperation() : FloatingPointError("Invalid floating point operation") {}
+};
+class DivisionByZero : public FloatingPointError {
+public:
+    DivisionByZero() : FloatingPointError("Floating point division by zero") {}
+};
+class Overflow : public FloatingPointError {
+public:
+    Overflow() : FloatingPointError("Floating point overflow") {}
+};
+
+// Each operation rounds its exact result once to the extended format (nearest, ties to even).
+// Fails with InvalidOperation on a NaN operand, inf - inf, 0 * inf, 0 / 0 and inf / inf;
+// with DivisionByZero for finite nonzero / 0; with Overflow when finite operands give an
+// infinite result. Example: div(1, 0) throws DivisionByZero, div(1, 3) = 0x1.5555555555555556p-2.
+Extended add(Extended a, Extended b);
+Extended sub(Extended a, Extended b);
+Extended mul(Extended a, Extended b);
+Extended div(Extended a, Extended b);
+// Fails with InvalidOperation below zero; sqrt(-0) is -0.
+Extended sqrt(Extended a);
+
+// Ordered comparisons; a NaN operand is InvalidOperation.
+bool less(Extended a, Extended b);
+bool greater(Extended a, Extended b);
+
+// Rounds to the nearest 64-bit real (ties to even). A finite value beyond the 64-bit range is
+// Overflow; values below it become denormals or zero silently; infinities pass unchanged.
+// Example: store(0x1p1024L) throws Overflow, store(0x1p-1080L) = 0.
+double store(Extended v);
+
+// Rounds to the nearest 32-bit signed integer, an exact half going to the even neighbour.
+// InvalidOperation when the rounded value does not fit, for infinities and NaN.
+// Example: roundToInt32(2.5) = 2, roundToInt32(2147483647.5) throws InvalidOperation.
+std::int32_t roundToInt32(Extended v);
+
+} // namespace ext
