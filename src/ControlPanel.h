@@ -1,0 +1,63 @@
+// The control panel: the triangle's vertices and the world window in ten edit boxes, Draw and
+// Exit; its creation handler sets up the drawing window. Also the map of the plane.
+#pragma once
+
+#include "platform/Application.h"
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QObject;
+class QPushButton;
+struct TPoint2D;
+namespace Ui {
+class Control_Panel;
+}
+
+class TControl_Panel : public platform::Form {
+    Q_OBJECT
+public:
+    explicit TControl_Panel(QWidget *parent = nullptr);
+    ~TControl_Panel() override;
+
+    // The controls, in the order of the form description.
+    QPushButton *Start_Button = nullptr;
+    QPushButton *Button1 = nullptr;
+    QLabel *StaticText4 = nullptr;
+    QLabel *StaticText1 = nullptr;
+    QLineEdit *EditA1 = nullptr;
+    QLineEdit *EditA2 = nullptr;
+    QLabel *StaticText6 = nullptr;
+    QLineEdit *EditB1 = nullptr;
+    QLineEdit *EditB2 = nullptr;
+    QLabel *StaticText3 = nullptr;
+    QLineEdit *EditC1 = nullptr;
+    QLineEdit *EditC2 = nullptr;
+    QLabel *StaticText5 = nullptr;
+    QLabel *StaticText2 = nullptr;
+    QLineEdit *EditX1 = nullptr;
+    QLineEdit *EditX2 = nullptr;
+    QLabel *StaticText7 = nullptr;
+    QLineEdit *EditY1 = nullptr;
+    QLineEdit *EditY2 = nullptr;
+    QLabel *StaticText9 = nullptr;
+    QLabel *StaticText10 = nullptr;
+
+    // The creation handler: creates the drawing window Draw2D, which thereby becomes the main
+    // window, sizes and whitens its bitmap, places and captions it.
+    void SetDrawForm(QObject *Sender);
+    // Start_Button: draws the axes, the triangle and its image.
+    void Triangle(QObject *Sender);
+    // Button1: hides the drawing window and ends the program.
+    void Exit(QObject *Sender);
+
+private:
+    std::unique_ptr<Ui::Control_Panel> ui;
+};
+
+// The map of the plane F(x, y) = (x*x - 2*sqrt(y) + 2, sqrt(x) + x*y - 1): Q = F(P).
+void Transform(const TPoint2D &P, TPoint2D &Q);
+
+// The control panel of this run, created by the program's entry.
+extern TControl_Panel *Control_Panel;

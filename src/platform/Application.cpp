@@ -1,1 +1,208 @@
-// (being written)
+// The application object: title, forms and the main-window rule, the guard around event
+// handlers and the error box.
+#include "platform/Application.h"
+
+#include "platform/Fonts.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QVariant>
+#include <QWindowStateChangeEvent>
+#include <algorithm>
+#include <exception>
+
+namespace platform {
+
+void MessageBoxReporter::report(const QString &caption, const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Form::Form(QWidget *parent) : QWidget(parent) {}
+
+void Form::closeEvent(QCloseEvent *event)
+{
+    // Accepting the close hides the window; only the main form's close ends the program.
+    Application *app = Application::instance();
+    if (app && app->mainForm() == this)
+        app->terminate();
+    event->accept();
+}
+
+void Form::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    Application *app = Application::instance();
+    if (!app || app->mainForm() != this)
+        return;
+    const bool was = static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized;
+    const bool now = isMinimized();
+    if (now && !was)
+        app->minimizeOthers();
+    else if (was && !now)
+        app->restoreOthers();
+}
+
+void applyFontHeights(QWidget *root)
+{
+    if (!root)
+        return;
+    QList<QWidget *> widgets{root};
+    widgets += root->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        const QVariant height = w->property("fontHeight");
+        bool ok = false;
+        const int h = height.toInt(&ok);
+        if (height.isValid() && ok)
+            w->setFont(fontFromHeight(w->font().family(), h));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv), reporter_(std::make_unique<MessageBoxReporter>())
+{
+    QString path = applicationFilePath();
+    if (path.isEmpty() && argc > 0 && argv && argv[0])
+        path = QString::fromLocal8Bit(argv[0]);
+    title_ = titleFromExecutable(path);
+    // The program ends through terminate() alone: the panel may be the last window shown and
+    // still be closed without ending anything.
+    setQuitOnLastWindowClosed(false);
+}
+
+Application::~Application()
+{
+    destroyForms();
+}
+
+Application *Application::instance()
+{
+    return qobject_cast<Application *>(QCoreApplication::instance());
+}
+
+QString Application::titleFromExecutable(const QString &path)
+{
+    QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0)
+        name.truncate(dot);
+    if (name.isEmpty())
+        return name;
+    // The first character may be a surrogate pair; it keeps its case as a whole.
+    const qsizetype first = name.size() > 1 && name[0].isHighSurrogate() && name[1].isLowSurrogate() ? 2 : 1;
+    return name.left(first) + name.mid(first).toLower();
+}
+
+QString Application::errorBoxText(const QString &message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + u'.';
+    return message;
+}
+
+void Application::adoptForm(Form *form)
+{
+    forms_.push_back(form);
+    connect(form, &QObject::destroyed, this, [this, form] { forgetForm(form); });
+    applyFontHeights(form);
+    if (form->OnCreate)
+        guard(form->OnCreate);
+    if (!mainForm_)
+        mainForm_ = form;
+    form->show();
+}
+
+void Application::forgetForm(Form *form)
+{
+    forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
+    if (mainForm_ == form)
+        mainForm_ = nullptr;
+}
+
+void Application::guard(const std::function<void()> &handler)
+{
+    if (terminated_ || !handler)
+        return;
+    try {
+        handler();
+    } catch (const std::exception &e) {
+        // The floating-point faults (ext::FloatingPointError) land here with their own texts.
+        showError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        showError(QString());
+    }
+}
+
+void Application::showError(const QString &message)
+{
+    if (terminated_)
+        return;
+    if (reporter_)
+        reporter_->report(title(), errorBoxText(message));
+}
+
+void Application::setErrorReporter(std::unique_ptr<ErrorReporter> reporter)
+{
+    reporter_ = reporter ? std::move(reporter) : std::make_unique<MessageBoxReporter>();
+}
+
+void Application::terminate()
+{
+    terminated_ = true;
+    exit(0);
+}
+
+int Application::run()
+{
+    int code = 0;
+    if (!terminated_)
+        code = exec();
+    destroyForms();
+    return code;
+}
+
+void Application::destroyForms()
+{
+    // Take the list first: a form's destruction must not see a half-emptied one.
+    std::vector<Form *> forms;
+    forms.swap(forms_);
+    mainForm_ = nullptr;
+    minimizedWithMain_.clear();
+    for (Form *form : forms)
+        disconnect(form, &QObject::destroyed, this, nullptr);
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it)
+        delete *it;
+    terminated_ = false;
+}
+
+void Application::minimizeOthers()
+{
+    minimizedWithMain_.clear();
+    for (Form *form : forms_) {
+        if (form == mainForm_ || !form->isVisible() || form->isMinimized())
+            continue;
+        minimizedWithMain_.emplace_back(form);
+        form->setWindowState(form->windowState() | Qt::WindowMinimized);
+    }
+}
+
+void Application::restoreOthers()
+{
+    auto forms = std::move(minimizedWithMain_);
+    minimizedWithMain_.clear();
+    for (const QPointer<Form> &form : forms) {
+        if (form && form->isMinimized())
+            form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
+    }
+}
+
+} // namespace platform

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -16,6 +17,13 @@ class ErrorReporter {
 public:
     virtual ~ErrorReporter() = default;
     virtual void report(const QString &caption, const QString &text) = 0;
+};
+
+// The program's own reporter: a modal box with the stop icon and one OK button; every other
+// window of the program is disabled while it is open.
+class MessageBoxReporter : public ErrorReporter {
+public:
+    void report(const QString &caption, const QString &text) override;
 };
 
 // A top-level window built from a form description. Closing the application's main form ends
@@ -33,12 +41,19 @@ protected:
     void changeEvent(QEvent *event) override;
 };
 
+// Gives the widget and each of its descendants that carries the dynamic property "fontHeight"
+// (an int, a window-system height: -10 asks for characters 10 pixels high) the font
+// fontFromHeight(its font's family, that height). Parents come before their children, so a
+// child without a family of its own takes its parent's new one.
+void applyFontHeights(QWidget *root);
+
 class Application : public QApplication {
     Q_OBJECT
 public:
     Application(int &argc, char **argv);
     ~Application() override;
 
+    // The running application object, or nullptr when there is none (or it is a plain one).
     static Application *instance();
 
     // The executable's file name without its directory, cut at its first full stop, every
@@ -52,8 +67,10 @@ public:
     QString title() const { return title_; }
     void setTitle(const QString &title) { title_ = title; }
 
-    // Creates a form: construction, then its creation handler (guarded), then, if there is no main
+    // Creates a form: construction, its fonts (applyFontHeights), then its creation handler
+    // (guarded: an error there is reported and the creation goes on), then, if there is no main
     // form yet, it becomes the main form; then it is shown. The application owns it.
+    // A form created inside another's creation handler thus completes first and wins.
     template <class F>
     F *createForm()
     {
@@ -62,29 +79,41 @@ public:
         return form;
     }
     Form *mainForm() const { return mainForm_; }
+    // Every form the application owns, in the order of construction.
     const std::vector<Form *> &forms() const { return forms_; }
 
     // Runs a handler; a floating-point fault (or any other error) escaping it goes to the error
-    // box, and the program goes on.
+    // box, and the program goes on. After terminate() handlers are no longer run.
     void guard(const std::function<void()> &handler);
+    // Hands caption title() and text errorBoxText(message) to the reporter.
     void showError(const QString &message);
+    // nullptr puts back the program's own MessageBoxReporter.
     void setErrorReporter(std::unique_ptr<ErrorReporter> reporter);
 
-    // Ends the program: the event loop is left with exit code 0 and not resumed.
+    // Ends the program: the event loop (every nested one too) is left with exit code 0 and not
+    // resumed; called before run(), run() does not enter the loop at all.
     void terminate();
     bool terminated() const { return terminated_; }
 
     // Runs the event loop until terminate(); then destroys every form.
     int run();
-    // Destroys every form (at shutdown, and between tests).
+    // Destroys every form and forgets the main form and any terminate(), which leaves the
+    // application as it was when constructed (at shutdown, and between tests).
     void destroyForms();
 
 private:
+    friend class Form;
+
     void adoptForm(Form *form);
+    void forgetForm(Form *form);
+    // The main form was minimised or restored: the other visible forms follow it.
+    void minimizeOthers();
+    void restoreOthers();
 
     QString title_;
     Form *mainForm_ = nullptr;
     std::vector<Form *> forms_;
+    std::vector<QPointer<Form>> minimizedWithMain_;
     std::unique_ptr<ErrorReporter> reporter_;
     bool terminated_ = false;
 };

@@ -1,1 +1,46 @@
-// (being written)
+// The image control: shows its picture's bitmap 1:1 at its top-left corner and repaints when
+// the bitmap's canvas marks it.
+#include "platform/ImageView.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace platform {
+
+ImageView::ImageView(QWidget *parent) : QWidget(parent)
+{
+    bitmap_.canvas().setOnChange([this] { update(); });
+    bitmap_.setOnResize([this] {
+        fitToBitmap();
+        update();
+    });
+}
+
+void ImageView::setAutoSize(bool on)
+{
+    autoSize_ = on;
+    fitToBitmap();
+}
+
+QSize ImageView::sizeHint() const
+{
+    return bitmap_.image().isNull() ? QWidget::sizeHint() : bitmap_.image().size();
+}
+
+void ImageView::fitToBitmap()
+{
+    if (autoSize_ && bitmap_.width() > 0 && bitmap_.height() > 0)
+        resize(bitmap_.width(), bitmap_.height());
+}
+
+void ImageView::paintEvent(QPaintEvent *event)
+{
+    const QImage &image = bitmap_.image();
+    const QRect dirty = event->rect() & image.rect();
+    if (dirty.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.drawImage(dirty, image, dirty);
+}
+
+} // namespace platform

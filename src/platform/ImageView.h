@@ -15,14 +15,20 @@ public:
     explicit ImageView(QWidget *parent = nullptr);
 
     Bitmap &bitmap() { return bitmap_; }
-    // With autoSize the control takes the size of its bitmap.
+    const Bitmap &bitmap() const { return bitmap_; }
+    // With autoSize the control takes the size of its bitmap whenever the bitmap has one;
+    // an empty bitmap leaves the control's size alone.
     bool autoSize() const { return autoSize_; }
     void setAutoSize(bool on);
+
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void fitToBitmap();
+
     Bitmap bitmap_;
     bool autoSize_ = false;
 };
