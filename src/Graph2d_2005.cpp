@@ -1,1 +1,182 @@
-// (being written)
+// The drawing window: bitmap set-up, the world-to-pixel mapping, world segments and axes.
+#include "Graph2d_2005.h"
+
+#include "AxisTicks.h"
+#include "platform/Extended.h"
+#include "platform/ImageView.h"
+#include "ui_Graph2d_2005.h"
+
+#include <QString>
+#include <algorithm>
+
+TDraw2D *Draw2D = nullptr;
+
+namespace {
+
+using ext::Extended;
+
+platform::Color packed(std::uint8_t R, std::uint8_t G, std::uint8_t B)
+{
+    return platform::rgb(R, G, B);
+}
+
+// Pixel offsets wrap around as 32-bit integers do; only positions far off the bitmap are affected.
+std::int32_t offset(std::int32_t v, std::int32_t d)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + static_cast<std::uint32_t>(d));
+}
+
+QString integerText(std::int64_t i)
+{
+    return QString::number(i);
+}
+
+// Calls drawTick(i, v) for every tick of an axis from a to b, in drawing order, with v the
+// tick's world position; returns the step found. The first tick is always drawn, every later
+// one up to the last; indices outside the 32-bit range are left out.
+template <class DrawTick>
+axis::TickStep forEachTick(double a, double b, DrawTick drawTick)
+{
+    const axis::TickStep scale = axis::FindTickStep(a, b);
+    const std::int64_t first = axis::FirstTick(a, scale.step);
+    const std::int64_t last = std::max(axis::LastTick(b, scale.step), first);
+    const std::int64_t from = std::max(first, axis::kMinIndex);
+    const std::int64_t to = std::min(last, axis::kMaxIndex);
+    for (std::int64_t i = from; i <= to; ++i)
+        drawTick(i, ext::store(ext::mul(static_cast<Extended>(i), scale.step)));
+    return scale;
+}
+
+} // namespace
+
+TDraw2D::TDraw2D(QWidget *parent) : platform::Form(parent), ui(std::make_unique<Ui::Draw2D>())
+{
+    ui->setupUi(this);
+    Panel1 = ui->Panel1;
+    Image1 = ui->Image1;
+}
+
+TDraw2D::~TDraw2D()
+{
+    if (Draw2D == this)
+        Draw2D = nullptr;
+}
+
+platform::Canvas &TDraw2D::Canvas()
+{
+    return Image1->bitmap().canvas();
+}
+
+void TDraw2D::SetSize(std::int32_t W, std::int32_t H)
+{
+    Panel1->setGeometry(Panel1->x(), Panel1->y(), W, H);
+    platform::Bitmap &bitmap = Image1->bitmap();
+    bitmap.setPixelFormat24();
+    bitmap.setWidth(W);
+    bitmap.setHeight(H);
+    Image1->resize(W, H);
+    setVisible(true);
+}
+
+void TDraw2D::SetWindow(double x1, double x2, double y1, double y2)
+{
+    const Extended W = Image1->width();
+    const Extended H = Image1->height();
+    // Each coefficient is stored before the next is formed: a fault leaves the later ones as
+    // they were.
+    kx = ext::store(ext::div(W, ext::sub(x2, x1)));
+    ky = ext::store(ext::div(H, ext::sub(y2, y1)));
+    qx = ext::store(ext::mul(-static_cast<Extended>(x1), kx));
+    qy = ext::store(ext::mul(y2, ky));
+}
+
+std::int32_t TDraw2D::PixX(double x)
+{
+    return ext::roundToInt32(ext::add(ext::mul(kx, x), qx));
+}
+
+std::int32_t TDraw2D::PixY(double y)
+{
+    return ext::roundToInt32(ext::sub(qy, ext::mul(ky, y)));
+}
+
+void TDraw2D::Background(std::uint8_t R, std::uint8_t G, std::uint8_t B)
+{
+    const platform::Color c = packed(R, G, B);
+    platform::Canvas &canvas = Canvas();
+    canvas.setPenColor(c);
+    canvas.setBrushColor(c);
+    // Pen and brush of one colour: the rectangle covers every pixel whatever the pen width.
+    canvas.rectangle(0, 0, Image1->width(), Image1->height());
+}
+
+void TDraw2D::Line(const TPoint2D &P, const TPoint2D &Q, std::uint8_t R, std::uint8_t G, std::uint8_t B)
+{
+    platform::Canvas &canvas = Canvas();
+    canvas.setPenColor(packed(R, G, B));
+    const std::int32_t px = PixX(P.x);
+    const std::int32_t py = PixY(P.y);
+    canvas.moveTo(px, py);
+    const std::int32_t qx = PixX(Q.x);
+    const std::int32_t qy = PixY(Q.y);
+    canvas.lineTo(qx, qy);
+}
+
+void TDraw2D::HLine(double xa, double xb, double y, std::uint8_t R, std::uint8_t G, std::uint8_t B)
+{
+    const TPoint2D P{xa, y, 0};
+    const TPoint2D Q{xb, y, 0};
+    Line(P, Q, R, G, B);
+}
+
+void TDraw2D::VLine(double ya, double yb, double x, std::uint8_t R, std::uint8_t G, std::uint8_t B)
+{
+    const TPoint2D P{x, ya, 0};
+    const TPoint2D Q{x, yb, 0};
+    Line(P, Q, R, G, B);
+}
+
+void TDraw2D::XAxis(double xa, double xb, double y, std::uint8_t R, std::uint8_t G, std::uint8_t B)
+{
+    HLine(xa, xb, y, R, G, B);
+    platform::Canvas &canvas = Canvas();
+    const platform::Color c = packed(R, G, B);
+    canvas.setFontColor(c);
+    canvas.setPenColor(c);
+
+    const axis::TickStep scale = forEachTick(xa, xb, [&](std::int64_t i, double v) {
+        const std::int32_t X = PixX(v);
+        const std::int32_t Y0 = PixY(y);
+        canvas.moveTo(X, offset(Y0, -3));
+        canvas.lineTo(X, offset(Y0, 3));
+        canvas.textOut(offset(X, 3), offset(Y0, 5), integerText(i));
+    });
+
+    const std::int32_t end = PixX(xb);
+    const std::int32_t Y0 = PixY(y);
+    canvas.textOut(offset(end, -40), offset(Y0, 5), QStringLiteral("*10"));
+    canvas.textOut(offset(end, -20), offset(Y0, 1), integerText(scale.k));
+}
+
+void TDraw2D::YAxis(double ya, double yb, double x, std::uint8_t R, std::uint8_t G, std::uint8_t B)
+{
+    VLine(ya, yb, x, R, G, B);
+    platform::Canvas &canvas = Canvas();
+    const platform::Color c = packed(R, G, B);
+    canvas.setFontColor(c);
+    canvas.setPenColor(c);
+
+    const axis::TickStep scale = forEachTick(ya, yb, [&](std::int64_t i, double v) {
+        const std::int32_t Y = PixY(v);
+        const std::int32_t X0 = PixX(x);
+        canvas.moveTo(offset(X0, -3), Y);
+        canvas.lineTo(offset(X0, 3), Y);
+        canvas.textOut(offset(X0, -25), offset(Y, -15), integerText(i));
+    });
+
+    const std::int32_t X0 = PixX(x);
+    const std::int32_t end = PixY(yb);
+    canvas.textOut(offset(X0, 5), offset(end, 10), QStringLiteral("    "));
+    canvas.textOut(offset(X0, 5), offset(end, 10), QStringLiteral("*10"));
+    canvas.textOut(offset(X0, 25), offset(end, 3), integerText(scale.k));
+}

@@ -1,0 +1,32 @@
+// The arithmetic of decimal axes: the tick step, its exponent and the range of tick indices.
+// Free of drawing, so it can be checked against the tick-by-tick definition directly.
+#pragma once
+
+#include <cstdint>
+
+namespace axis {
+
+// Tick indices are 32-bit integers; ticks whose index would leave that range are not drawn.
+constexpr std::int64_t kMinIndex = INT32_MIN;
+constexpr std::int64_t kMaxIndex = INT32_MAX;
+
+struct TickStep {
+    double step = 1e30;  // the tick step, the 64-bit real just above 10^k
+    std::int32_t k = 30; // its decimal exponent
+};
+
+// From 1e30 down by an extended one tenth until (b - a) / step is no longer below 3.
+// Throws ext::DivisionByZero when b < a (the step sinks to zero) and ext::InvalidOperation
+// when b == a (0 / 0). Example: FindTickStep(-2, 17) = {1.0000000000000004, 0}.
+TickStep FindTickStep(double a, double b);
+
+// The first tick index: for a >= 0 the largest i with i * step <= a, at least 1; for a < 0 the
+// smallest i with i * step >= a, at most -1 (products rounded once to the extended format).
+// The result is clamped to a little beyond the 32-bit range. Example: FirstTick(5.5, 1.0000000000000004) = 5.
+std::int64_t FirstTick(double a, double step);
+
+// The last tick index: one less than the largest j with j * step <= b. Tick i after the first is
+// drawn while i <= LastTick. Clamped like FirstTick. Example: LastTick(17, 1.0000000000000004) = 15.
+std::int64_t LastTick(double b, double step);
+
+} // namespace axis
