@@ -3,13 +3,18 @@
 #include "ControlPanel.h"
 
 #include "Graph2d_2005.h"
+#include "platform/Extended.h"
+#include "platform/ReadNumber.h"
 #include "ui_ControlPanel.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <string_view>
 
 TControl_Panel *Control_Panel = nullptr;
+
+using ext::Extended;
 
 TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std::make_unique<Ui::Control_Panel>())
 {
@@ -75,12 +80,80 @@ void TControl_Panel::Exit(QObject * /*Sender*/)
         app->terminate();
 }
 
-void TControl_Panel::Triangle(QObject * /*Sender*/)
+namespace {
+
+// The value of an edit box's text, stored as a 64-bit real (a value beyond that range is an
+// overflow, and the field it was meant for keeps its value).
+double ReadBox(const QLineEdit *box)
 {
-    // filled in by the lead
+    const QString text = box->text();
+    const std::u16string_view chars(reinterpret_cast<const char16_t *>(text.utf16()),
+                                    static_cast<std::size_t>(text.size()));
+    return ext::store(ext::ReadNumber(chars).value);
 }
 
-// ---------------------------------------------------------------------------------------------
-// The map of the plane: filled in by the lead.
+} // namespace
 
-void Transform(const TPoint2D & /*P*/, TPoint2D & /*Q*/) {}
+void TControl_Panel::Triangle(QObject * /*Sender*/)
+{
+    TDraw2D &d = *Draw2D;
+    d.setVisible(true);
+    d.Background(255, 255, 255);
+
+    // Each field is stored as soon as its box is read, so a fault in a later box leaves the
+    // earlier fields new.
+    d.A.x = ReadBox(EditA1);
+    d.A.y = ReadBox(EditA2);
+    d.B.x = ReadBox(EditB1);
+    d.B.y = ReadBox(EditB2);
+    d.C.x = ReadBox(EditC1);
+    d.C.y = ReadBox(EditC2);
+    d.x1 = ReadBox(EditX1);
+    d.x2 = ReadBox(EditX2);
+    d.y1 = ReadBox(EditY1);
+    d.y2 = ReadBox(EditY2);
+    d.SetWindow(d.x1, d.x2, d.y1, d.y2);
+
+    platform::Canvas &canvas = d.Canvas();
+    d.ColR = 255;
+    d.ColG = 0;
+    d.ColB = 0;
+    canvas.setPenWidth(1);
+    canvas.setFontHeight(10);
+    d.XAxis(d.x1, d.x2, 0, d.ColR, d.ColG, d.ColB);
+    d.YAxis(d.y1, d.y2, 0, d.ColR, d.ColG, d.ColB);
+
+    d.ColR = 0;
+    d.ColG = 160;
+    d.ColB = 160;
+    canvas.setPenWidth(2);
+    d.Line(d.A, d.B, d.ColR, d.ColG, d.ColB);
+    d.Line(d.B, d.C, d.ColR, d.ColG, d.ColB);
+    d.Line(d.A, d.C, d.ColR, d.ColG, d.ColB);
+
+    d.ColR = 160;
+    d.ColG = 0;
+    d.ColB = 160;
+    // All three images are formed before any side is drawn: a vertex outside the map's domain
+    // leaves the image triangle out entirely.
+    Transform(d.A, d.FA);
+    Transform(d.B, d.FB);
+    Transform(d.C, d.FC);
+    d.Line(d.FA, d.FB, d.ColR, d.ColG, d.ColB);
+    d.Line(d.FB, d.FC, d.ColR, d.ColG, d.ColB);
+    d.Line(d.FA, d.FC, d.ColR, d.ColG, d.ColB);
+}
+
+void Transform(const TPoint2D &P, TPoint2D &Q)
+{
+    // P is copied first, so P and Q may be the same record.
+    const double x = P.x;
+    const double y = P.y;
+    // Sequenced as written: a negative y fails before Q.x is stored, a negative x after it.
+    const Extended twoRootY = ext::mul(ext::sqrt(y), 2);
+    const Extended xx = ext::mul(x, x);
+    Q.x = ext::store(ext::add(ext::sub(xx, twoRootY), 2));
+    const Extended rootX = ext::sqrt(x);
+    const Extended xy = ext::mul(x, y);
+    Q.y = ext::store(ext::sub(ext::add(rootX, xy), 1));
+}
