@@ -1,0 +1,84 @@
+// The renderer's --report as one JSON object.
+#include "Report.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace render {
+
+std::string formatReal(double v)
+{
+    // The library's own spelling of a NaN carries its sign ("-nan"); the report has one NaN.
+    if (std::isnan(v))
+        return "nan";
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    if (ec != std::errc())
+        return "nan"; // cannot happen: 64 characters hold every double's shortest form
+    return std::string(buf, end);
+}
+
+std::string jsonString(std::string_view text)
+{
+    std::string r = "\"";
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': r += "\\\""; break;
+        case '\\': r += "\\\\"; break;
+        case '\n': r += "\\n"; break;
+        case '\r': r += "\\r"; break;
+        case '\t': r += "\\t"; break;
+        default:
+            if (c < 0x20 || c == 0x7F) {
+                char esc[8];
+                std::snprintf(esc, sizeof esc, "\\u%04x", c);
+                r += esc;
+            } else {
+                r += ch;
+            }
+        }
+    }
+    return r + "\"";
+}
+
+std::string reportJson(const ReportFields &f)
+{
+    std::string r = "{";
+    bool first = true;
+    auto key = [&](const char *name) {
+        if (!first)
+            r += ',';
+        first = false;
+        r += jsonString(name);
+        r += ':';
+    };
+    auto real = [&](const char *name, double v) {
+        key(name);
+        r += jsonString(formatReal(v));
+    };
+    auto pair = [&](const char *name, const Pair &p) {
+        key(name);
+        r += '[' + jsonString(formatReal(p.x)) + ',' + jsonString(formatReal(p.y)) + ']';
+    };
+    real("kx", f.kx);
+    real("ky", f.ky);
+    real("qx", f.qx);
+    real("qy", f.qy);
+    real("x1", f.x1);
+    real("x2", f.x2);
+    real("y1", f.y1);
+    real("y2", f.y2);
+    pair("A", f.A);
+    pair("B", f.B);
+    pair("C", f.C);
+    pair("FA", f.FA);
+    pair("FB", f.FB);
+    pair("FC", f.FC);
+    key("error");
+    r += f.error ? jsonString(*f.error) : std::string("null");
+    return r + "}";
+}
+
+} // namespace render

@@ -1,0 +1,35 @@
+// The renderer's --report: the drawing window's fields after the Draw action as one JSON object.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace render {
+
+struct Pair {
+    double x = 0;
+    double y = 0;
+};
+
+// The fields of the drawing window that the report shows, and the error box's text if any.
+struct ReportFields {
+    double kx = 0, ky = 0, qx = 0, qy = 0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    Pair A, B, C, FA, FB, FC;
+    std::optional<std::string> error;
+};
+
+// The shortest decimal that reads back to the same 64-bit value, as std::to_chars writes it;
+// infinities are "inf" and "-inf", every NaN is "nan", negative zero is "-0".
+// Example: 500.0 / 19 -> "26.31578947368421"; 1e300 -> "1e+300".
+std::string formatReal(double v);
+
+// The text as a JSON string literal: quotes, backslashes and control characters escaped, every
+// other byte passed through (the text is UTF-8).
+std::string jsonString(std::string_view text);
+
+// One line: {"kx":"...",...,"A":["x","y"],...,"error":null}, keys in the order of ReportFields.
+std::string reportJson(const ReportFields &fields);
+
+} // namespace render
