@@ -2,12 +2,14 @@
 #include "Graph2d_2005.h"
 
 #include "AxisTicks.h"
+#include "TickPainter.h"
 #include "platform/Extended.h"
 #include "platform/ImageView.h"
 #include "ui_Graph2d_2005.h"
 
 #include <QString>
 #include <algorithm>
+#include <functional>
 
 TDraw2D *Draw2D = nullptr;
 
@@ -31,19 +33,42 @@ QString integerText(std::int64_t i)
     return QString::number(i);
 }
 
-// Calls drawTick(i, v) for every tick of an axis from a to b, in drawing order, with v the
-// tick's world position; returns the step found. The first tick is always drawn, every later
-// one up to the last; indices outside the 32-bit range are left out.
-template <class DrawTick>
-axis::TickStep forEachTick(double a, double b, DrawTick drawTick)
+// Every digit equally wide and widths that add up: labels of one sign and one number of
+// digits then have one width, which lets the tick painter leave out covered labels.
+bool digitsAreTabular(platform::Canvas &canvas)
+{
+    const int digit = canvas.textWidth(QStringLiteral("0"));
+    int sum = canvas.textWidth(QStringLiteral("-"));
+    for (char d = '0'; d <= '9'; ++d) {
+        const int w = canvas.textWidth(QString(QChar(d)));
+        if (w != digit)
+            return false;
+        sum += w;
+    }
+    return canvas.textWidth(QStringLiteral("-0123456789")) == sum;
+}
+
+// The ticks of an axis from a to b, tick i at pixel(i * step): the first is always drawn, every
+// later one up to the last; indices outside the 32-bit range are left out. Returns the step.
+axis::TickStep drawAxisTicks(platform::Canvas &canvas, double a, double b, const std::function<std::int32_t(double)> &pixel,
+                             axis::TickLayout layout, std::int32_t extent)
 {
     const axis::TickStep scale = axis::FindTickStep(a, b);
     const std::int64_t first = axis::FirstTick(a, scale.step);
     const std::int64_t last = std::max(axis::LastTick(b, scale.step), first);
     const std::int64_t from = std::max(first, axis::kMinIndex);
     const std::int64_t to = std::min(last, axis::kMaxIndex);
-    for (std::int64_t i = from; i <= to; ++i)
-        drawTick(i, ext::store(ext::mul(static_cast<Extended>(i), scale.step)));
+
+    const double step = scale.step;
+    layout.position = [&pixel, step](std::int64_t i) {
+        return pixel(ext::store(ext::mul(static_cast<Extended>(i), step)));
+    };
+    // A tick further than this from the bitmap shows neither mark nor label.
+    const std::int64_t margin = 64 + std::max(canvas.penWidth(), 1) + canvas.textWidth(QStringLiteral("-2147483648")) +
+                                canvas.textHeight();
+    layout.lowest = static_cast<std::int32_t>(std::max<std::int64_t>(INT32_MIN, -margin));
+    layout.highest = static_cast<std::int32_t>(std::min<std::int64_t>(INT32_MAX, extent + margin));
+    axis::DrawTicks(from, to, layout, [&](const QString &t) { return canvas.textWidth(t); }, digitsAreTabular(canvas));
     return scale;
 }
 
@@ -144,16 +169,17 @@ void TDraw2D::XAxis(double xa, double xb, double y, std::uint8_t R, std::uint8_t
     canvas.setFontColor(c);
     canvas.setPenColor(c);
 
-    const axis::TickStep scale = forEachTick(xa, xb, [&](std::int64_t i, double v) {
-        const std::int32_t X = PixX(v);
-        const std::int32_t Y0 = PixY(y);
+    const std::int32_t Y0 = PixY(y);
+    axis::TickLayout layout;
+    layout.mark = [&](std::int32_t X) {
         canvas.moveTo(X, offset(Y0, -3));
         canvas.lineTo(X, offset(Y0, 3));
-        canvas.textOut(offset(X, 3), offset(Y0, 5), integerText(i));
-    });
+    };
+    layout.label = [&](std::int32_t X, const QString &text) { canvas.textOut(offset(X, 3), offset(Y0, 5), text); };
+    const axis::TickStep scale =
+        drawAxisTicks(canvas, xa, xb, [this](double v) { return PixX(v); }, layout, Image1->width());
 
     const std::int32_t end = PixX(xb);
-    const std::int32_t Y0 = PixY(y);
     canvas.textOut(offset(end, -40), offset(Y0, 5), QStringLiteral("*10"));
     canvas.textOut(offset(end, -20), offset(Y0, 1), integerText(scale.k));
 }
@@ -166,15 +192,16 @@ void TDraw2D::YAxis(double ya, double yb, double x, std::uint8_t R, std::uint8_t
     canvas.setFontColor(c);
     canvas.setPenColor(c);
 
-    const axis::TickStep scale = forEachTick(ya, yb, [&](std::int64_t i, double v) {
-        const std::int32_t Y = PixY(v);
-        const std::int32_t X0 = PixX(x);
+    const std::int32_t X0 = PixX(x);
+    axis::TickLayout layout;
+    layout.mark = [&](std::int32_t Y) {
         canvas.moveTo(offset(X0, -3), Y);
         canvas.lineTo(offset(X0, 3), Y);
-        canvas.textOut(offset(X0, -25), offset(Y, -15), integerText(i));
-    });
+    };
+    layout.label = [&](std::int32_t Y, const QString &text) { canvas.textOut(offset(X0, -25), offset(Y, -15), text); };
+    const axis::TickStep scale =
+        drawAxisTicks(canvas, ya, yb, [this](double v) { return PixY(v); }, layout, Image1->height());
 
-    const std::int32_t X0 = PixX(x);
     const std::int32_t end = PixY(yb);
     canvas.textOut(offset(X0, 5), offset(end, 10), QStringLiteral("    "));
     canvas.textOut(offset(X0, 5), offset(end, 10), QStringLiteral("*10"));
