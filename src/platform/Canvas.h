@@ -5,10 +5,13 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QImage;
 
 namespace platform {
+
+class GlyphCache;
 
 // R + 256*G + 65536*B: red in the lowest byte.
 using Color = std::uint32_t;
@@ -23,9 +26,14 @@ struct Point {
     friend bool operator==(const Point &, const Point &) = default;
 };
 
+// Draws straight into an RGB888 image; whatever falls outside the image is clipped before it is
+// rasterised, so far-away coordinates cost only what their visible part costs.
 class Canvas {
 public:
     explicit Canvas(QImage &target);
+    ~Canvas();
+    Canvas(const Canvas &) = delete;
+    Canvas &operator=(const Canvas &) = delete;
 
     void setPenColor(Color c) { penColor_ = c; }
     Color penColor() const { return penColor_; }
@@ -37,23 +45,33 @@ public:
     void setFontColor(Color c) { fontColor_ = c; }
     Color fontColor() const { return fontColor_; }
     // Positive: height of the text cell in pixels; negative: height of the characters
-    // without internal leading.
-    void setFontHeight(int height);
+    // without internal leading. The face is "MS Sans Serif" (or its stand-in), regular.
+    void setFontHeight(int height) { fontHeight_ = height; }
     int fontHeight() const { return fontHeight_; }
 
     Point penPos() const { return pos_; }
 
     // Sets the current position; draws nothing.
-    void moveTo(std::int32_t x, std::int32_t y);
-    // Width 1: the pixels from the current position up to, not including, (x, y).
-    // Wider: a stroke of that width centred on the segment. (x, y) becomes the current position.
+    void moveTo(std::int32_t x, std::int32_t y) { pos_ = {x, y}; }
+    // Width 1: the pixels from the current position up to, not including, (x, y): one pixel per
+    // step along the longer axis (x when both are equally long), the one nearest to the ideal
+    // line, an exact half going to the larger coordinate. The rule depends only on the two end
+    // points, so a segment and its reverse set the same pixels. Nothing when both are equal.
+    // Wider: the pen's w x w square stamped on every pixel of the width-1 segment, (x, y)
+    // included; the square reaches w/2 pixels up and left and w-1-w/2 down and right, so width 2
+    // on row y covers rows y-1 and y. (x, y) becomes the current position.
     void lineTo(std::int32_t x, std::int32_t y);
-    // Columns x1..x2-1, rows y1..y2-1: border in the pen colour, inside in the brush colour.
+    // Columns x1..x2-1, rows y1..y2-1 (corners in either order; nothing if either range is
+    // empty): the border ring in the pen colour, stamped with the pen's square as lineTo does,
+    // so a wider outline also reaches outside; the rest of the inside in the brush colour.
     void rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
-    // The text with its cell's top-left corner at (x, y) on an opaque brush-coloured box;
-    // the current position moves to (x + textWidth(text), y).
+    // The text with its cell's top-left corner at (x, y) on an opaque brush-coloured box of
+    // textWidth(text) x textHeight(); glyphs are monochrome, in the font colour. The current
+    // position moves to (x + textWidth(text), y), held at the largest 32-bit value.
     void textOut(std::int32_t x, std::int32_t y, const QString &text);
+    // The sum of the characters' advance widths (no kerning), at most the largest 32-bit value.
     int textWidth(const QString &text);
+    // Ascent plus descent of the font. Both are 0 without a QGuiApplication, which fonts need.
     int textHeight();
 
     // Called after every line, rectangle and text call, so the image shown can be repainted.
@@ -63,6 +81,7 @@ private:
     void changed();
 
     QImage &target_;
+    std::unique_ptr<GlyphCache> glyphs_;
     Color penColor_ = 0;
     int penWidth_ = 1;
     Color brushColor_ = rgb(255, 255, 255);

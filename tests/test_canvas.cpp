@@ -1,0 +1,973 @@
+// The drawing surface: the pixel rules of lines, wide pens, rectangles and text, clipping of
+// far-away coordinates, colour packing, change notification, bitmap resizing and saving, fonts.
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/Fonts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+using platform::Bitmap;
+using platform::Canvas;
+using platform::Color;
+using platform::Point;
+using platform::rgb;
+
+namespace {
+
+__extension__ typedef __int128 i128;
+
+constexpr Color white = rgb(255, 255, 255);
+constexpr Color ink = rgb(10, 20, 30);
+
+using Pixels = std::set<std::pair<int, int>>;
+
+// A white bitmap of the given size.
+struct Surface {
+    Bitmap bitmap;
+    Surface(int w, int h)
+    {
+        bitmap.setWidth(w);
+        bitmap.setHeight(h);
+    }
+    Canvas &canvas() { return bitmap.canvas(); }
+
+    // The pixels that are not the background colour, as (x, y).
+    Pixels painted(Color background = white) const
+    {
+        Pixels result;
+        for (int y = 0; y < bitmap.height(); ++y)
+            for (int x = 0; x < bitmap.width(); ++x)
+                if (bitmap.pixel(x, y) != background)
+                    result.insert({x, y});
+        return result;
+    }
+
+    void line(Point p, Point q, int width = 1, Color c = ink)
+    {
+        canvas().setPenColor(c);
+        canvas().setPenWidth(width);
+        canvas().moveTo(p.x, p.y);
+        canvas().lineTo(q.x, q.y);
+    }
+};
+
+std::string str(const Pixels &pixels)
+{
+    std::string s;
+    for (const auto &[x, y] : pixels)
+        s += "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+    return s;
+}
+
+std::string str(Point p, Point q)
+{
+    return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")->(" + std::to_string(q.x)
+           + "," + std::to_string(q.y) + ")";
+}
+
+// Whether (X, Y) belongs to the width-1 segment from p to q by the rule itself, stated as a
+// condition rather than a formula: one pixel per step t = 0..n-1 along the longer axis (x on a
+// tie), the one whose minor coordinate is within half a pixel of the ideal line, an exact half
+// going to the larger coordinate.
+bool onThinSegment(Point p, Point q, i128 X, i128 Y)
+{
+    const i128 dx = i128(q.x) - p.x, dy = i128(q.y) - p.y;
+    const i128 adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    if (adx == 0 && ady == 0)
+        return false;
+    const bool xMajor = adx >= ady;
+    const i128 n = xMajor ? adx : ady;
+    const i128 dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
+    const i128 major = xMajor ? X - p.x : Y - p.y; // relative to p
+    const i128 minor = xMajor ? Y - p.y : X - p.x;
+    const i128 t = dMajor > 0 ? major : -major;
+    if (t < 0 || t >= n)
+        return false;
+    // 2n * (minor - ideal minor), with ideal minor = t * dMinor / n.
+    const i128 e = 2 * n * minor - 2 * t * dMinor;
+    return -n < e && e <= n;
+}
+
+// The pixels of the rule above that fall on a w x h bitmap, grown by `grow` on every side.
+Pixels thinReference(Point p, Point q, int w, int h, int grow = 0)
+{
+    Pixels result;
+    for (int y = -grow; y < h + grow; ++y)
+        for (int x = -grow; x < w + grow; ++x)
+            if (onThinSegment(p, q, x, y))
+                result.insert({x, y});
+    return result;
+}
+
+// The union of the pen's square (w/2 up and left, w-1-w/2 down and right) on the given pixels,
+// cut to a w x h bitmap.
+Pixels stamp(const Pixels &centres, int penWidth, int w, int h)
+{
+    const int before = penWidth / 2, after = penWidth - 1 - before;
+    Pixels result;
+    for (const auto &[cx, cy] : centres)
+        for (int y = cy - before; y <= cy + after; ++y)
+            for (int x = cx - before; x <= cx + after; ++x)
+                if (x >= 0 && y >= 0 && x < w && y < h)
+                    result.insert({x, y});
+    return result;
+}
+
+Point randomPoint(std::mt19937 &rng, int lo, int hi)
+{
+    std::uniform_int_distribution<int> d(lo, hi);
+    const int x = d(rng);
+    return {x, d(rng)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Colours
+
+TEST(CanvasColor, PackedValueReachesThePixelUnchanged)
+{
+    struct Case {
+        std::uint8_t r, g, b;
+    };
+    const Case cases[] = {{0, 0, 0},     {255, 255, 255}, {255, 0, 0},  {0, 255, 0},
+                          {0, 0, 255},   {0, 160, 160},   {128, 0, 128}, {1, 2, 3},
+                          {254, 127, 1}, {17, 200, 99}};
+    for (const Case &c : cases) {
+        Surface s(4, 1);
+        const Color value = rgb(c.r, c.g, c.b);
+        EXPECT_EQ(value, Color(c.r) + 256 * Color(c.g) + 65536 * Color(c.b));
+        s.line({0, 0}, {3, 0}, 1, value);
+        EXPECT_EQ(s.bitmap.pixel(1, 0), value);
+        const QColor stored = s.bitmap.image().pixelColor(1, 0);
+        EXPECT_EQ(stored.red(), c.r);
+        EXPECT_EQ(stored.green(), c.g);
+        EXPECT_EQ(stored.blue(), c.b);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines of width 1
+
+TEST(CanvasLine, EndPixelIsLeftOutAndEachStepSetsOnePixel)
+{
+    const std::pair<Point, Point> cases[] = {
+        // the eight directions, and slopes in each octant
+        {{10, 10}, {20, 10}}, {{20, 10}, {10, 10}}, {{10, 10}, {10, 20}}, {{10, 20}, {10, 10}},
+        {{10, 10}, {20, 20}}, {{20, 20}, {10, 10}}, {{10, 20}, {20, 10}}, {{20, 10}, {10, 20}},
+        {{3, 4}, {25, 11}},   {{25, 11}, {3, 4}},   {{3, 4}, {10, 27}},   {{10, 27}, {3, 4}},
+        {{28, 2}, {1, 9}},    {{1, 9}, {28, 2}},    {{5, 29}, {9, 0}},    {{9, 0}, {5, 29}},
+        // one pixel long
+        {{7, 7}, {8, 7}},     {{7, 7}, {7, 6}},     {{7, 7}, {8, 8}},
+    };
+    for (const auto &[p, q] : cases) {
+        SCOPED_TRACE(str(p, q));
+        Surface s(30, 30);
+        s.line(p, q);
+        const Pixels set = s.painted();
+        EXPECT_EQ(set.size(), size_t(std::max(std::abs(q.x - p.x), std::abs(q.y - p.y))));
+        EXPECT_TRUE(set.count({p.x, p.y}));
+        EXPECT_FALSE(set.count({q.x, q.y}));
+        EXPECT_EQ(s.canvas().penPos(), q);
+    }
+}
+
+TEST(CanvasLine, SamePointDrawsNothingWhateverTheWidth)
+{
+    for (const int width : {1, 2, 5}) {
+        Surface s(10, 10);
+        s.line({4, 4}, {4, 4}, width);
+        EXPECT_TRUE(s.painted().empty()) << "width " << width;
+        EXPECT_EQ(s.canvas().penPos(), (Point{4, 4}));
+    }
+}
+
+TEST(CanvasLine, KnownShapes)
+{
+    struct Case {
+        const char *name;
+        Point p, q;
+        Pixels expected;
+    };
+    const Case cases[] = {
+        {"horizontal", {2, 3}, {6, 3}, {{2, 3}, {3, 3}, {4, 3}, {5, 3}}},
+        {"horizontal leftwards", {6, 3}, {2, 3}, {{6, 3}, {5, 3}, {4, 3}, {3, 3}}},
+        {"vertical", {1, 0}, {1, 3}, {{1, 0}, {1, 1}, {1, 2}}},
+        {"vertical upwards", {1, 3}, {1, 0}, {{1, 3}, {1, 2}, {1, 1}}},
+        {"diagonal", {1, 1}, {4, 4}, {{1, 1}, {2, 2}, {3, 3}}},
+        {"anti-diagonal", {4, 1}, {1, 4}, {{4, 1}, {3, 2}, {2, 3}}},
+        // y = x/2: the exact halves at x = 1 and x = 3 go down to the larger row
+        {"shallow with ties", {0, 0}, {4, 2}, {{0, 0}, {1, 1}, {2, 1}, {3, 2}}},
+        {"shallow reversed", {4, 2}, {0, 0}, {{4, 2}, {3, 2}, {2, 1}, {1, 1}}},
+        // y = 4 - x/2: the halves 3.5 and 2.5 go to rows 4 and 3
+        {"shallow falling", {0, 4}, {4, 2}, {{0, 4}, {1, 4}, {2, 3}, {3, 3}}},
+        // x = y/2, y-major: the halves go right
+        {"steep with ties", {0, 0}, {2, 4}, {{0, 0}, {1, 1}, {1, 2}, {2, 3}}},
+        // x = y/3: 1/3 -> 0, 2/3 -> 1
+        {"steep without ties", {0, 0}, {1, 3}, {{0, 0}, {0, 1}, {1, 2}}},
+        {"steep rising", {1, 3}, {0, 0}, {{1, 3}, {1, 2}, {0, 1}}},
+    };
+    for (const Case &c : cases) {
+        Surface s(8, 8);
+        s.line(c.p, c.q);
+        EXPECT_EQ(str(s.painted()), str(c.expected)) << c.name;
+    }
+}
+
+TEST(CanvasLine, EveryPixelIsTheNearestToTheIdealLine)
+{
+    std::mt19937 rng(1);
+    for (int i = 0; i < 300; ++i) {
+        const Point p = randomPoint(rng, 0, 39), q = randomPoint(rng, 0, 39);
+        SCOPED_TRACE(str(p, q));
+        Surface s(40, 40);
+        s.line(p, q);
+        ASSERT_EQ(str(s.painted()), str(thinReference(p, q, 40, 40)));
+    }
+}
+
+TEST(CanvasLine, ReversedSegmentSetsTheSamePixels)
+{
+    std::mt19937 rng(2);
+    for (const int width : {1, 2, 3, 6}) {
+        for (int i = 0; i < 100; ++i) {
+            const Point p = randomPoint(rng, 0, 39), q = randomPoint(rng, 0, 39);
+            SCOPED_TRACE(str(p, q) + " width " + std::to_string(width));
+            Surface forward(40, 40), backward(40, 40);
+            forward.line(p, q, width);
+            backward.line(q, p, width);
+            Pixels a = forward.painted(), b = backward.painted();
+            if (width == 1 && !(p == q)) { // the end pixels differ, the rest is shared
+                a.insert({q.x, q.y});
+                b.insert({p.x, p.y});
+            }
+            ASSERT_EQ(str(a), str(b));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wide pens
+
+TEST(CanvasLine, WidePenOnStraightLines)
+{
+    struct Case {
+        int width;
+        int before, after; // rows (or columns) reached above and below the line's own
+    };
+    const Case cases[] = {{2, 1, 0}, {3, 1, 1}, {4, 2, 1}, {5, 2, 2}, {8, 4, 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE("width " + std::to_string(c.width));
+        Surface h(40, 40), v(40, 40);
+        h.line({10, 20}, {30, 20}, c.width);
+        v.line({15, 30}, {15, 5}, c.width);
+        Pixels expectedH, expectedV;
+        for (int y = 20 - c.before; y <= 20 + c.after; ++y)
+            for (int x = 10 - c.before; x <= 30 + c.after; ++x)
+                expectedH.insert({x, y});
+        for (int x = 15 - c.before; x <= 15 + c.after; ++x)
+            for (int y = 5 - c.before; y <= 30 + c.after; ++y)
+                expectedV.insert({x, y});
+        EXPECT_EQ(str(h.painted()), str(expectedH));
+        EXPECT_EQ(str(v.painted()), str(expectedV));
+        EXPECT_EQ(h.canvas().penPos(), (Point{30, 20}));
+    }
+}
+
+TEST(CanvasLine, WidthTwoHorizontalCoversTheRowAndTheOneAbove)
+{
+    Surface s(20, 10);
+    s.line({3, 5}, {12, 5}, 2);
+    for (int y = 0; y < 10; ++y)
+        EXPECT_EQ(s.bitmap.pixel(8, y) == ink, y == 4 || y == 5) << "row " << y;
+}
+
+TEST(CanvasLine, WidthBelowTwoDrawsAsOne)
+{
+    for (const int width : {1, 0, -1, INT_MIN}) {
+        Surface s(20, 20), reference(20, 20);
+        s.line({2, 3}, {17, 11}, width);
+        reference.line({2, 3}, {17, 11}, 1);
+        EXPECT_EQ(str(s.painted()), str(reference.painted())) << "width " << width;
+    }
+}
+
+TEST(CanvasLine, WideStrokeIsThePenSquareOnEveryPixelOfTheThinLine)
+{
+    std::mt19937 rng(3);
+    for (const int width : {2, 3, 4, 7}) {
+        for (int i = 0; i < 80; ++i) {
+            const Point p = randomPoint(rng, 0, 35), q = randomPoint(rng, 0, 35);
+            if (p == q)
+                continue;
+            SCOPED_TRACE(str(p, q) + " width " + std::to_string(width));
+            Pixels centres = thinReference(p, q, 36, 36);
+            centres.insert({q.x, q.y});
+            Surface s(36, 36);
+            s.line(p, q, width);
+            ASSERT_EQ(str(s.painted()), str(stamp(centres, width, 36, 36)));
+        }
+    }
+}
+
+TEST(CanvasLine, HugePenWidthsCoverTheBitmap)
+{
+    struct Case {
+        int width;
+        Point p, q;
+        bool covers; // else misses the bitmap altogether
+    };
+    // A width of INT_MAX reaches 2^30 - 1 pixels to either side.
+    const Case cases[] = {
+        {1'000'000, {-5, -400'000}, {5, -400'000}, true},
+        {1'000'000, {-300'000, 100}, {300'000, 200}, true},
+        {1'000'000, {-5, -600'000}, {5, -600'000}, false},
+        {INT_MAX, {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, true},
+        {INT_MAX, {INT_MAX, INT_MIN}, {INT_MIN, INT_MAX}, true},
+        {INT_MAX, {INT_MIN / 2 + 100, 0}, {INT_MIN / 2 + 100, 1}, true},
+        {INT_MAX, {INT_MIN, 0}, {INT_MIN, 1}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(str(c.p, c.q));
+        Surface s(50, 40);
+        s.line(c.p, c.q, c.width);
+        EXPECT_EQ(s.painted().size(), c.covers ? 50u * 40u : 0u);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clipping
+
+TEST(CanvasClip, MatchesTheSameSegmentDrawnWhereNothingIsClipped)
+{
+    // The small bitmap sees the window (offset, offset) .. of the large one.
+    constexpr int W = 48, H = 32, offset = 400, big = 900;
+    std::mt19937 rng(4);
+    for (const int width : {1, 2, 3, 7}) {
+        for (int i = 0; i < 150; ++i) {
+            // Mostly from far off to near the small window, so that they cross it.
+            Point p = randomPoint(rng, -380, 420), q = randomPoint(rng, -8, 56);
+            if (i % 3 == 0)
+                q = randomPoint(rng, -380, 420);
+            if (i % 2 == 0)
+                std::swap(p, q);
+            SCOPED_TRACE(str(p, q) + " width " + std::to_string(width));
+            Surface small(W, H), large(big, big);
+            small.line(p, q, width);
+            large.line({p.x + offset, p.y + offset}, {q.x + offset, q.y + offset}, width);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    ASSERT_EQ(small.bitmap.pixel(x, y), large.bitmap.pixel(x + offset, y + offset))
+                        << "at " << x << "," << y;
+        }
+    }
+}
+
+TEST(CanvasClip, FarEndpointsSetTheSamePixelsAsTheRule)
+{
+    constexpr int W = 40, H = 30;
+    const std::pair<Point, Point> cases[] = {
+        {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}},
+        {{INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}},
+        {{INT_MIN, 10}, {INT_MAX, 20}},
+        {{INT_MAX, 20}, {INT_MIN, 10}},
+        {{12, INT_MIN}, {25, INT_MAX}},
+        {{INT_MIN, INT_MAX}, {INT_MAX, INT_MIN + 60}},
+        {{-2'000'000'000, -1'999'999'990}, {2'000'000'000, 2'000'000'005}},
+        {{2'000'000'000, -2'000'000'000}, {-1'999'999'980, 2'000'000'020}},
+        {{20, 15}, {2'000'000'000, -2'000'000'000}},
+        {{2'000'000'000, -2'000'000'000}, {20, 15}},
+        {{-1'000'000'007, 3}, {1'000'000'009, 27}},
+        {{5, -2'147'483'000}, {6, 2'147'483'000}},
+        {{INT_MIN, -5}, {INT_MAX, -5}}, // passes above the bitmap
+        {{INT_MIN, INT_MIN}, {INT_MIN + 1, INT_MAX}},
+        {{-7, -3}, {INT_MAX, 1'000'000'000}},
+    };
+    for (const auto &[p, q] : cases) {
+        SCOPED_TRACE(str(p, q));
+        Surface s(W, H);
+        s.line(p, q);
+        EXPECT_EQ(str(s.painted()), str(thinReference(p, q, W, H)));
+        EXPECT_EQ(s.canvas().penPos(), q);
+
+        for (const int width : {2, 5}) {
+            const int grow = width;
+            Pixels centres = thinReference(p, q, W, H, grow);
+            if (q.x >= -grow && q.x < W + grow && q.y >= -grow && q.y < H + grow)
+                centres.insert({q.x, q.y});
+            Surface wide(W, H);
+            wide.line(p, q, width);
+            EXPECT_EQ(str(wide.painted()), str(stamp(centres, width, W, H))) << "width " << width;
+        }
+    }
+}
+
+TEST(CanvasClip, ShiftedSegmentShiftsItsPixels)
+{
+    // The walk is the same whichever step is the first visible one.
+    constexpr int W = 40, H = 30;
+    const std::pair<Point, Point> cases[] = {
+        {{-1'000'003, -200'001}, {1'000'017, 400'013}},
+        {{-300'001, 2'000'000'001}, {500'003, -2'000'000'011}},
+        {{INT_MIN, -300}, {INT_MAX - 100, 900}},
+    };
+    for (const auto &[p, q] : cases) {
+        for (const int shift : {1, 7, 1000, 999'983}) {
+            SCOPED_TRACE(str(p, q) + " shift " + std::to_string(shift));
+            Surface a(W, H), b(W, H);
+            a.line(p, q);
+            b.line({p.x + shift, p.y}, {q.x + shift, q.y});
+            Pixels shifted;
+            for (const auto &[x, y] : a.painted())
+                if (x + shift < W)
+                    shifted.insert({x + shift, y});
+            Pixels seen;
+            for (const auto &[x, y] : b.painted())
+                if (x >= shift)
+                    seen.insert({x, y});
+            EXPECT_EQ(str(seen), str(shifted));
+        }
+    }
+}
+
+TEST(CanvasClip, NothingIsDrawnOnAnEmptyBitmap)
+{
+    for (const auto &[w, h] : {std::pair{0, 0}, std::pair{0, 7}, std::pair{7, 0}}) {
+        Surface s(w, h);
+        s.line({-5, -5}, {10, 10}, 1);
+        s.line({-5, -5}, {10, 10}, 4);
+        s.canvas().rectangle(0, 0, 10, 10);
+        s.canvas().textOut(0, 0, QStringLiteral("12"));
+        EXPECT_EQ(s.bitmap.width(), w);
+        EXPECT_EQ(s.bitmap.height(), h);
+        EXPECT_TRUE(s.bitmap.image().isNull());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rectangles
+
+// Pen where the pen square stamped on the border ring of columns l..r-1, rows t..b-1 reaches,
+// brush on the rest of the inside, background elsewhere.
+Color expectedRectanglePixel(int x, int y, int l, int t, int r, int b, int width)
+{
+    const int before = std::max(width, 1) / 2, after = std::max(width, 1) - 1 - before;
+    for (int cy = y - after; cy <= y + before; ++cy)
+        for (int cx = x - after; cx <= x + before; ++cx) {
+            const bool inside = cx >= l && cx < r && cy >= t && cy < b;
+            const bool ring = cx == l || cx == r - 1 || cy == t || cy == b - 1;
+            if (inside && ring)
+                return ink;
+        }
+    if (x >= l && x < r && y >= t && y < b)
+        return rgb(200, 100, 0);
+    return white;
+}
+
+TEST(CanvasRectangle, BorderInPenInsideInBrush)
+{
+    struct Case {
+        int x1, y1, x2, y2, width;
+    };
+    const Case cases[] = {
+        {2, 3, 9, 8, 1},     {9, 8, 2, 3, 1},    {2, 8, 9, 3, 1},     {9, 3, 2, 8, 1}, // corners
+        {2, 3, 9, 8, 2},     {2, 3, 9, 8, 3},    {2, 3, 9, 8, 4},     {1, 1, 15, 12, 5},
+        {5, 5, 6, 6, 1},     {5, 5, 6, 9, 1},    {5, 5, 7, 7, 1},     {5, 5, 8, 8, 3}, // tiny
+        {-4, -6, 8, 5, 1},   {10, 9, 30, 40, 2}, {-50, 4, 50, 6, 3},  // partly outside
+        {3, 3, 14, 13, 6},   {0, 0, 16, 14, 1},  {0, 0, 16, 14, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.x1) + "," + std::to_string(c.y1) + "," + std::to_string(c.x2)
+                     + "," + std::to_string(c.y2) + " width " + std::to_string(c.width));
+        Surface s(16, 14);
+        s.canvas().moveTo(1, 2);
+        s.canvas().setPenColor(ink);
+        s.canvas().setBrushColor(rgb(200, 100, 0));
+        s.canvas().setPenWidth(c.width);
+        s.canvas().rectangle(c.x1, c.y1, c.x2, c.y2);
+        const int l = std::min(c.x1, c.x2), r = std::max(c.x1, c.x2);
+        const int t = std::min(c.y1, c.y2), b = std::max(c.y1, c.y2);
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < 16; ++x)
+                ASSERT_EQ(s.bitmap.pixel(x, y), expectedRectanglePixel(x, y, l, t, r, b, c.width))
+                    << "at " << x << "," << y;
+        EXPECT_EQ(s.canvas().penPos(), (Point{1, 2}));
+    }
+}
+
+TEST(CanvasRectangle, OnePixelOutline)
+{
+    Surface s(10, 8);
+    s.canvas().setPenColor(ink);
+    s.canvas().setBrushColor(rgb(0, 0, 200));
+    s.canvas().rectangle(2, 3, 7, 6); // columns 2..6, rows 3..5
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const bool inRect = x >= 2 && x <= 6 && y >= 3 && y <= 5;
+            const bool border = inRect && (x == 2 || x == 6 || y == 3 || y == 5);
+            const Color expected = border ? ink : inRect ? rgb(0, 0, 200) : white;
+            EXPECT_EQ(s.bitmap.pixel(x, y), expected) << "at " << x << "," << y;
+        }
+}
+
+TEST(CanvasRectangle, EmptyRangeDrawsNothing)
+{
+    const int cases[][4] = {{3, 3, 3, 9}, {3, 3, 9, 3}, {5, 5, 5, 5}};
+    for (const auto &c : cases) {
+        Surface s(12, 12);
+        s.canvas().setPenWidth(3);
+        s.canvas().setBrushColor(ink);
+        s.canvas().rectangle(c[0], c[1], c[2], c[3]);
+        EXPECT_TRUE(s.painted().empty());
+    }
+}
+
+TEST(CanvasRectangle, WholeBitmapIsCoveredWhateverThePenWidth)
+{
+    for (const int width : {1, 2, 3, 4, 9, 250, 1'000'000, INT_MAX, 0, -3}) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        Surface s(25, 20);
+        const Color pen = rgb(1, 2, 3), brush = rgb(4, 5, 6);
+        s.canvas().setPenColor(pen);
+        s.canvas().setBrushColor(brush);
+        s.canvas().setPenWidth(width);
+        s.canvas().rectangle(0, 0, 25, 20);
+        int pens = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 25; ++x) {
+                const Color c = s.bitmap.pixel(x, y);
+                ASSERT_TRUE(c == pen || c == brush) << "at " << x << "," << y;
+                pens += c == pen;
+            }
+        EXPECT_EQ(s.bitmap.pixel(0, 0), pen);
+        EXPECT_EQ(s.bitmap.pixel(24, 19), pen);
+        EXPECT_GE(pens, 2 * 25 + 2 * 18);
+    }
+}
+
+TEST(CanvasRectangle, FarCornersAreClipped)
+{
+    Surface s(20, 10);
+    s.canvas().setPenColor(ink);
+    s.canvas().setBrushColor(rgb(9, 9, 9));
+    s.canvas().rectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    EXPECT_TRUE(s.painted(rgb(9, 9, 9)).empty()); // the border lies far outside
+    s.canvas().rectangle(INT_MIN, 3, INT_MAX, 4);  // a one-row rectangle is all border
+    for (int x = 0; x < 20; ++x)
+        EXPECT_EQ(s.bitmap.pixel(x, 3), ink);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text
+
+struct TextCase {
+    int x, y;
+    const char *text;
+};
+
+TEST(CanvasText, OpaqueBoxOfTheAdvanceWidthAndTheCellHeight)
+{
+    const Color font = rgb(220, 0, 0), brush = rgb(0, 0, 90);
+    const TextCase cases[] = {{5, 7, "-123"}, {0, 0, "*10"}, {30, 12, "0"}, {2, 20, "  "},
+                              {10, 3, "98765"}};
+    for (const int height : {10, -10, 13}) {
+        for (const TextCase &c : cases) {
+            SCOPED_TRACE(std::string(c.text) + " height " + std::to_string(height));
+            Surface s(120, 60);
+            Canvas &canvas = s.canvas();
+            canvas.setFontHeight(height);
+            canvas.setFontColor(font);
+            canvas.setBrushColor(brush);
+            const QString text = QString::fromLatin1(c.text);
+            const int w = canvas.textWidth(text), h = canvas.textHeight();
+            canvas.textOut(c.x, c.y, text);
+            EXPECT_EQ(canvas.penPos(), (Point{c.x + w, c.y}));
+
+            int fontPixels = 0;
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 120; ++x) {
+                    const bool inBox = x >= c.x && x < c.x + w && y >= c.y && y < c.y + h;
+                    const Color p = s.bitmap.pixel(x, y);
+                    if (inBox) {
+                        ASSERT_TRUE(p == font || p == brush) << "at " << x << "," << y;
+                        fontPixels += p == font;
+                    } else {
+                        ASSERT_EQ(p, white) << "at " << x << "," << y;
+                    }
+                }
+            EXPECT_GT(w, 0);
+            EXPECT_EQ(fontPixels > 0, text.trimmed().size() > 0);
+        }
+    }
+}
+
+TEST(CanvasText, WidthIsTheSumOfTheAdvances)
+{
+    Surface s(10, 10);
+    Canvas &canvas = s.canvas();
+    canvas.setFontHeight(10);
+    EXPECT_EQ(canvas.textWidth(QString()), 0);
+    const QString texts[] = {QStringLiteral("12"), QStringLiteral("-7"), QStringLiteral("*10"),
+                             QStringLiteral("    ")};
+    for (const QString &t : texts) {
+        int sum = 0;
+        for (const QChar c : t)
+            sum += canvas.textWidth(QString(c));
+        EXPECT_EQ(canvas.textWidth(t), sum) << t.toStdString();
+    }
+    EXPECT_EQ(canvas.textWidth(QStringLiteral("    ")), 4 * canvas.textWidth(QStringLiteral(" ")));
+}
+
+TEST(CanvasText, EmptyTextDrawsNothingAndKeepsTheColumn)
+{
+    Surface s(20, 20);
+    s.canvas().setFontHeight(10);
+    s.canvas().textOut(4, 5, QString());
+    EXPECT_TRUE(s.painted().empty());
+    EXPECT_EQ(s.canvas().penPos(), (Point{4, 5}));
+}
+
+TEST(CanvasText, PositiveHeightIsTheCellHeight)
+{
+    Surface s(10, 10);
+    int previous = 0;
+    for (const int height : {8, 10, 12, 16, 24}) {
+        s.canvas().setFontHeight(height);
+        const int cell = s.canvas().textHeight();
+        EXPECT_LE(cell, height);
+        EXPECT_GE(cell, height - 2) << "height " << height;
+        EXPECT_GE(cell, previous);
+        previous = cell;
+    }
+    s.canvas().setFontHeight(-10); // character height 10: the cell adds the internal leading
+    EXPECT_GT(s.canvas().textHeight(), 10);
+}
+
+TEST(CanvasText, SamePixelsWhereverTheTextIsDrawn)
+{
+    // The same label fully inside a large bitmap and partly off a small one.
+    const QString text = QStringLiteral("*10 -42");
+    const Color font = rgb(0, 0, 255), brush = rgb(255, 255, 0);
+    Surface whole(200, 80);
+    whole.canvas().setFontHeight(10);
+    whole.canvas().setFontColor(font);
+    whole.canvas().setBrushColor(brush);
+    whole.canvas().textOut(100, 40, text);
+    const Point origins[] = {{-3, -4}, {-15, 2}, {20, 5}, {25, -6}, {0, 0}, {-30, 9}};
+    for (const Point o : origins) {
+        SCOPED_TRACE(std::to_string(o.x) + "," + std::to_string(o.y));
+        Surface part(32, 12);
+        part.canvas().setFontHeight(10);
+        part.canvas().setFontColor(font);
+        part.canvas().setBrushColor(brush);
+        part.canvas().textOut(o.x, o.y, text);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 32; ++x)
+                ASSERT_EQ(part.bitmap.pixel(x, y), whole.bitmap.pixel(x - o.x + 100, y - o.y + 40))
+                    << "at " << x << "," << y;
+    }
+}
+
+TEST(CanvasText, OnlyFontAndBrushColoursAppear)
+{
+    // No antialiasing anywhere, letters and other scripts included.
+    Surface s(400, 30);
+    s.canvas().setFontHeight(-14);
+    s.canvas().setFontColor(rgb(255, 0, 0));
+    s.canvas().setBrushColor(rgb(0, 255, 0));
+    const QString text = QStringLiteral("Wag &%@ \u03b1\u03b2\u03c0 \u00e9\u00df \U0001F600 \t");
+    s.canvas().textOut(1, 1, text);
+    int font = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const Color c = s.bitmap.pixel(x, y);
+            ASSERT_TRUE(c == rgb(255, 0, 0) || c == rgb(0, 255, 0) || c == white)
+                << "at " << x << "," << y;
+            font += c == rgb(255, 0, 0);
+        }
+    EXPECT_GT(font, 50);
+}
+
+TEST(CanvasText, FarPositionsMoveThePenWithoutOverflow)
+{
+    Surface s(20, 20);
+    s.canvas().setFontHeight(10);
+    const int w = s.canvas().textWidth(QStringLiteral("123"));
+    s.canvas().textOut(INT_MAX - 2, 3, QStringLiteral("123"));
+    EXPECT_EQ(s.canvas().penPos(), (Point{INT_MAX, 3}));
+    s.canvas().textOut(INT_MIN, INT_MIN, QStringLiteral("123"));
+    EXPECT_EQ(s.canvas().penPos(), (Point{INT_MIN + w, INT_MIN}));
+    s.canvas().textOut(INT_MAX, INT_MAX, QStringLiteral("123"));
+    EXPECT_TRUE(s.painted().empty());
+}
+
+TEST(CanvasText, HugeFontHeightsAreBounded)
+{
+    Surface s(50, 50);
+    for (const int height : {INT_MAX, INT_MIN, 5000, -5000, 0, 1, -1}) {
+        s.canvas().setFontHeight(height);
+        s.canvas().textOut(0, 0, QStringLiteral("8"));
+        EXPECT_GE(s.canvas().textHeight(), 0);
+        EXPECT_LE(s.canvas().textHeight(), 2 * platform::maxFontPixelSize) << height;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Change notification
+
+TEST(CanvasChange, EveryLineRectangleAndTextCallsIt)
+{
+    Surface s(10, 10);
+    int calls = 0;
+    s.canvas().setOnChange([&] { ++calls; });
+    struct Step {
+        const char *name;
+        std::function<void(Canvas &)> run;
+        int calls;
+    };
+    const Step steps[] = {
+        {"moveTo", [](Canvas &c) { c.moveTo(3, 3); }, 0},
+        {"lineTo", [](Canvas &c) { c.lineTo(5, 5); }, 1},
+        {"lineTo same point", [](Canvas &c) { c.lineTo(5, 5); }, 1},
+        {"lineTo outside", [](Canvas &c) { c.lineTo(-500, -500); }, 1},
+        {"rectangle", [](Canvas &c) { c.rectangle(1, 1, 4, 4); }, 1},
+        {"empty rectangle", [](Canvas &c) { c.rectangle(1, 1, 1, 4); }, 1},
+        {"textOut", [](Canvas &c) { c.textOut(0, 0, QStringLiteral("1")); }, 1},
+        {"empty textOut", [](Canvas &c) { c.textOut(0, 0, QString()); }, 1},
+        {"textWidth", [](Canvas &c) { c.textWidth(QStringLiteral("1")); }, 0},
+    };
+    for (const Step &step : steps) {
+        calls = 0;
+        step.run(s.canvas());
+        EXPECT_EQ(calls, step.calls) << step.name;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bitmap
+
+Color patternColor(int x, int y) { return rgb(std::uint8_t(x * 7), std::uint8_t(y * 11), 77); }
+
+void paintPattern(Bitmap &bitmap)
+{
+    Canvas &c = bitmap.canvas();
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x) {
+            c.setPenColor(patternColor(x, y));
+            c.moveTo(x, y);
+            c.lineTo(x + 1, y);
+        }
+}
+
+TEST(BitmapResize, KeepsTheOverlapAndWhitensNewPixels)
+{
+    struct Case {
+        int w, h;
+    };
+    const Case cases[] = {{6, 2}, {3, 5}, {9, 9}, {2, 1}, {4, 3}, {1, 7}};
+    for (const Case &c : cases) {
+        Bitmap b;
+        b.setWidth(4);
+        b.setHeight(3);
+        paintPattern(b);
+        b.setWidth(c.w);
+        b.setHeight(c.h);
+        ASSERT_EQ(b.width(), c.w);
+        ASSERT_EQ(b.height(), c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                EXPECT_EQ(b.pixel(x, y), x < 4 && y < 3 ? patternColor(x, y) : white)
+                    << c.w << "x" << c.h << " at " << x << "," << y;
+    }
+}
+
+TEST(BitmapResize, ZeroSizesAreValid)
+{
+    Bitmap b;
+    EXPECT_EQ(b.width(), 0);
+    EXPECT_EQ(b.height(), 0);
+    b.setHeight(5);
+    EXPECT_EQ(b.height(), 5);
+    EXPECT_EQ(b.width(), 0);
+    b.setWidth(3);
+    EXPECT_EQ(b.width(), 3);
+    EXPECT_EQ(b.pixel(2, 4), white);
+    b.setWidth(-8);
+    EXPECT_EQ(b.width(), 0);
+    EXPECT_EQ(b.height(), 5);
+}
+
+TEST(BitmapResize, TooLargeIsRefused)
+{
+    Bitmap b;
+    b.setWidth(10);
+    b.setHeight(10);
+    b.setWidth(INT_MAX);
+    EXPECT_EQ(b.width(), 10);
+    b.setHeight(INT_MAX);
+    EXPECT_EQ(b.height(), 10);
+    EXPECT_EQ(b.pixel(9, 9), white);
+}
+
+TEST(BitmapResize, CallbackFollowsEveryChange)
+{
+    Bitmap b;
+    std::vector<std::pair<int, int>> seen;
+    b.setOnResize([&] { seen.push_back({b.width(), b.height()}); });
+    b.setWidth(500);
+    b.setHeight(500);
+    b.setHeight(500); // no change, no call
+    b.setWidth(20);
+    const std::vector<std::pair<int, int>> expected = {{500, 0}, {500, 500}, {20, 500}};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(BitmapPixel, OutsideIsInvalid)
+{
+    Bitmap b;
+    b.setWidth(3);
+    b.setHeight(2);
+    for (const auto &[x, y] : {std::pair{-1, 0}, {0, -1}, {3, 0}, {0, 2}, {INT_MIN, INT_MAX}})
+        EXPECT_EQ(b.pixel(x, y), platform::invalidColor);
+    EXPECT_EQ(b.pixel(2, 1), white);
+}
+
+TEST(BitmapSave, WritesAndReadsBack)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *name : {"a.png", "b.bmp", "c.ppm", "D.PNG", "e.Ppm"}) {
+        SCOPED_TRACE(name);
+        Bitmap b;
+        b.setWidth(13);
+        b.setHeight(5);
+        paintPattern(b);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(b.save(path));
+        const QImage read(path);
+        ASSERT_EQ(read.width(), 13);
+        ASSERT_EQ(read.height(), 5);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 13; ++x) {
+                const QColor c = read.pixelColor(x, y);
+                EXPECT_EQ(rgb(std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())),
+                          patternColor(x, y));
+            }
+    }
+    Bitmap b;
+    b.setWidth(2);
+    b.setHeight(1);
+    const QString ppm = dir.filePath(QStringLiteral("header.ppm"));
+    ASSERT_TRUE(b.save(ppm));
+    QFile file(ppm);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("P6\n2 1\n255\n\xff\xff\xff\xff\xff\xff", 17));
+}
+
+TEST(BitmapSave, FailuresReturnFalse)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Bitmap b;
+    b.setWidth(4);
+    b.setHeight(4);
+    const QString bad[] = {dir.filePath(QStringLiteral("x.jpg")), dir.filePath(QStringLiteral("x")),
+                           dir.filePath(QStringLiteral("png")),
+                           dir.filePath(QStringLiteral("missing/dir/x.png")),
+                           dir.filePath(QStringLiteral("missing/dir/x.ppm")), QString()};
+    for (const QString &path : bad) {
+        EXPECT_FALSE(b.save(path)) << path.toStdString();
+        EXPECT_FALSE(!path.isEmpty() && QFile::exists(path)) << path.toStdString();
+    }
+    // A path that is a directory cannot be written either.
+    const QString asDir = dir.filePath(QStringLiteral("sub.png"));
+    ASSERT_TRUE(QDir().mkpath(asDir));
+    EXPECT_FALSE(b.save(asDir));
+
+    Bitmap empty;
+    empty.setWidth(5);
+    EXPECT_FALSE(empty.save(dir.filePath(QStringLiteral("empty.png"))));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fonts
+
+TEST(Fonts, NamedFacesResolveToInstalledOnes)
+{
+    const QStringList installed = QFontDatabase::families();
+    const auto has = [&](const char *f) { return installed.contains(QString::fromLatin1(f)); };
+    for (const char *family : {"MS Sans Serif", "Small Fonts", "Symbol", "No Such Face", ""}) {
+        const QString resolved = platform::resolveFontFamily(QString::fromLatin1(family));
+        EXPECT_TRUE(installed.contains(resolved, Qt::CaseInsensitive))
+            << family << " -> " << resolved.toStdString();
+    }
+    if (has("Liberation Sans")) {
+        if (!has("MS Sans Serif")) {
+            EXPECT_EQ(platform::resolveFontFamily(QStringLiteral("MS Sans Serif")),
+                      QStringLiteral("Liberation Sans"));
+        }
+        if (!has("Small Fonts")) {
+            EXPECT_EQ(platform::resolveFontFamily(QStringLiteral("Small Fonts")),
+                      QStringLiteral("Liberation Sans"));
+        }
+        EXPECT_EQ(platform::resolveFontFamily(QStringLiteral("Liberation Sans")),
+                  QStringLiteral("Liberation Sans"));
+    }
+    if (!has("Symbol")) {
+        // The stand-in must be able to show Greek letters.
+        const QFont symbol(platform::resolveFontFamily(QStringLiteral("Symbol")));
+        EXPECT_TRUE(QFontMetrics(symbol).inFont(QChar(0x03c0)));
+    }
+}
+
+TEST(Fonts, HeightsBecomePixelSizes)
+{
+    for (const int height : {-9, -10, -15, -1}) {
+        const QFont f = platform::fontFromHeight(QStringLiteral("MS Sans Serif"), height);
+        EXPECT_EQ(f.pixelSize(), -height);
+        EXPECT_EQ(f.weight(), QFont::Normal);
+        EXPECT_EQ(f.style(), QFont::StyleNormal);
+    }
+    // A positive height is the largest cell that fits.
+    for (const int height : {6, 9, 10, 11, 15, 20, 40}) {
+        for (const auto strategy : {QFont::PreferDefault, QFont::NoAntialias}) {
+            QFont f = platform::fontFromHeight(QStringLiteral("MS Sans Serif"), height, strategy);
+            const int size = f.pixelSize();
+            const QFontMetrics m(f);
+            EXPECT_LE(m.ascent() + m.descent(), height) << height;
+            f.setPixelSize(size + 1);
+            const QFontMetrics bigger(f);
+            EXPECT_GT(bigger.ascent() + bigger.descent(), height) << height;
+        }
+    }
+    EXPECT_EQ(platform::fontFromHeight(QStringLiteral("Symbol"), INT_MIN).pixelSize(),
+              platform::maxFontPixelSize);
+    EXPECT_LE(platform::fontFromHeight(QStringLiteral("Symbol"), INT_MAX).pixelSize(),
+              platform::maxFontPixelSize);
+    EXPECT_GT(platform::fontFromHeight(QStringLiteral("Symbol"), 0).pixelSize(), 0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Fonts need a QGuiApplication; it runs headless.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
