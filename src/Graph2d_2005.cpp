@@ -33,10 +33,13 @@ QString integerText(std::int64_t i)
     return QString::number(i);
 }
 
-// Every digit equally wide and widths that add up: labels of one sign and one number of
-// digits then have one width, which lets the tick painter leave out covered labels.
+// Every digit equally wide, widths that add up and glyphs inside their boxes: labels of one sign
+// and one number of digits then cover each other exactly, which lets the tick painter leave out
+// covered labels.
 bool digitsAreTabular(platform::Canvas &canvas)
 {
+    if (!canvas.glyphsInsideCells(QStringLiteral("-0123456789")))
+        return false;
     const int digit = canvas.textWidth(QStringLiteral("0"));
     int sum = canvas.textWidth(QStringLiteral("-"));
     for (char d = '0'; d <= '9'; ++d) {

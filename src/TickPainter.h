@@ -24,8 +24,8 @@ struct TickLayout {
 
 // Draws ticks from..to (from <= to) and leaves the bitmap and the current position exactly as
 // drawing every tick in turn would; a tick outside the pixel range raises the same fault after
-// the same ticks. digitsTabular: every digit has the same advance, so labels of one sign and one
-// number of digits are equally wide (otherwise every tick is drawn).
+// the same ticks. digitsTabular: every digit has the same advance and draws inside its box, so
+// labels of one sign and one number of digits cover each other (otherwise every tick is drawn).
 void DrawTicks(std::int64_t from, std::int64_t to, const TickLayout &layout, const std::function<int(const QString &)> &textWidth,
                bool digitsTabular);
 

@@ -300,6 +300,20 @@ int Canvas::textHeight()
     return glyphs ? glyphs->cellHeight() : 0;
 }
 
+bool Canvas::glyphsInsideCells(const QString &text)
+{
+    GlyphSet *glyphs = glyphs_->glyphs(fontHeight_);
+    if (!glyphs)
+        return true;
+    for (const char32_t cp : codePoints(text)) {
+        const Glyph &g = glyphs->glyph(cp);
+        const bool empty = g.right < g.left;
+        if (!empty && (g.left < 0 || g.right >= g.advance || g.top < 0 || g.bottom >= glyphs->cellHeight()))
+            return false;
+    }
+    return true;
+}
+
 int Canvas::textWidth(const QString &text)
 {
     GlyphSet *glyphs = glyphs_->glyphs(fontHeight_);

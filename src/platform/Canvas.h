@@ -71,6 +71,9 @@ public:
     void textOut(std::int32_t x, std::int32_t y, const QString &text);
     // The sum of the characters' advance widths (no kerning), at most the largest 32-bit value.
     int textWidth(const QString &text);
+    // Whether every glyph of the text sets pixels only inside its own advance and text cell, so
+    // that its opaque box covers all it draws.
+    bool glyphsInsideCells(const QString &text);
     // Ascent plus descent of the font. Both are 0 without a QGuiApplication, which fonts need.
     int textHeight();
 

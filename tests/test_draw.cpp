@@ -1,0 +1,292 @@
+// The Draw action on the real windows: typed inputs, a click on Draw, the picture read off the
+// bitmap, and the error box for each kind of fault. Also the map of the plane.
+#include "support/WidgetTest.h"
+
+#include "ControlPanel.h"
+#include "Graph2d_2005.h"
+#include "platform/Application.h"
+#include "platform/Bitmap.h"
+#include "platform/Extended.h"
+#include "platform/ImageView.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRect>
+#include <QTest>
+#include <cmath>
+
+using platform::Application;
+using platform::Color;
+using platform::rgb;
+
+namespace {
+
+const Color kWhite = rgb(255, 255, 255);
+const Color kRed = rgb(255, 0, 0);
+const Color kTeal = rgb(0, 160, 160);
+const Color kPurple = rgb(160, 0, 160);
+
+class DrawAction : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        widgettest::clearErrorBoxes();
+        Control_Panel = Application::instance()->createForm<TControl_Panel>();
+        ASSERT_NE(Draw2D, nullptr);
+    }
+    void TearDown() override
+    {
+        Application::instance()->destroyForms();
+        Control_Panel = nullptr;
+        Draw2D = nullptr;
+        widgettest::clearErrorBoxes();
+    }
+
+    // Replaces a box's text by typing, as a user would.
+    static void type(QLineEdit *box, const QString &text)
+    {
+        box->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(box, Qt::Key_Delete);
+        else
+            QTest::keyClicks(box, text);
+        ASSERT_EQ(box->text(), text);
+    }
+
+    static void clickDraw() { QTest::mouseClick(Control_Panel->Start_Button, Qt::LeftButton); }
+
+    static Color pixel(int x, int y) { return Draw2D->Image1->bitmap().pixel(x, y); }
+
+    static int count(Color c)
+    {
+        int n = 0;
+        const platform::Bitmap &b = Draw2D->Image1->bitmap();
+        for (int y = 0; y < b.height(); ++y)
+            for (int x = 0; x < b.width(); ++x)
+                n += b.pixel(x, y) == c;
+        return n;
+    }
+
+    static std::vector<QString> errorTexts()
+    {
+        std::vector<QString> texts;
+        for (const widgettest::ErrorBox &box : widgettest::errorBoxes()) {
+            EXPECT_EQ(box.caption, Application::instance()->title());
+            texts.push_back(box.text);
+        }
+        return texts;
+    }
+};
+
+// Text drawn on a white bitmap of its own with the axes' font, to compare label areas with.
+QImage referenceText(const std::vector<std::pair<QPoint, QString>> &texts)
+{
+    platform::ImageView view;
+    view.bitmap().setWidth(500);
+    view.bitmap().setHeight(500);
+    platform::Canvas &c = view.bitmap().canvas();
+    c.setFontHeight(10);
+    c.setFontColor(kRed);
+    for (const auto &[at, text] : texts)
+        c.textOut(at.x(), at.y(), text);
+    return view.bitmap().image().copy();
+}
+
+bool sameArea(const QImage &a, const QImage &b, const QRect &area)
+{
+    return a.copy(area) == b.copy(area);
+}
+
+} // namespace
+
+TEST_F(DrawAction, DefaultPicture)
+{
+    clickDraw();
+    EXPECT_TRUE(errorTexts().empty());
+    // Red axes crossing at (53, 400); the teal side from A starts on the crossing itself.
+    EXPECT_EQ(pixel(300, 400), kRed);
+    EXPECT_EQ(pixel(53, 30), kRed);
+    EXPECT_EQ(pixel(53, 401), kRed);
+    // The vertices of both triangles.
+    for (QPoint p : {QPoint(53, 400), QPoint(158, 333), QPoint(79, 133)})
+        EXPECT_EQ(pixel(p.x(), p.y()), kTeal) << p.x() << "," << p.y();
+    for (QPoint p : {QPoint(105, 467), QPoint(474, 67), QPoint(26, 133)})
+        EXPECT_EQ(pixel(p.x(), p.y()), kPurple) << p.x() << "," << p.y();
+    // Only the four colours: nothing blended.
+    EXPECT_EQ(count(kWhite) + count(kRed) + count(kTeal) + count(kPurple), 500 * 500);
+
+    // The end labels of both axes.
+    const QImage &image = Draw2D->Image1->bitmap().image();
+    const QImage xEnd = referenceText({{{460, 405}, "*10"}, {{480, 401}, "0"}});
+    EXPECT_TRUE(sameArea(image, xEnd, QRect(460, 401, 40, 14)));
+    const QImage yEnd = referenceText({{{58, 10}, "    "}, {{58, 10}, "*10"}, {{78, 3}, "0"}});
+    EXPECT_TRUE(sameArea(image, yEnd, QRect(58, 3, 30, 17)));
+
+    EXPECT_EQ(Draw2D->FA.x, 2);
+    EXPECT_EQ(Draw2D->FA.y, -1);
+    EXPECT_EQ(Draw2D->FB.x, 16);
+    EXPECT_EQ(Draw2D->FB.y, 5);
+    EXPECT_EQ(Draw2D->FC.x, -1);
+    EXPECT_EQ(Draw2D->FC.y, 4);
+    EXPECT_EQ((std::array<int, 3>{Draw2D->ColR, Draw2D->ColG, Draw2D->ColB}), (std::array<int, 3>{160, 0, 160}));
+}
+
+TEST_F(DrawAction, TypedDefaultsAndClickingTwiceGiveTheSamePicture)
+{
+    clickDraw();
+    const QImage first = Draw2D->Image1->bitmap().image().copy();
+    type(Control_Panel->EditA1, "0");
+    type(Control_Panel->EditX1, "-2");
+    type(Control_Panel->EditY1, "-1.5");
+    clickDraw();
+    EXPECT_EQ(Draw2D->Image1->bitmap().image(), first);
+    clickDraw();
+    EXPECT_EQ(Draw2D->Image1->bitmap().image(), first);
+    EXPECT_TRUE(errorTexts().empty());
+}
+
+TEST_F(DrawAction, EachClickStartsFromWhite)
+{
+    type(Control_Panel->EditX1, "-20");
+    type(Control_Panel->EditX2, "20");
+    clickDraw();
+    const QImage wide = Draw2D->Image1->bitmap().image().copy();
+    type(Control_Panel->EditX1, "-2");
+    type(Control_Panel->EditX2, "17");
+    clickDraw();
+    const QImage normal = Draw2D->Image1->bitmap().image().copy();
+    EXPECT_NE(wide, normal);
+    type(Control_Panel->EditX1, "-20");
+    type(Control_Panel->EditX2, "20");
+    clickDraw();
+    EXPECT_EQ(Draw2D->Image1->bitmap().image(), wide);
+}
+
+TEST_F(DrawAction, NegativeVertexDrawsAxesAndTriangleThenFails)
+{
+    type(Control_Panel->EditA1, "-1");
+    clickDraw();
+    EXPECT_EQ(errorTexts(), std::vector<QString>{"Invalid floating point operation."});
+    EXPECT_GT(count(kRed), 500);
+    EXPECT_GT(count(kTeal), 100);
+    EXPECT_EQ(count(kPurple), 0);
+    // Transform(A) stored FA.x before the square root of x failed.
+    EXPECT_EQ(Draw2D->FA.x, 3);
+    // The event loop goes on: the next click draws.
+    type(Control_Panel->EditA1, "0");
+    widgettest::clearErrorBoxes();
+    clickDraw();
+    EXPECT_TRUE(errorTexts().empty());
+    EXPECT_GT(count(kPurple), 100);
+}
+
+TEST_F(DrawAction, EmptyWindowLeavesTheBitmapWhite)
+{
+    clickDraw();
+    type(Control_Panel->EditX2, "-2");
+    clickDraw();
+    EXPECT_EQ(errorTexts(), std::vector<QString>{"Floating point division by zero."});
+    EXPECT_EQ(count(kWhite), 500 * 500);
+}
+
+TEST_F(DrawAction, ReversedWindowDrawsTheAxisLineThenFails)
+{
+    type(Control_Panel->EditX1, "17");
+    type(Control_Panel->EditX2, "-2");
+    clickDraw();
+    EXPECT_EQ(errorTexts(), std::vector<QString>{"Floating point division by zero."});
+    EXPECT_EQ(count(kRed), 500); // the x axis line only
+}
+
+TEST_F(DrawAction, InfiniteInputsFailAtTheirFirstUse)
+{
+    struct Case {
+        QLineEdit *box;
+        QString text;
+        bool axesDrawn;
+    } cases[] = {
+        {Control_Panel->EditX2, "1e6000", false}, // the x axis line ends at infinity
+        {Control_Panel->EditY1, "-1e6000", true}, // ky is 0: the x axis on row 0, then the y axis line
+        {Control_Panel->EditB1, "1e6000", true}, // the first side through B
+        {Control_Panel->EditC2, "-1e9999", true},
+    };
+    for (const Case &c : cases) {
+        const QString before = c.box->text();
+        type(c.box, c.text);
+        widgettest::clearErrorBoxes();
+        clickDraw();
+        EXPECT_EQ(errorTexts(), std::vector<QString>{"Invalid floating point operation."}) << c.text.toStdString();
+        EXPECT_EQ(count(kRed) > 0, c.axesDrawn) << c.text.toStdString();
+        EXPECT_EQ(count(kPurple), 0);
+        type(c.box, before);
+    }
+}
+
+TEST_F(DrawAction, OverflowingBoxKeepsItsFieldAndStopsTheAction)
+{
+    clickDraw();
+    type(Control_Panel->EditA1, "2");
+    type(Control_Panel->EditC1, "1e400");
+    type(Control_Panel->EditX1, "-3");
+    clickDraw();
+    EXPECT_EQ(errorTexts(), std::vector<QString>{"Floating point overflow."});
+    EXPECT_EQ(Draw2D->A.x, 2);   // read before the fault
+    EXPECT_EQ(Draw2D->C.x, 1);   // its store overflowed
+    EXPECT_EQ(Draw2D->x1, -2);   // never reached
+    EXPECT_EQ(count(kWhite), 500 * 500);
+}
+
+TEST_F(DrawAction, MalformedTextIsReadLeniently)
+{
+    type(Control_Panel->EditB1, "1,5");
+    type(Control_Panel->EditB2, "");
+    type(Control_Panel->EditC1, " 1e0");
+    clickDraw();
+    EXPECT_TRUE(errorTexts().empty());
+    EXPECT_EQ(Draw2D->B.x, 1);
+    EXPECT_EQ(Draw2D->B.y, 0);
+    EXPECT_EQ(Draw2D->C.x, 1);
+    EXPECT_GT(count(kPurple), 100);
+}
+
+TEST(Transform, ImagesOfPoints)
+{
+    struct Case {
+        double x, y, fx, fy;
+    } cases[] = {
+        {0, 0, 2, -1},
+        {4, 1, 16, 5},
+        {1, 4, -1, 4},
+        {-0.0, 1, 0, -1}, // negative zero is not negative for the square root
+        {2, 2, 4 - 2 * std::sqrt(2.0L) + 2, std::sqrt(2.0L) + 4 - 1},
+    };
+    for (const Case &c : cases) {
+        const TPoint2D P{c.x, c.y, 7};
+        TPoint2D Q{9, 9, 9};
+        Transform(P, Q);
+        EXPECT_EQ(Q.x, c.fx) << c.x << "," << c.y;
+        EXPECT_EQ(Q.y, c.fy) << c.x << "," << c.y;
+        EXPECT_EQ(Q.z, 9);
+        // P and Q may be one record.
+        TPoint2D R = P;
+        Transform(R, R);
+        EXPECT_EQ(R.x, Q.x);
+        EXPECT_EQ(R.y, Q.y);
+    }
+}
+
+TEST(Transform, NegativeCoordinatesFailInTheirStep)
+{
+    TPoint2D Q{9, 9, 9};
+    EXPECT_THROW(Transform(TPoint2D{1, -1, 0}, Q), ext::InvalidOperation);
+    EXPECT_EQ(Q.x, 9); // untouched: the first step failed
+    EXPECT_EQ(Q.y, 9);
+    EXPECT_THROW(Transform(TPoint2D{-1, 1, 0}, Q), ext::InvalidOperation);
+    EXPECT_EQ(Q.x, 1); // 1 - 2 + 2, stored before the square root of x failed
+    EXPECT_EQ(Q.y, 9);
+    // A result beyond the 64-bit range overflows when stored.
+    EXPECT_THROW(Transform(TPoint2D{1e300, 0, 0}, Q), ext::Overflow);
+}
