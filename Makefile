@@ -26,3 +26,20 @@ bench: build
 
 clean:
 	rm -rf $(BUILD_DIR) build-release
+
+# Installing from the release build: `make install` honours PREFIX (default /usr/local) and
+# DESTDIR; `make package` builds the Debian package into build-release/.
+RELEASE_DIR := build-release
+PREFIX      ?= /usr/local
+
+.PHONY: release install package
+
+release: deps
+	@test -f $(RELEASE_DIR)/build.ninja || cmake --preset release
+	cmake --build --preset release
+
+install: release
+	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)"
+
+package: release
+	cd $(RELEASE_DIR) && cpack -G DEB

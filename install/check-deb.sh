@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Tries the Debian package on this machine as a user would: installs it with apt-get, runs the
+# installed renderer, starts the installed program under Xvfb from the desktop entry's Exec line,
+# finds both windows and clicks Draw, then removes the package again. Changes the system: run as
+# root (or with sudo) on a machine where that is fine.
+# Usage: check-deb.sh PACKAGE.deb [WORK-DIR]   (screenshot, picture and logs go to WORK-DIR)
+set -uo pipefail
+
+deb=${1:?usage: check-deb.sh PACKAGE.deb [WORK-DIR]}
+work=${2:-$(mktemp -d)}
+mkdir -p "$work"
+deb=$(realpath "$deb")
+work=$(realpath "$work")
+id=io.github.nonlinear_transform.NonlinearTransform
+if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+
+xvfb_pid=''
+prog_pid=''
+installed=''
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Ends a process we started: politely first, then for good.
+stop() {
+  local pid=$1
+  [ -n "$pid" ] || return 0
+  kill -TERM "$pid" 2>/dev/null || return 0
+  for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  return 0
+}
+
+cleanup() {
+  stop "$prog_pid"
+  stop "$xvfb_pid"
+  if [ -n "$installed" ]; then
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get remove -y -qq nonlinear-transform >"$work/remove.log" 2>&1 &&
+      echo "removed: apt-get remove nonlinear-transform"
+    [ -e /usr/bin/nonlinear-transform ] && echo "FAIL: /usr/bin/nonlinear-transform is still there" >&2
+  fi
+}
+trap cleanup EXIT
+trap 'exit 2' INT TERM HUP
+
+# wait_until SECONDS COMMAND...: polls the command every tenth of a second until it succeeds.
+wait_until() {
+  local tenths=$(($1 * 10))
+  shift
+  for _ in $(seq "$tenths"); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  "$@" >/dev/null 2>&1
+}
+
+for tool in apt-get dpkg-deb Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed"
+done
+
+echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+echo "Depends: $(dpkg-deb -f "$deb" Depends)"
+
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "$deb" >"$work/install.log" 2>&1 ||
+  fail "apt-get install: $(tail -n 5 "$work/install.log")"
+installed=yes
+echo "installed: $(dpkg-query -W -f='${Package} ${Version} ${Status}' nonlinear-transform)"
+
+# The renderer, from PATH, with no display.
+render=$(command -v nonlinear-transform-render) || fail "nonlinear-transform-render is not on PATH"
+env -u DISPLAY "$render" --report --out "$work/render.png" >"$work/render.json" 2>"$work/render.err" ||
+  fail "$render failed: $(cat "$work/render.err")"
+echo "renderer: $render wrote $(file -b "$work/render.png")"
+echo "  report: $(cat "$work/render.json")"
+
+# The program, started the way a desktop starts it: the Exec line without its field codes.
+desktop=/usr/share/applications/$id.desktop
+[ -f "$desktop" ] || fail "no desktop entry $desktop"
+exec_line=$(sed -n 's/^Exec=//p' "$desktop" | head -n 1)
+command_line=$(sed 's/ *%[fFuUdDnNickvm]//g' <<<"$exec_line")
+[ -n "$command_line" ] || fail "the desktop entry has no Exec line"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+wait_until 20 grep -q '[0-9]' "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(tr -dc '0-9' <"$work/display")"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+# A desktop's own environment: the standard PATH, nothing from a build.
+env -i HOME="$HOME" PATH=/usr/local/bin:/usr/bin:/bin DISPLAY="$DISPLAY" \
+  sh -c "exec $command_line" >"$work/program.log" 2>&1 &
+prog_pid=$!
+has_window() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]; }
+wait_until 20 has_window '^Control panel$' || fail "no window 'Control panel' (log: $(cat "$work/program.log"))"
+wait_until 20 has_window '^Nonlinear Transform \(wrong\)$' || fail "no window 'Nonlinear Transform (wrong)'"
+exe=$(readlink "/proc/$prog_pid/exe")
+echo "program: Exec=$exec_line started $exe (pid $prog_pid)"
+for name in '^Control panel$' '^Nonlinear Transform \(wrong\)$'; do
+  echo "  xdotool search --name '$name': window $(xdotool search --onlyvisible --name "$name" | head -n 1)"
+done
+
+# Draw sits at 7,13 (59 x 27) inside the panel; after the click the picture shows colour.
+panel=$(xdotool search --onlyvisible --name '^Control panel$' | head -n 1)
+xdotool mousemove --window "$panel" 37 26 click 1
+sleep 1
+import -window root "$work/screen.png" || fail "could not take a screenshot"
+echo "screenshot after Draw: $work/screen.png"
+# The drawing window's client area (500 x 500 at 220,40) is no longer all white.
+[ "$(convert "$work/screen.png" -crop 500x500+220+40 +repage -format '%[fx:minima]' info:)" != 1 ] ||
+  fail "Draw drew nothing (see $work/screen.png)"
+kill -0 "$prog_pid" 2>/dev/null || fail "the program ended by itself"
+echo "PASS"

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary DESTDIR under the prefix /usr and checks what a desktop
+# needs: both binaries, the desktop entry and the AppStream metainfo (validated offline), the
+# icons, the man pages and the screenshot; then runs the installed renderer.
+# Usage: test_install.sh CMAKE BUILD-DIR
+set -uo pipefail
+
+cmake=${1:?usage: test_install.sh CMAKE BUILD-DIR}
+build=${2:?usage: test_install.sh CMAKE BUILD-DIR}
+id=io.github.nonlinear_transform.NonlinearTransform
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+root=$tmp/root
+usr=$root/usr
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Width and height of a PNG file, from its IHDR chunk; nothing when the file is no PNG.
+png_size() {
+  local bytes
+  bytes=$(od -An -tx1 -N24 "$1" 2>/dev/null | tr -d ' \n')
+  [ "${bytes:0:16}" = 89504e470d0a1a0a ] && [ "${bytes:24:8}" = 49484452 ] || return 0
+  echo "$((16#${bytes:32:8})) $((16#${bytes:40:8}))"
+}
+
+if ! DESTDIR=$root "$cmake" --install "$build" --prefix /usr >"$tmp/install.log" 2>&1; then
+  cat "$tmp/install.log" >&2
+  echo "FAIL: cmake --install" >&2
+  exit 1
+fi
+
+desktop=$usr/share/applications/$id.desktop
+metainfo=$usr/share/metainfo/$id.metainfo.xml
+render=$usr/bin/nonlinear-transform-render
+
+# --- Layout
+for f in "$desktop" "$metainfo" \
+  "$usr/share/icons/hicolor/scalable/apps/$id.svg" \
+  "$usr/share/man/man1/nonlinear-transform.1" "$usr/share/man/man1/nonlinear-transform-render.1"; do
+  [ -f "$f" ] || fail "not installed: ${f#"$root"}"
+done
+for b in nonlinear-transform nonlinear-transform-render; do
+  if [ ! -x "$usr/bin/$b" ]; then
+    fail "not an installed executable: /usr/bin/$b"
+  elif ldd "$usr/bin/$b" | grep -q 'not found'; then
+    fail "/usr/bin/$b misses shared libraries: $(ldd "$usr/bin/$b" | grep 'not found' | tr -s ' \n' ' ')"
+  fi
+done
+
+# --- Icons: each PNG is as large as the folder it sits in says.
+for size in 48 128; do
+  png=$usr/share/icons/hicolor/${size}x${size}/apps/$id.png
+  got=$(png_size "$png")
+  [ "$got" = "$size $size" ] || fail "${png#"$root"} is '${got:-no PNG}', not $size x $size"
+done
+grep -q '<svg[[:space:]]' "$usr/share/icons/hicolor/scalable/apps/$id.svg" || fail "the scalable icon is no SVG"
+
+# --- Desktop entry: valid without even a hint, and naming what is installed.
+if out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ]; then :; else
+  fail "desktop-file-validate: $out"
+fi
+entry() { sed -n "s/^$1=//p" "$desktop" | head -n 1; }
+exec_cmd=$(entry Exec)
+exec_cmd=${exec_cmd%% *}
+[ -x "$usr/bin/$exec_cmd" ] || fail "Exec names '$exec_cmd', which is not installed in /usr/bin"
+[ "$(entry Icon)" = "$id" ] || fail "Icon is '$(entry Icon)', not $id"
+
+# --- Metainfo: valid offline (any error, warning or info fails; pedantic hints do not), and
+# naming this desktop entry and icon.
+if ! out=$(appstreamcli validate --no-net --strict --explain "$metainfo" 2>&1); then
+  fail "appstreamcli validate: $out"
+fi
+grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo's id is not $id"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+  fail "the metainfo does not launch $id.desktop"
+grep -q '@[A-Z_]*@' "$metainfo" && fail "the metainfo holds unreplaced placeholders"
+shot=$usr/share/nonlinear-transform/screenshots/example.png
+got=$(png_size "$shot")
+[ "$got" = "500 500" ] || fail "the screenshot ${shot#"$root"} is '${got:-no PNG}', not 500 x 500"
+
+# --- Man pages: clean roff, and the renderer's page covers every option its --help names.
+for page in "$usr"/share/man/man1/nonlinear-transform*.1; do
+  if ! out=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$page" 2>&1) || [ -n "$out" ]; then
+    fail "groff on ${page#"$root"}: $out"
+  fi
+done
+if help=$("$render" --help); then
+  # The option lines of --help start with two spaces; deeper lines only explain them.
+  options=$(grep -E '^ {1,4}--' <<<"$help" | grep -oE -- '--[a-z0-9]+' | sort -u)
+  [ -n "$options" ] || fail "the renderer's --help names no options"
+  for opt in $options; do
+    grep -q -- "\\\\-\\\\-${opt#--}\\b" "$usr/share/man/man1/nonlinear-transform-render.1" ||
+      fail "the renderer's man page does not describe $opt"
+  done
+else
+  fail "the installed renderer's --help failed"
+fi
+
+# --- The installed renderer draws the default picture into a PNG, with no display around.
+if report=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$render" --report --out "$tmp/out.png" 2>"$tmp/render.err"); then
+  got=$(png_size "$tmp/out.png")
+  [ "$got" = "500 500" ] || fail "the installed renderer wrote '${got:-no PNG}', not a 500 x 500 PNG"
+  grep -q '"error":null' <<<"$report" || fail "the installed renderer reports an error: $report"
+else
+  fail "the installed renderer failed: $(cat "$tmp/render.err")"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures install checks failed" >&2
+  exit 1
+fi
+echo "install layout, desktop entry, metainfo, icons, man pages and installed renderer: all checks passed"
