@@ -66,12 +66,15 @@ axis::TickStep drawAxisTicks(platform::Canvas &canvas, double a, double b, const
     layout.position = [&pixel, step](std::int64_t i) {
         return pixel(ext::store(ext::mul(static_cast<Extended>(i), step)));
     };
+    // The caller's guess gives a world value; the painter wants a tick index.
+    if (layout.indexAt)
+        layout.indexAt = [worldAt = layout.indexAt, step](long double p) { return worldAt(p) / step; };
     // A tick further than this from the bitmap shows neither mark nor label.
     const std::int64_t margin = 64 + std::max(canvas.penWidth(), 1) + canvas.textWidth(QStringLiteral("-2147483648")) +
                                 canvas.textHeight();
     layout.lowest = static_cast<std::int32_t>(std::max<std::int64_t>(INT32_MIN, -margin));
     layout.highest = static_cast<std::int32_t>(std::min<std::int64_t>(INT32_MAX, extent + margin));
-    axis::DrawTicks(from, to, layout, [&](const QString &t) { return canvas.textWidth(t); }, digitsAreTabular(canvas));
+    axis::DrawTicks(canvas, from, to, layout, digitsAreTabular(canvas));
     return scale;
 }
 
@@ -178,7 +181,8 @@ void TDraw2D::XAxis(double xa, double xb, double y, std::uint8_t R, std::uint8_t
         canvas.moveTo(X, offset(Y0, -3));
         canvas.lineTo(X, offset(Y0, 3));
     };
-    layout.label = [&](std::int32_t X, const QString &text) { canvas.textOut(offset(X, 3), offset(Y0, 5), text); };
+    layout.labelOrigin = [&](std::int32_t X) { return platform::Point{offset(X, 3), offset(Y0, 5)}; };
+    layout.indexAt = [this](long double column) { return (column - qx) / kx; };
     const axis::TickStep scale =
         drawAxisTicks(canvas, xa, xb, [this](double v) { return PixX(v); }, layout, Image1->width());
 
@@ -201,7 +205,8 @@ void TDraw2D::YAxis(double ya, double yb, double x, std::uint8_t R, std::uint8_t
         canvas.moveTo(offset(X0, -3), Y);
         canvas.lineTo(offset(X0, 3), Y);
     };
-    layout.label = [&](std::int32_t Y, const QString &text) { canvas.textOut(offset(X0, -25), offset(Y, -15), text); };
+    layout.labelOrigin = [&](std::int32_t Y) { return platform::Point{offset(X0, -25), offset(Y, -15)}; };
+    layout.indexAt = [this](long double row) { return (qy - row) / ky; };
     const axis::TickStep scale =
         drawAxisTicks(canvas, ya, yb, [this](double v) { return PixY(v); }, layout, Image1->height());
 

@@ -4,6 +4,8 @@
 
 #include "platform/Extended.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -51,20 +53,59 @@ std::int64_t lastWhere(std::int64_t lo, std::int64_t hi, Predicate holds)
     return good;
 }
 
+// lastWhere, starting from a guess of the answer: two probes when the guess is right.
+template <class Predicate>
+std::int64_t lastWhereNear(std::int64_t lo, std::int64_t hi, long double guess, Predicate holds)
+{
+    if (!(guess > static_cast<long double>(lo)) || !(guess < static_cast<long double>(hi)))
+        return lastWhere(lo, hi, holds);
+    const auto g = static_cast<std::int64_t>(guess);
+    if (holds(g))
+        return lastWhere(g, hi, holds);
+    // The answer lies below the guess: gallop down to an index that holds.
+    std::int64_t failing = g;
+    std::int64_t stride = 1;
+    while (true) {
+        const std::int64_t probe = failing - lo > stride ? failing - stride : lo;
+        if (probe == lo || holds(probe))
+            return lastWhere(probe, failing - 1, holds);
+        failing = probe;
+        stride *= 2;
+    }
+}
+
+// Label sizes without a glyph look-up: with tabular digits a label's width follows from its sign
+// and its number of digits.
+struct LabelMetrics {
+    explicit LabelMetrics(platform::Canvas &canvas)
+        : digit(canvas.textWidth(QStringLiteral("0"))), minus(canvas.textWidth(QStringLiteral("-"))),
+          height(canvas.textHeight())
+    {
+    }
+    std::int64_t width(std::int64_t i) const
+    {
+        std::int64_t digits = 1;
+        for (std::int64_t rest = i / 10; rest != 0; rest /= 10)
+            ++digits;
+        return (i < 0 ? minus : 0) + digits * digit;
+    }
+    std::int64_t digit, minus, height;
+};
+
 // The labels of a run [s, e] of ticks on one pixel that no later label of the run covers: the
 // last one, and before it each one wider than all after it. With tabular digits only the
 // powers of ten below zero can be wider than what follows them (-1000 after -999 in reverse).
-std::vector<std::int64_t> visibleLabels(std::int64_t s, std::int64_t e, const std::function<int(const QString &)> &textWidth)
+std::vector<std::int64_t> visibleLabels(const LabelMetrics &metrics, std::int64_t s, std::int64_t e)
 {
     std::vector<std::int64_t> kept{e};
-    int widest = textWidth(labelText(e));
+    std::int64_t widest = metrics.width(e);
     for (std::int64_t power = 1; power <= (std::int64_t(1) << 31); power *= 10) {
         const std::int64_t c = -power;
         if (c >= e)
             continue;
         if (c < s)
             break;
-        const int w = textWidth(labelText(c));
+        const std::int64_t w = metrics.width(c);
         if (w > widest) {
             widest = w;
             kept.push_back(c);
@@ -74,24 +115,64 @@ std::vector<std::int64_t> visibleLabels(std::int64_t s, std::int64_t e, const st
     return {kept.rbegin(), kept.rend()};
 }
 
-void drawEveryTick(std::int64_t from, std::int64_t to, const TickLayout &layout)
+// A label's opaque box, inclusive, in 64 bits.
+struct Box {
+    std::int64_t left, top, right, bottom;
+};
+
+Box labelBox(const LabelMetrics &metrics, platform::Point origin, std::int64_t i)
+{
+    return {origin.x, origin.y, origin.x + metrics.width(i) - 1, origin.y + metrics.height - 1};
+}
+
+std::int32_t clamped(std::int64_t v)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// The part of box that the later box leaves uncovered, where that part is one rectangle;
+// else the whole box.
+platform::Canvas::ClipRect uncovered(const Box &box, const Box &later)
+{
+    Box part = box;
+    const bool spansRows = later.top <= box.top && later.bottom >= box.bottom;
+    const bool spansColumns = later.left <= box.left && later.right >= box.right;
+    if (spansRows && later.left <= box.left && later.right >= box.left)
+        part.left = later.right + 1;
+    else if (spansRows && later.right >= box.right && later.left <= box.right)
+        part.right = later.left - 1;
+    else if (spansColumns && later.top <= box.top && later.bottom >= box.top)
+        part.top = later.bottom + 1;
+    else if (spansColumns && later.bottom >= box.bottom && later.top <= box.bottom)
+        part.bottom = later.top - 1;
+    return {clamped(part.left), clamped(part.top), clamped(part.right), clamped(part.bottom)};
+}
+
+void drawEveryTick(platform::Canvas &canvas, std::int64_t from, std::int64_t to, const TickLayout &layout)
 {
     for (std::int64_t i = from; i <= to; ++i) {
         const std::int32_t p = layout.position(i);
         layout.mark(p);
-        layout.label(p, labelText(i));
+        const platform::Point at = layout.labelOrigin(p);
+        canvas.textOut(at.x, at.y, labelText(i));
     }
 }
 
+// A run of ticks on one pixel and the labels of it that stay visible, in drawing order.
+struct Run {
+    std::int64_t last;
+    std::int32_t position;
+    std::vector<std::int64_t> labels;
+};
+
 } // namespace
 
-void DrawTicks(std::int64_t from, std::int64_t to, const TickLayout &layout, const std::function<int(const QString &)> &textWidth,
-               bool digitsTabular)
+void DrawTicks(platform::Canvas &canvas, std::int64_t from, std::int64_t to, const TickLayout &layout, bool labelsCover)
 {
     if (from > to)
         return;
-    if (!digitsTabular) {
-        drawEveryTick(from, to, layout);
+    if (!labelsCover) {
+        drawEveryTick(canvas, from, to, layout);
         return;
     }
     // The first tick outside the pixel range fails, after every tick before it.
@@ -114,23 +195,50 @@ void DrawTicks(std::int64_t from, std::int64_t to, const TickLayout &layout, con
     if (start <= lastInRange && !afterVisible(layout.position(start)))
         stop = lastWhere(start, lastInRange, [&](std::int64_t i) { return !afterVisible(layout.position(i)); });
 
-    for (std::int64_t s = start; s <= stop;) {
-        const std::int32_t p = layout.position(s);
-        const std::int64_t e = lastWhere(s, stop, [&](std::int64_t i) { return layout.position(i) == p; });
-        // Marks of one run are identical, so only the last is drawn; earlier labels are drawn
-        // only where no later one of the run covers them.
-        const std::vector<std::int64_t> labels = visibleLabels(s, e, textWidth);
-        for (std::size_t n = 0; n + 1 < labels.size(); ++n)
-            layout.label(p, labelText(labels[n]));
-        layout.mark(p);
-        layout.label(p, labelText(e));
-        s = e + 1;
+    const LabelMetrics metrics(canvas);
+    auto runFrom = [&](std::int64_t s) {
+        Run run;
+        run.position = layout.position(s);
+        const long double guess = layout.indexAt ? layout.indexAt(rising ? run.position + 0.5L : run.position - 0.5L) : NAN;
+        run.last = lastWhereNear(s, stop, guess, [&](std::int64_t i) { return layout.position(i) == run.position; });
+        run.labels = visibleLabels(metrics, s, run.last);
+        return run;
+    };
+
+    // Marks of one run are identical, so only the last is drawn. Each label is drawn only where
+    // the next label drawn leaves it uncovered: the final pixels are the same.
+    std::optional<Run> run;
+    if (start <= stop)
+        run = runFrom(start);
+    while (run) {
+        std::optional<Run> next;
+        if (run->last < stop)
+            next = runFrom(run->last + 1);
+        const platform::Point at = layout.labelOrigin(run->position);
+        for (std::size_t n = 0; n < run->labels.size(); ++n) {
+            const bool lastOfRun = n + 1 == run->labels.size();
+            if (lastOfRun)
+                layout.mark(run->position);
+            const QString text = labelText(run->labels[n]);
+            const Box box = labelBox(metrics, at, run->labels[n]);
+            if (!lastOfRun) {
+                canvas.textOut(at.x, at.y, text, uncovered(box, labelBox(metrics, at, run->labels[n + 1])));
+            } else if (next) {
+                const Box later = labelBox(metrics, layout.labelOrigin(next->position), next->labels.front());
+                canvas.textOut(at.x, at.y, text, uncovered(box, later));
+            } else {
+                canvas.textOut(at.x, at.y, text);
+            }
+        }
+        run = std::move(next);
     }
 
     // The last tick's label is drawn last, as in the tick-by-tick order: the current position
     // ends up after it even when it lies off the bitmap.
-    if (stop != lastInRange)
-        layout.label(lastPosition, labelText(lastInRange));
+    if (stop != lastInRange) {
+        const platform::Point at = layout.labelOrigin(lastPosition);
+        canvas.textOut(at.x, at.y, labelText(lastInRange));
+    }
     if (lastInRange < to)
         layout.position(lastInRange + 1); // raises the fault of the first tick out of range
 }

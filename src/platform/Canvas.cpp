@@ -320,42 +320,70 @@ int Canvas::textWidth(const QString &text)
     if (!glyphs)
         return 0;
     i64 width = 0;
-    for (const char32_t cp : codePoints(text))
-        width = std::min<i64>(width + glyphs->glyph(cp).advance, INT_MAX);
+    forEachCodePoint(text, [&](char32_t cp) { width = std::min<i64>(width + glyphs->glyph(cp).advance, INT_MAX); });
     return int(width);
 }
 
 void Canvas::textOut(std::int32_t x, std::int32_t y, const QString &text)
 {
+    drawText(x, y, text, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX);
+}
+
+void Canvas::textOut(std::int32_t x, std::int32_t y, const QString &text, const ClipRect &clip)
+{
+    drawText(x, y, text, clip.left, clip.right, clip.top, clip.bottom);
+}
+
+void Canvas::drawText(std::int32_t x, std::int32_t y, const QString &text, std::int32_t clipLeft, std::int32_t clipRight,
+                      std::int32_t clipTop, std::int32_t clipBottom)
+{
     GlyphSet *glyphs = glyphs_->glyphs(fontHeight_);
     i64 width = 0;
     if (glyphs) {
-        std::vector<const Glyph *> line;
-        for (const char32_t cp : codePoints(text)) {
-            line.push_back(&glyphs->glyph(cp));
-            width = std::min<i64>(width + line.back()->advance, INT_MAX);
+        // Labels are short: their glyphs are looked up into a small buffer, no allocation.
+        constexpr qsizetype shortText = 32;
+        const Glyph *buffer[shortText];
+        std::vector<const Glyph *> longLine;
+        const Glyph **line = buffer;
+        qsizetype count = 0;
+        if (text.size() > shortText) {
+            longLine.resize(size_t(text.size()));
+            line = longLine.data();
         }
+        forEachCodePoint(text, [&](char32_t cp) {
+            line[count] = &glyphs->glyph(cp);
+            width = std::min<i64>(width + line[count]->advance, INT_MAX);
+            ++count;
+        });
 
         const Surface s = surfaceOf(target_);
         const i64 cell = glyphs->cellHeight();
-        if (s.width > 0 && width > 0 && cell > 0) {
-            const Range rows = s.rows() & Range{y, y + cell - 1};
-            for (i128 row = rows.lo; row <= rows.hi; ++row)
-                s.span(x, x + width - 1, i64(row), brushColor_);
+        const Range columns = s.columns() & Range{clipLeft, clipRight};
+        const Range clipRows = s.rows() & Range{clipTop, clipBottom};
+        if (!columns.empty() && !clipRows.empty() && width > 0 && cell > 0) {
+            const Range rows = clipRows & Range{y, y + cell - 1};
+            const Range box = columns & Range{x, i128(x) + width - 1};
+            if (!box.empty())
+                for (i128 row = rows.lo; row <= rows.hi; ++row)
+                    s.span(box.lo, box.hi, i64(row), brushColor_);
 
             i64 penX = x;
-            for (const Glyph *g : line) {
-                const bool visible = penX + g->right >= 0 && penX + g->left < s.width
-                                     && y + g->bottom >= 0 && y + g->top < s.height;
+            for (qsizetype n = 0; n < count; ++n) {
+                const Glyph *g = line[n];
+                const bool visible = penX + g->right >= columns.lo && penX + g->left <= columns.hi
+                                     && y + g->bottom >= clipRows.lo && y + g->top <= clipRows.hi;
                 if (visible) {
                     for (const GlyphRun &run : g->runs) {
                         const i64 row = i64(y) + run.dy;
-                        if (row >= 0 && row < s.height)
-                            s.span(penX + run.dx, penX + run.dx + run.length - 1, row, fontColor_);
+                        if (row >= clipRows.lo && row <= clipRows.hi) {
+                            const Range part = columns & Range{penX + run.dx, penX + run.dx + run.length - 1};
+                            if (!part.empty())
+                                s.span(part.lo, part.hi, row, fontColor_);
+                        }
                     }
                 }
                 penX += g->advance;
-                if (penX >= s.width + cell) // no glyph reaches back further than its cell
+                if (penX > columns.hi + cell) // no glyph reaches back further than its cell
                     break;
             }
         }

@@ -69,6 +69,12 @@ public:
     // textWidth(text) x textHeight(); glyphs are monochrome, in the font colour. The current
     // position moves to (x + textWidth(text), y), held at the largest 32-bit value.
     void textOut(std::int32_t x, std::int32_t y, const QString &text);
+    // The same, but only the pixels inside clip (inclusive bounds) are set; the current position
+    // moves as for the whole text. For drawing the part of a label that a later one won't cover.
+    struct ClipRect {
+        std::int32_t left, top, right, bottom;
+    };
+    void textOut(std::int32_t x, std::int32_t y, const QString &text, const ClipRect &clip);
     // The sum of the characters' advance widths (no kerning), at most the largest 32-bit value.
     int textWidth(const QString &text);
     // Whether every glyph of the text sets pixels only inside its own advance and text cell, so
@@ -82,6 +88,8 @@ public:
 
 private:
     void changed();
+    void drawText(std::int32_t x, std::int32_t y, const QString &text, std::int32_t clipLeft, std::int32_t clipRight,
+                  std::int32_t clipTop, std::int32_t clipBottom);
 
     QImage &target_;
     std::unique_ptr<GlyphCache> glyphs_;

@@ -1,52 +1,29 @@
-// Extended arithmetic with explicit fault checks on operands and results (no hardware traps,
-// so Qt's own floating-point work is unaffected and every fault is deterministic).
+// The out-of-line part of the extended arithmetic: the faults, division and square root. Every
+// check is explicit (no hardware traps), so Qt's own floating-point work is unaffected.
 #include "platform/Extended.h"
 
 #include <cmath>
 
 namespace ext {
-namespace {
 
-void requireNumbers(Extended a, Extended b)
+void throwInvalidOperation()
 {
-    if (std::isnan(a) || std::isnan(b))
-        throw InvalidOperation();
+    throw InvalidOperation();
 }
 
-// Turns an invalid (NaN) result into InvalidOperation and an infinite result from finite
-// operands into Overflow.
-Extended checked(Extended result, Extended a, Extended b)
+void throwDivisionByZero()
 {
-    if (std::isnan(result))
-        throw InvalidOperation();
-    if (std::isinf(result) && std::isfinite(a) && std::isfinite(b))
-        throw Overflow();
-    return result;
+    throw DivisionByZero();
 }
 
-} // namespace
-
-Extended add(Extended a, Extended b)
+void throwOverflow()
 {
-    requireNumbers(a, b);
-    return checked(a + b, a, b);
-}
-
-Extended sub(Extended a, Extended b)
-{
-    requireNumbers(a, b);
-    return checked(a - b, a, b);
-}
-
-Extended mul(Extended a, Extended b)
-{
-    requireNumbers(a, b);
-    return checked(a * b, a, b);
+    throw Overflow();
 }
 
 Extended div(Extended a, Extended b)
 {
-    requireNumbers(a, b);
+    detail::requireNumbers(a, b);
     if (b == 0) {
         if (a == 0)
             throw InvalidOperation();
@@ -55,7 +32,7 @@ Extended div(Extended a, Extended b)
         // inf / 0 is an exact infinity, no fault.
         return std::signbit(a) != std::signbit(b) ? -HUGE_VALL : HUGE_VALL;
     }
-    return checked(a / b, a, b);
+    return detail::checked(a / b, a, b);
 }
 
 Extended sqrt(Extended a)
@@ -63,40 +40,6 @@ Extended sqrt(Extended a)
     if (std::isnan(a) || a < 0)
         throw InvalidOperation();
     return std::sqrt(a);
-}
-
-bool less(Extended a, Extended b)
-{
-    requireNumbers(a, b);
-    return a < b;
-}
-
-bool greater(Extended a, Extended b)
-{
-    requireNumbers(a, b);
-    return a > b;
-}
-
-double store(Extended v)
-{
-    if (std::isnan(v))
-        throw InvalidOperation();
-    const double d = static_cast<double>(v);
-    if (std::isinf(d) && std::isfinite(v))
-        throw Overflow();
-    return d;
-}
-
-std::int32_t roundToInt32(Extended v)
-{
-    if (!std::isfinite(v))
-        throw InvalidOperation();
-    // nearbyint uses the current rounding mode, which the program never changes: to nearest,
-    // ties to even. The range is checked after rounding, as the hardware's integer store does.
-    const Extended r = std::nearbyint(v);
-    if (r < -2147483648.0L || r > 2147483647.0L)
-        throw InvalidOperation();
-    return static_cast<std::int32_t>(r);
 }
 
 } // namespace ext

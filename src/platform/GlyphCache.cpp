@@ -101,15 +101,7 @@ std::vector<char32_t> codePoints(const QString &text)
 {
     std::vector<char32_t> result;
     result.reserve(size_t(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            result.push_back(QChar::surrogateToUcs4(c, text.at(i + 1)));
-            ++i;
-        } else {
-            result.push_back(c.unicode());
-        }
-    }
+    forEachCodePoint(text, [&](char32_t cp) { result.push_back(cp); });
     return result;
 }
 

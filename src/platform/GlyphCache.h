@@ -64,6 +64,20 @@ private:
 };
 
 // The code points of a UTF-16 text; a lone surrogate stands for itself.
+template <class Visit>
+void forEachCodePoint(const QString &text, Visit visit)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            visit(QChar::surrogateToUcs4(c, text.at(i + 1)));
+            ++i;
+        } else {
+            visit(char32_t(c.unicode()));
+        }
+    }
+}
 std::vector<char32_t> codePoints(const QString &text);
 
 } // namespace platform

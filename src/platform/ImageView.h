@@ -31,6 +31,7 @@ private:
 
     Bitmap bitmap_;
     bool autoSize_ = false;
+    bool repaintPosted_ = false;
 };
 
 } // namespace platform
