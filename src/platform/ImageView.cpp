@@ -9,7 +9,20 @@ namespace platform {
 
 ImageView::ImageView(QWidget *parent) : QWidget(parent)
 {
-    bitmap_.canvas().setOnChange([this] { update(); });
+    // Marks from one handler are gathered into one repaint request: a picture of a thousand
+    // labels asks the window system once, when the event loop next runs.
+    bitmap_.canvas().setOnChange([this] {
+        if (repaintPosted_)
+            return;
+        repaintPosted_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                repaintPosted_ = false;
+                update();
+            },
+            Qt::QueuedConnection);
+    });
     bitmap_.setOnResize([this] {
         fitToBitmap();
         update();
