@@ -252,6 +252,34 @@ TEST_F(DrawAction, MalformedTextIsReadLeniently)
     EXPECT_GT(count(kPurple), 100);
 }
 
+TEST_F(DrawAction, AxisOfTwoBillionTicksCompletes)
+{
+    type(Control_Panel->EditX1, "0");
+    type(Control_Panel->EditX2, "2e39");
+    clickDraw();
+    EXPECT_TRUE(errorTexts().empty());
+    // Both triangles shrink onto column 0. Right of them the axis row is red to the edge, the
+    // tick marks fill the rows above and below it, and the labels the rows under them.
+    for (int x = 2; x < 500; ++x) {
+        ASSERT_EQ(pixel(x, 400), kRed) << x;
+        ASSERT_EQ(pixel(x, 397), kRed) << x;
+    }
+    // The step is 10^30: the end labels read "*10" and "30".
+    const QImage &image = Draw2D->Image1->bitmap().image();
+    const QImage xEnd = referenceText({{{460, 405}, "*10"}, {{480, 401}, "30"}});
+    EXPECT_TRUE(sameArea(image, xEnd, QRect(460, 405, 20, 10)));
+    EXPECT_TRUE(sameArea(image, xEnd, QRect(480, 401, 10, 10)));
+    // The first tick, 1, stands at column 0 with its label at column 3; the next tick's label
+    // covers all of it but its first column.
+    const QImage first = referenceText({{{3, 405}, "1"}});
+    EXPECT_TRUE(sameArea(image, first, QRect(3, 405, 1, 10)));
+    int labelPixels = 0;
+    for (int y = 405; y < 415; ++y)
+        for (int x = 0; x < 460; ++x)
+            labelPixels += pixel(x, y) == kRed;
+    EXPECT_GT(labelPixels, 400);
+}
+
 TEST(Transform, ImagesOfPoints)
 {
     struct Case {
