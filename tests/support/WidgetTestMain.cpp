@@ -1,0 +1,48 @@
+// The main of every widget test: one application object on the offscreen platform, with a
+// recorder in place of the modal error box, then all GoogleTest tests.
+#include "WidgetTest.h"
+
+#include "platform/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <memory>
+
+namespace widgettest {
+namespace {
+
+std::vector<ErrorBox> &recorded()
+{
+    static std::vector<ErrorBox> boxes;
+    return boxes;
+}
+
+class RecordingReporter : public platform::ErrorReporter {
+public:
+    void report(const QString &caption, const QString &text) override { recorded().push_back({caption, text}); }
+};
+
+} // namespace
+
+const std::vector<ErrorBox> &errorBoxes()
+{
+    return recorded();
+}
+
+void clearErrorBoxes()
+{
+    recorded().clear();
+}
+
+} // namespace widgettest
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    platform::Application app(argc, argv);
+    app.setErrorReporter(std::make_unique<widgettest::RecordingReporter>());
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,401 @@
+// The application object: its title and error-box text, the guard around handlers, the
+// main-form rule of form creation, and how closing, minimising and terminating behave.
+#include "support/WidgetTest.h"
+
+#include "platform/Application.h"
+#include "platform/Extended.h"
+#include "platform/Fonts.h"
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <stdexcept>
+#include <utility>
+
+using platform::Application;
+using platform::Form;
+using widgettest::ErrorBox;
+
+namespace {
+
+Application *app()
+{
+    return Application::instance();
+}
+
+// A form whose creation handler is whatever the test hands it before createForm runs it.
+class ProbeForm : public Form {
+public:
+    ProbeForm()
+    {
+        OnCreate = [this] {
+            if (nextCreate)
+                std::exchange(nextCreate, nullptr)(this);
+        };
+    }
+    static inline std::function<void(ProbeForm *)> nextCreate;
+};
+
+class ApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(app(), nullptr);
+        widgettest::clearErrorBoxes();
+    }
+    void TearDown() override
+    {
+        ProbeForm::nextCreate = nullptr;
+        app()->destroyForms();
+        widgettest::clearErrorBoxes();
+    }
+};
+
+// ---- title -----------------------------------------------------------------------------------
+
+struct TextCase {
+    const char16_t *input;
+    const char16_t *expected;
+};
+
+TEST(ApplicationTitle, FileNameCutAtFirstDotRestInLowerCase)
+{
+    const TextCase cases[] = {
+        // the program as built
+        {u"build/nonlinear-transform", u"nonlinear-transform"},
+        {u"/usr/bin/Nonlinear-Transform.x", u"Nonlinear-transform"},
+        {u"NONLINEAR.EXE", u"Nonlinear"},
+        // the first character keeps its case, whatever it is
+        {u"nONLINEAR", u"nonlinear"},
+        {u"1ABC", u"1abc"},
+        {u"\u00C9COLE", u"\u00C9cole"},
+        {u"\u00E9COLE", u"\u00E9cole"},
+        // cut at the first full stop of the name; dots of directories don't count
+        {u"a.b.c", u"a"},
+        {u"/opt/my.tools/Draw", u"Draw"},
+        {u"Prog.", u"Prog"},
+        // nothing left
+        {u".hidden", u""},
+        {u"", u""},
+        {u"dir/", u""},
+        // characters outside the 16-bit range lower-case as a whole
+        {u"\U00010400\U00010400", u"\U00010400\U00010428"},
+    };
+    for (const auto &c : cases) {
+        const QString path = QString::fromUtf16(c.input);
+        EXPECT_EQ(Application::titleFromExecutable(path), QString::fromUtf16(c.expected)) << path.toStdString();
+    }
+}
+
+TEST(ApplicationTitle, RunningApplicationIsNamedAfterItsExecutable)
+{
+    ASSERT_NE(app(), nullptr);
+    EXPECT_EQ(app()->title(), QStringLiteral("test_application"));
+}
+
+// ---- error-box text --------------------------------------------------------------------------
+
+TEST(ApplicationErrorText, FullStopAppendedAfterCharactersBeyondIt)
+{
+    const TextCase cases[] = {
+        // the three messages of the program
+        {u"Invalid floating point operation", u"Invalid floating point operation."},
+        {u"Floating point division by zero", u"Floating point division by zero."},
+        {u"Floating point overflow", u"Floating point overflow."},
+        // empty stays empty
+        {u"", u""},
+        // the last character at or below '.' (0x2E): unchanged
+        {u"Done.", u"Done."},
+        {u"minus-", u"minus-"},
+        {u"comma,", u"comma,"},
+        {u"bang!", u"bang!"},
+        {u"space ", u"space "},
+        {u"tab\t", u"tab\t"},
+        // just beyond '.'
+        {u"slash/", u"slash/."},
+        {u"digit 0", u"digit 0."},
+        {u"question?", u"question?."},
+        {u"\u00FC", u"\u00FC."},
+    };
+    for (const auto &c : cases) {
+        const QString message = QString::fromUtf16(c.input);
+        EXPECT_EQ(Application::errorBoxText(message), QString::fromUtf16(c.expected)) << message.toStdString();
+    }
+}
+
+// ---- guard -----------------------------------------------------------------------------------
+
+TEST_F(ApplicationTest, GuardShowsEachFaultInTheErrorBoxAndGoesOn)
+{
+    struct Case {
+        std::function<void()> raise;
+        QString text;
+    };
+    const Case cases[] = {
+        {[] { throw ext::InvalidOperation(); }, "Invalid floating point operation."},
+        {[] { throw ext::DivisionByZero(); }, "Floating point division by zero."},
+        {[] { throw ext::Overflow(); }, "Floating point overflow."},
+        {[] { throw std::runtime_error("Disk full"); }, "Disk full."},
+        {[] { throw 42; }, ""},
+    };
+    for (const auto &c : cases) {
+        widgettest::clearErrorBoxes();
+        bool after = false;
+        app()->guard([&] {
+            c.raise();
+            after = true;
+        });
+        EXPECT_FALSE(after) << "the handler ends at the fault";
+        EXPECT_EQ(widgettest::errorBoxes(), (std::vector<ErrorBox>{{app()->title(), c.text}})) << c.text.toStdString();
+
+        // The next handler runs as if nothing had happened.
+        bool ran = false;
+        app()->guard([&] { ran = true; });
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(widgettest::errorBoxes().size(), 1u);
+    }
+}
+
+TEST_F(ApplicationTest, GuardAroundAHandlerThatSucceedsShowsNothing)
+{
+    int runs = 0;
+    app()->guard([&] { ++runs; });
+    app()->guard([&] { app()->guard([&] { ++runs; }); });
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(widgettest::errorBoxes().empty());
+}
+
+TEST_F(ApplicationTest, FaultInANestedGuardStopsOnlyTheInnerHandler)
+{
+    bool outerGoesOn = false;
+    app()->guard([&] {
+        app()->guard([] { throw ext::Overflow(); });
+        outerGoesOn = true;
+    });
+    EXPECT_TRUE(outerGoesOn);
+    EXPECT_EQ(widgettest::errorBoxes().size(), 1u);
+}
+
+// ---- form creation and the main form ---------------------------------------------------------
+
+TEST_F(ApplicationTest, FirstCreatedFormIsTheMainForm)
+{
+    auto *first = app()->createForm<ProbeForm>();
+    auto *second = app()->createForm<ProbeForm>();
+    EXPECT_EQ(app()->mainForm(), first);
+    EXPECT_NE(app()->mainForm(), second);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(app()->forms(), (std::vector<Form *>{first, second}));
+}
+
+TEST_F(ApplicationTest, CreationHandlerRunsInsideTheCreationBeforeShowAndMainRule)
+{
+    bool ran = false;
+    ProbeForm::nextCreate = [&](ProbeForm *self) {
+        ran = true;
+        EXPECT_FALSE(self->isVisible());
+        EXPECT_EQ(app()->mainForm(), nullptr);
+    };
+    auto *form = app()->createForm<ProbeForm>();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(app()->mainForm(), form);
+}
+
+TEST_F(ApplicationTest, FormCreatedInsideAnothersCreationHandlerCompletesFirstAndWins)
+{
+    ProbeForm *inner = nullptr;
+    ProbeForm::nextCreate = [&](ProbeForm *) { inner = app()->createForm<ProbeForm>(); };
+    auto *outer = app()->createForm<ProbeForm>();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(app()->mainForm(), inner);
+    EXPECT_TRUE(inner->isVisible());
+    EXPECT_TRUE(outer->isVisible());
+
+    // A third form changes nothing.
+    app()->createForm<ProbeForm>();
+    EXPECT_EQ(app()->mainForm(), inner);
+}
+
+TEST_F(ApplicationTest, FaultInCreationHandlerIsShownAndCreationGoesOn)
+{
+    bool before = false, after = false;
+    ProbeForm::nextCreate = [&](ProbeForm *) {
+        before = true;
+        throw ext::DivisionByZero();
+        after = true;
+    };
+    auto *form = app()->createForm<ProbeForm>();
+    EXPECT_TRUE(before);
+    EXPECT_FALSE(after);
+    EXPECT_EQ(widgettest::errorBoxes(), (std::vector<ErrorBox>{{app()->title(), "Floating point division by zero."}}));
+    EXPECT_EQ(app()->mainForm(), form);
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(ApplicationTest, FormDestroyedElsewhereIsForgotten)
+{
+    auto *first = app()->createForm<ProbeForm>();
+    auto *second = app()->createForm<ProbeForm>();
+    delete first;
+    EXPECT_EQ(app()->mainForm(), nullptr);
+    EXPECT_EQ(app()->forms(), (std::vector<Form *>{second}));
+}
+
+// ---- fonts from the form description ---------------------------------------------------------
+
+TEST(ApplicationFonts, WidgetsWithAFontHeightGetTheWindowSystemFont)
+{
+    QWidget root;
+    root.setFont(QFont(QStringLiteral("DejaVu Sans")));
+    root.setProperty("fontHeight", -10);
+    auto *inherits = new QLabel(&root); // no family of its own
+    inherits->setProperty("fontHeight", -15);
+    auto *own = new QLabel(&root);
+    own->setFont(QFont(QStringLiteral("Liberation Serif")));
+    own->setProperty("fontHeight", 12);
+    auto *nested = new QLabel(own);
+    nested->setProperty("fontHeight", -9);
+    auto *plain = new QLabel(&root);
+
+    platform::applyFontHeights(&root);
+
+    const QFont rootFont = platform::fontFromHeight(QStringLiteral("DejaVu Sans"), -10);
+    EXPECT_EQ(root.font(), rootFont);
+    EXPECT_EQ(inherits->font(), platform::fontFromHeight(rootFont.family(), -15));
+    EXPECT_EQ(own->font(), platform::fontFromHeight(QStringLiteral("Liberation Serif"), 12));
+    EXPECT_EQ(nested->font(), platform::fontFromHeight(own->font().family(), -9));
+    // Without a height of its own a widget simply inherits its parent's font.
+    EXPECT_EQ(plain->font(), rootFont);
+    // Heights differ, so the fonts must too: nothing above holds by accident.
+    EXPECT_NE(inherits->font(), rootFont);
+}
+
+// ---- closing, minimising, terminating --------------------------------------------------------
+
+// Runs the event loop with something to do once it runs; a watchdog ends a loop that would
+// otherwise never end, with an exit code the test rejects. What the loop did not get to is
+// dropped with the context.
+int runWith(const std::function<void()> &first)
+{
+    QObject context;
+    QTimer::singleShot(0, &context, first);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, app(), [] { QCoreApplication::exit(99); });
+    watchdog.start(10000);
+    return app()->run();
+}
+
+TEST_F(ApplicationTest, ClosingAFormThatIsNotTheMainFormOnlyHidesIt)
+{
+    auto *main = app()->createForm<ProbeForm>();
+    auto *other = app()->createForm<ProbeForm>();
+    EXPECT_TRUE(other->close());
+    EXPECT_FALSE(other->isVisible());
+    EXPECT_FALSE(app()->terminated());
+    EXPECT_TRUE(main->isVisible());
+    // Still owned, still alive.
+    EXPECT_EQ(app()->forms().size(), 2u);
+}
+
+TEST_F(ApplicationTest, ClosingTheMainFormTerminates)
+{
+    auto *main = app()->createForm<ProbeForm>();
+    app()->createForm<ProbeForm>();
+    EXPECT_TRUE(main->close());
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(app()->terminated());
+
+    // Not resumed: no more handlers, no more error boxes, and run() does not enter the loop.
+    bool ran = false;
+    app()->guard([&] { ran = true; });
+    app()->showError("Floating point overflow");
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(widgettest::errorBoxes().empty());
+    EXPECT_EQ(runWith([] {}), 0);
+    EXPECT_TRUE(app()->forms().empty());
+    EXPECT_FALSE(app()->terminated());
+}
+
+TEST_F(ApplicationTest, ClosingTheMainFormLeavesTheEventLoopAndDestroysEveryForm)
+{
+    QPointer<ProbeForm> main = app()->createForm<ProbeForm>();
+    QPointer<ProbeForm> other = app()->createForm<ProbeForm>();
+    EXPECT_EQ(runWith([&] {
+                  other->close();
+                  main->close();
+              }),
+              0);
+    EXPECT_TRUE(main.isNull());
+    EXPECT_TRUE(other.isNull());
+}
+
+TEST_F(ApplicationTest, TerminateLeavesNestedLoopsToo)
+{
+    app()->createForm<ProbeForm>();
+    bool innerLeft = false;
+    EXPECT_EQ(runWith([&] {
+                  QEventLoop inner;
+                  QTimer::singleShot(0, app(), [] { app()->terminate(); });
+                  inner.exec();
+                  innerLeft = true;
+              }),
+              0);
+    EXPECT_TRUE(innerLeft);
+}
+
+TEST_F(ApplicationTest, TerminateBeforeTheLoopRunsMeansItNeverRuns)
+{
+    bool ranInLoop = false;
+    ProbeForm::nextCreate = [&](ProbeForm *) { app()->terminate(); };
+    app()->createForm<ProbeForm>();
+    EXPECT_EQ(runWith([&] { ranInLoop = true; }), 0);
+    EXPECT_FALSE(ranInLoop);
+}
+
+TEST_F(ApplicationTest, MinimisingTheMainFormMinimisesTheOthersAndRestoringRestoresThem)
+{
+    auto *main = app()->createForm<ProbeForm>();
+    auto *other = app()->createForm<ProbeForm>();
+    auto *hidden = app()->createForm<ProbeForm>();
+    hidden->hide();
+
+    main->showMinimized();
+    EXPECT_TRUE(main->isMinimized());
+    EXPECT_TRUE(other->isMinimized());
+    EXPECT_FALSE(hidden->isMinimized()) << "a hidden form stays as it is";
+
+    main->showNormal();
+    EXPECT_FALSE(main->isMinimized());
+    EXPECT_FALSE(other->isMinimized());
+    EXPECT_FALSE(hidden->isVisible());
+}
+
+TEST_F(ApplicationTest, MinimisingAnotherFormMinimisesOnlyThatForm)
+{
+    auto *main = app()->createForm<ProbeForm>();
+    auto *other = app()->createForm<ProbeForm>();
+    other->showMinimized();
+    EXPECT_TRUE(other->isMinimized());
+    EXPECT_FALSE(main->isMinimized());
+    other->showNormal();
+    EXPECT_FALSE(other->isMinimized());
+}
+
+TEST_F(ApplicationTest, FormAlreadyMinimisedStaysMinimisedWhenTheMainFormIsRestored)
+{
+    auto *main = app()->createForm<ProbeForm>();
+    auto *other = app()->createForm<ProbeForm>();
+    other->showMinimized();
+    main->showMinimized();
+    main->showNormal();
+    EXPECT_TRUE(other->isMinimized());
+}
+
+} // namespace

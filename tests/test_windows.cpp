@@ -1,0 +1,434 @@
+// The program's two windows after start-up: places, sizes, captions, default texts, fonts and
+// tab order of the control panel, the white drawing window, and how the program ends. Also the
+// image control that shows the drawing window's bitmap.
+#include "support/WidgetTest.h"
+
+#include "ControlPanel.h"
+#include "Graph2d_2005.h"
+#include "platform/Application.h"
+#include "platform/Fonts.h"
+#include "platform/ImageView.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <iterator>
+
+using platform::Application;
+
+namespace {
+
+Application *app()
+{
+    return Application::instance();
+}
+
+constexpr platform::Color white = platform::rgb(255, 255, 255);
+
+// The start-up of the program's entry: the panel is created, and its creation sets up Draw2D.
+class WindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(app(), nullptr);
+        widgettest::clearErrorBoxes();
+        Control_Panel = app()->createForm<TControl_Panel>();
+        ASSERT_NE(Draw2D, nullptr);
+    }
+    void TearDown() override
+    {
+        app()->destroyForms();
+        Control_Panel = nullptr;
+        Draw2D = nullptr;
+        widgettest::clearErrorBoxes();
+    }
+
+    // Runs the program's event loop with something to do once it runs; a watchdog ends a loop
+    // that would otherwise never end, with an exit code the tests reject.
+    static int runWith(const std::function<void()> &first)
+    {
+        QObject context;
+        QTimer::singleShot(0, &context, first);
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, app(), [] { QCoreApplication::exit(99); });
+        watchdog.start(10000);
+        return app()->run();
+    }
+};
+
+// ---- the drawing window ----------------------------------------------------------------------
+
+TEST_F(WindowsTest, StartUpCreatesBothWindowsAndTheDrawingWindowIsMain)
+{
+    EXPECT_EQ(app()->forms().size(), 2u);
+    EXPECT_EQ(app()->mainForm(), Draw2D);
+    EXPECT_NE(app()->mainForm(), Control_Panel);
+    EXPECT_TRUE(Draw2D->isVisible());
+    EXPECT_TRUE(Control_Panel->isVisible());
+    EXPECT_FALSE(app()->terminated());
+    EXPECT_TRUE(widgettest::errorBoxes().empty());
+}
+
+TEST_F(WindowsTest, DrawingWindowIsPlacedCaptionedAndSized)
+{
+    EXPECT_EQ(Draw2D->windowTitle(), QStringLiteral("Nonlinear Transform (wrong)"));
+    EXPECT_EQ(Draw2D->pos(), QPoint(220, 40));
+    EXPECT_EQ(Draw2D->size(), QSize(500, 500)) << "the client area";
+    ASSERT_NE(Draw2D->Image1, nullptr);
+    EXPECT_EQ(Draw2D->Image1->geometry(), QRect(0, 0, 500, 500));
+    EXPECT_TRUE(Draw2D->Image1->isVisible());
+}
+
+TEST_F(WindowsTest, DrawingWindowBitmapIsFiveHundredSquareAndAllWhite)
+{
+    platform::Bitmap &bitmap = Draw2D->Image1->bitmap();
+    ASSERT_EQ(bitmap.width(), 500);
+    ASSERT_EQ(bitmap.height(), 500);
+    int nonWhite = 0;
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 500; ++x)
+            nonWhite += bitmap.pixel(x, y) != white;
+    EXPECT_EQ(nonWhite, 0);
+
+    // And that is what the window shows.
+    const QImage shown = Draw2D->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(500, 500));
+    int shownNonWhite = 0;
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 500; ++x)
+            shownNonWhite += shown.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_EQ(shownNonWhite, 0);
+}
+
+// ---- the control panel -----------------------------------------------------------------------
+
+TEST_F(WindowsTest, PanelIsPlacedCaptionedAndSized)
+{
+    EXPECT_EQ(Control_Panel->windowTitle(), QStringLiteral("Control panel"));
+    EXPECT_EQ(Control_Panel->pos(), QPoint(45, 43));
+    EXPECT_EQ(Control_Panel->size(), QSize(162, 281));
+}
+
+enum class Kind { Button, Label, Edit };
+
+struct ControlCase {
+    const char *name;
+    Kind kind;
+    QRect geometry;
+    const char16_t *text; // nullptr: the implementer's own
+    const char *family;
+    int fontHeight;
+};
+
+// Every control of the panel, as the form description gives it.
+const ControlCase panelControls[] = {
+    {"Start_Button", Kind::Button, {7, 13, 59, 27}, u"Draw", "MS Sans Serif", -10},
+    {"Button1", Kind::Button, {91, 13, 59, 27}, u"Exit", "MS Sans Serif", -10},
+    {"StaticText4", Kind::Label, {52, 52, 54, 20}, u"Triangle", "MS Sans Serif", -15},
+    {"StaticText1", Kind::Label, {20, 78, 20, 20}, u"A=", "MS Sans Serif", -15},
+    {"EditA1", Kind::Edit, {46, 78, 39, 21}, u"0", "MS Sans Serif", -10},
+    {"EditA2", Kind::Edit, {98, 78, 39, 21}, u"0", "MS Sans Serif", -10},
+    {"StaticText6", Kind::Label, {20, 104, 20, 20}, u"B=", "MS Sans Serif", -15},
+    {"EditB1", Kind::Edit, {46, 104, 39, 21}, u"4", "MS Sans Serif", -10},
+    {"EditB2", Kind::Edit, {98, 104, 39, 21}, u"1", "MS Sans Serif", -10},
+    {"StaticText3", Kind::Label, {20, 130, 20, 20}, u"C=", "MS Sans Serif", -15},
+    {"EditC1", Kind::Edit, {46, 130, 39, 21}, u"1", "MS Sans Serif", -10},
+    {"EditC2", Kind::Edit, {98, 130, 39, 21}, u"4", "MS Sans Serif", -10},
+    {"StaticText5", Kind::Label, {52, 163, 39, 20}, u"Scale", "MS Sans Serif", -15},
+    {"StaticText2", Kind::Label, {26, 189, 10, 20}, u"x", "MS Sans Serif", -15},
+    {"EditX1", Kind::Edit, {46, 189, 39, 21}, u"-2", "MS Sans Serif", -10},
+    {"EditX2", Kind::Edit, {98, 189, 39, 21}, u"17", "MS Sans Serif", -10},
+    {"StaticText7", Kind::Label, {26, 215, 11, 20}, u"y", "MS Sans Serif", -15},
+    {"EditY1", Kind::Edit, {46, 215, 39, 21}, u"-1.5", "MS Sans Serif", -10},
+    {"EditY2", Kind::Edit, {98, 215, 39, 21}, u"6", "MS Sans Serif", -10},
+    {"StaticText9", Kind::Label, {27, 249, 11, 15}, nullptr, "Symbol", -9},
+    {"StaticText10", Kind::Label, {40, 249, 74, 15}, nullptr, "Small Fonts", -9},
+};
+
+QString textOf(QWidget *w)
+{
+    if (auto *b = qobject_cast<QPushButton *>(w))
+        return b->text();
+    if (auto *l = qobject_cast<QLabel *>(w))
+        return l->text();
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->text();
+    return {};
+}
+
+bool isKind(QWidget *w, Kind kind)
+{
+    switch (kind) {
+    case Kind::Button: return qobject_cast<QPushButton *>(w) != nullptr;
+    case Kind::Label: return qobject_cast<QLabel *>(w) != nullptr;
+    case Kind::Edit: return qobject_cast<QLineEdit *>(w) != nullptr;
+    }
+    return false;
+}
+
+TEST_F(WindowsTest, PanelControlsHaveTheirPlacesTextsAndFonts)
+{
+    EXPECT_EQ(Control_Panel->findChildren<QWidget *>().size(), qsizetype(std::size(panelControls)));
+    for (const auto &c : panelControls) {
+        SCOPED_TRACE(c.name);
+        auto *w = Control_Panel->findChild<QWidget *>(QString::fromLatin1(c.name));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->parentWidget(), Control_Panel);
+        EXPECT_TRUE(isKind(w, c.kind));
+        EXPECT_EQ(w->geometry(), c.geometry);
+        EXPECT_TRUE(w->isVisible());
+        if (c.text)
+            EXPECT_EQ(textOf(w), QString::fromUtf16(c.text));
+        else
+            EXPECT_FALSE(textOf(w).trimmed().isEmpty());
+        const QFont expected = platform::fontFromHeight(QString::fromLatin1(c.family), c.fontHeight);
+        EXPECT_EQ(w->font().family(), expected.family());
+        EXPECT_EQ(w->font().pixelSize(), expected.pixelSize());
+        EXPECT_EQ(w->font().pointSizeF(), expected.pointSizeF());
+    }
+}
+
+TEST_F(WindowsTest, PanelFieldsAreItsControls)
+{
+    TControl_Panel &p = *Control_Panel;
+    const std::pair<const char *, QWidget *> fields[] = {
+        {"Start_Button", p.Start_Button}, {"Button1", p.Button1}, {"StaticText4", p.StaticText4},
+        {"StaticText1", p.StaticText1},   {"EditA1", p.EditA1},   {"EditA2", p.EditA2},
+        {"StaticText6", p.StaticText6},   {"EditB1", p.EditB1},   {"EditB2", p.EditB2},
+        {"StaticText3", p.StaticText3},   {"EditC1", p.EditC1},   {"EditC2", p.EditC2},
+        {"StaticText5", p.StaticText5},   {"StaticText2", p.StaticText2}, {"EditX1", p.EditX1},
+        {"EditX2", p.EditX2},             {"StaticText7", p.StaticText7}, {"EditY1", p.EditY1},
+        {"EditY2", p.EditY2},             {"StaticText9", p.StaticText9}, {"StaticText10", p.StaticText10},
+    };
+    for (const auto &[name, field] : fields) {
+        ASSERT_NE(field, nullptr) << name;
+        EXPECT_EQ(field->objectName(), QString::fromLatin1(name));
+    }
+}
+
+const QStringList tabOrder = {
+    "Start_Button", "EditA1", "EditA2", "EditB1", "EditB2", "EditC2",
+    "Button1",      "EditC1", "EditX1", "EditX2", "EditY1", "EditY2",
+};
+
+TEST_F(WindowsTest, OnlyButtonsAndEditBoxesTakeFocusInTheGivenTabOrder)
+{
+    QStringList chain;
+    for (QWidget *w = Control_Panel->nextInFocusChain(); w != Control_Panel; w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            chain << w->objectName();
+    }
+    EXPECT_EQ(chain, tabOrder);
+    for (auto *label : Control_Panel->findChildren<QLabel *>())
+        EXPECT_EQ(label->focusPolicy(), Qt::NoFocus) << label->objectName().toStdString();
+}
+
+TEST_F(WindowsTest, TabKeyWalksTheTabOrderAndWrapsAround)
+{
+    Control_Panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Control_Panel));
+    Control_Panel->Start_Button->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), Control_Panel->Start_Button);
+    QStringList walked{QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 0; i < tabOrder.size(); ++i) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(walked, tabOrder + QStringList{"Start_Button"});
+}
+
+TEST_F(WindowsTest, NeitherButtonIsDefaultSoEnterAndEscapeClickNothing)
+{
+    for (auto *b : {Control_Panel->Start_Button, Control_Panel->Button1}) {
+        EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->autoDefault()) << b->objectName().toStdString();
+    }
+    QSignalSpy draw(Control_Panel->Start_Button, &QPushButton::clicked);
+    QSignalSpy exit(Control_Panel->Button1, &QPushButton::clicked);
+    Control_Panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Control_Panel));
+    for (QWidget *w : std::initializer_list<QWidget *>{Control_Panel->EditA1, Control_Panel->EditY2, Control_Panel}) {
+        w->setFocus(Qt::OtherFocusReason);
+        for (auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+            QTest::keyClick(w, key);
+    }
+    EXPECT_EQ(draw.count(), 0);
+    EXPECT_EQ(exit.count(), 0);
+    EXPECT_FALSE(app()->terminated());
+    EXPECT_TRUE(Control_Panel->isVisible());
+}
+
+TEST_F(WindowsTest, TypingIntoAnEditBoxReplacesItsText)
+{
+    QLineEdit *edit = Control_Panel->EditX2;
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    QTest::keyClicks(edit, "1e3 abc,;!");
+    EXPECT_EQ(edit->text(), QStringLiteral("1e3 abc,;!")) << "no input restriction";
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), QStringLiteral("1e3 abc,;"));
+}
+
+TEST_F(WindowsTest, EditBoxTakesATextBeyondThirtyTwoThousandCharactersWhole)
+{
+    // Typing 40000 keys one by one would take minutes (each key lays the whole text out anew):
+    // most of it comes in by pasting, the last keys are typed.
+    QLineEdit *edit = Control_Panel->EditA1;
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->clear();
+    const QString pasted(39997, u'7');
+    QApplication::clipboard()->setText(pasted);
+    ASSERT_EQ(QApplication::clipboard()->text(), pasted);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(edit->text().size(), pasted.size());
+    QTest::keyClicks(edit, "-1.5");
+    EXPECT_EQ(edit->text().size(), 40001);
+    EXPECT_EQ(edit->text(), pasted + QStringLiteral("-1.5"));
+}
+
+// ---- how the program ends --------------------------------------------------------------------
+
+TEST_F(WindowsTest, ClosingThePanelLeavesTheProgramRunningWithTheDrawingWindow)
+{
+    EXPECT_TRUE(Control_Panel->close());
+    EXPECT_FALSE(Control_Panel->isVisible());
+    EXPECT_TRUE(Draw2D->isVisible());
+    EXPECT_FALSE(app()->terminated());
+    EXPECT_EQ(app()->forms().size(), 2u);
+}
+
+TEST_F(WindowsTest, ExitHidesTheDrawingWindowAndTerminates)
+{
+    QTest::mouseClick(Control_Panel->Button1, Qt::LeftButton);
+    EXPECT_FALSE(Draw2D->isVisible());
+    EXPECT_TRUE(app()->terminated());
+    EXPECT_TRUE(widgettest::errorBoxes().empty());
+}
+
+struct EndingCase {
+    const char *how;
+    std::function<void()> end;
+};
+
+TEST_F(WindowsTest, EachWayOfEndingLeavesTheLoopWithCodeZeroAndDestroysBothWindows)
+{
+    const EndingCase endings[] = {
+        {"Exit", [] { QTest::mouseClick(Control_Panel->Button1, Qt::LeftButton); }},
+        {"closing the drawing window", [] { Draw2D->close(); }},
+        {"closing the panel, then the drawing window",
+         [] {
+             Control_Panel->close();
+             Draw2D->close();
+         }},
+    };
+    for (const auto &e : endings) {
+        SCOPED_TRACE(e.how);
+        if (!Control_Panel) {
+            Control_Panel = app()->createForm<TControl_Panel>();
+        }
+        QPointer<QWidget> panel = Control_Panel, draw = Draw2D;
+        ASSERT_FALSE(panel.isNull());
+        ASSERT_FALSE(draw.isNull());
+        EXPECT_EQ(runWith(e.end), 0);
+        EXPECT_TRUE(panel.isNull());
+        EXPECT_TRUE(draw.isNull());
+        Control_Panel = nullptr;
+        Draw2D = nullptr;
+    }
+}
+
+// ---- the image control -----------------------------------------------------------------------
+
+TEST(ImageViewTest, AutoSizeFollowsTheBitmap)
+{
+    platform::ImageView view;
+    view.resize(40, 30);
+    view.setAutoSize(true);
+    EXPECT_EQ(view.size(), QSize(40, 30)) << "an empty bitmap has no size to take";
+    view.bitmap().setWidth(120);
+    view.bitmap().setHeight(70);
+    EXPECT_EQ(view.size(), QSize(120, 70));
+
+    view.setAutoSize(false);
+    view.bitmap().setWidth(10);
+    EXPECT_EQ(view.size(), QSize(120, 70));
+    view.setAutoSize(true);
+    EXPECT_EQ(view.size(), QSize(10, 70));
+}
+
+TEST(ImageViewTest, ShowsTheBitmapOneToOneAtItsTopLeftCorner)
+{
+    platform::ImageView view;
+    view.setAutoSize(true);
+    view.bitmap().setWidth(30);
+    view.bitmap().setHeight(20);
+    platform::Canvas &canvas = view.bitmap().canvas();
+    canvas.setPenColor(platform::rgb(0, 0, 255));
+    canvas.setBrushColor(platform::rgb(0, 255, 0));
+    canvas.rectangle(5, 4, 12, 9);
+    canvas.moveTo(0, 19);
+    canvas.lineTo(29, 19);
+
+    const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(30, 20));
+    int differing = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const platform::Color c = view.bitmap().pixel(x, y);
+            differing += shown.pixel(x, y) != qRgb(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF));
+        }
+    EXPECT_EQ(differing, 0);
+    // The drawing really is there, so the comparison above compared something.
+    EXPECT_EQ(view.bitmap().pixel(8, 6), platform::rgb(0, 255, 0));
+    EXPECT_EQ(view.bitmap().pixel(5, 4), platform::rgb(0, 0, 255));
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST(ImageViewTest, EachDrawingCallOnTheCanvasSchedulesARepaint)
+{
+    platform::ImageView view;
+    view.setAutoSize(true);
+    view.bitmap().setWidth(50);
+    view.bitmap().setHeight(50);
+    PaintCounter counter;
+    view.installEventFilter(&counter);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 5000));
+
+    using Draw = std::function<void(platform::Canvas &)>;
+    const std::pair<const char *, Draw> calls[] = {
+        {"line to", [](platform::Canvas &c) { c.lineTo(40, 40); }},
+        {"rectangle", [](platform::Canvas &c) { c.rectangle(1, 1, 20, 20); }},
+        {"text out", [](platform::Canvas &c) { c.textOut(2, 2, QStringLiteral("12")); }},
+    };
+    for (const auto &[what, draw] : calls) {
+        QCoreApplication::processEvents();
+        const int before = counter.paints;
+        draw(view.bitmap().canvas());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > before; }, 5000)) << what;
+    }
+}
+
+} // namespace
