@@ -2,7 +2,7 @@
 BUILD_DIR := build
 PRESET    := dev
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench clean check-sanitize fuzz
 
 all: build
 
@@ -20,6 +20,20 @@ run: build
 
 test: build
 	ctest --preset $(PRESET)
+
+# The whole test suite again, built by gcc with AddressSanitizer and UndefinedBehaviorSanitizer.
+check-sanitize: deps
+	@test -f build-sanitize/build.ninja || cmake --preset sanitize
+	cmake --build --preset sanitize
+	ctest --preset sanitize
+
+# The libFuzzer targets (clang), each run FUZZ_SECONDS from its seeds: make fuzz FUZZ_SECONDS=600
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := fuzz_readnumber fuzz_draw fuzz_canvas
+fuzz: deps
+	@test -f build-fuzz/build.ninja || cmake --preset fuzz
+	cmake --build --preset fuzz --target $(FUZZ_TARGETS)
+	@bash fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 bench: build
 	./$(BUILD_DIR)/nonlinear-transform-bench
