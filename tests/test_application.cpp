@@ -11,6 +11,10 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
@@ -179,6 +183,68 @@ TEST_F(ApplicationTest, FaultInANestedGuardStopsOnlyTheInnerHandler)
     });
     EXPECT_TRUE(outerGoesOn);
     EXPECT_EQ(widgettest::errorBoxes().size(), 1u);
+}
+
+// The program's own reporter, tried for real: the box is found while it is open, looked at,
+// and closed with its OK button.
+TEST_F(ApplicationTest, ErrorBoxIsModalWithTheStopIconAndOneOkButton)
+{
+    auto *form = app()->createForm<ProbeForm>();
+    auto *button = new QPushButton(QStringLiteral("Draw"), form);
+    button->setGeometry(0, 0, 80, 30);
+    button->show();
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    app()->setErrorReporter(std::make_unique<platform::MessageBoxReporter>());
+
+    struct {
+        bool found = false;
+        QString caption, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        qsizetype buttonCount = 0;
+        Qt::WindowModality modality = Qt::NonModal;
+        int clicksWhileOpen = -1;
+    } seen;
+    QTimer poll;
+    int polls = 0;
+    QObject::connect(&poll, &QTimer::timeout, app(), [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            if (++polls > 500)
+                QCoreApplication::exit(1); // never shown: end the box's loop, whatever it is
+            return;
+        }
+        poll.stop();
+        seen.found = true;
+        seen.caption = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        seen.buttons = box->standardButtons();
+        seen.buttonCount = box->buttons().size();
+        seen.modality = box->windowModality();
+        // The other windows take no input while the box is open. The click goes through the
+        // window system, as a user's does, since a click sent to the widget itself would pass
+        // any modality.
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+        seen.clicksWhileOpen = int(clicked.count());
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start(10);
+
+    app()->guard([] { throw ext::Overflow(); });
+    widgettest::installRecorder();
+
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.caption, app()->title());
+    EXPECT_EQ(seen.text, QStringLiteral("Floating point overflow."));
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(seen.buttonCount, 1);
+    EXPECT_EQ(seen.modality, Qt::ApplicationModal);
+    EXPECT_EQ(seen.clicksWhileOpen, 0);
+    // Closed again, the window takes clicks as before.
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+    EXPECT_EQ(clicked.count(), 1);
 }
 
 // ---- form creation and the main form ---------------------------------------------------------

@@ -15,5 +15,7 @@ struct ErrorBox {
 // Every error box "shown" since the last clearErrorBoxes(), oldest first.
 const std::vector<ErrorBox> &errorBoxes();
 void clearErrorBoxes();
+// Puts the recorder back in place, for a test that tried the program's own error box.
+void installRecorder();
 
 } // namespace widgettest

@@ -35,6 +35,12 @@ void clearErrorBoxes()
     recorded().clear();
 }
 
+void installRecorder()
+{
+    if (auto *app = platform::Application::instance())
+        app->setErrorReporter(std::make_unique<RecordingReporter>());
+}
+
 } // namespace widgettest
 
 int main(int argc, char **argv)
@@ -43,6 +49,6 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     platform::Application app(argc, argv);
-    app.setErrorReporter(std::make_unique<widgettest::RecordingReporter>());
+    widgettest::installRecorder();
     return RUN_ALL_TESTS();
 }
