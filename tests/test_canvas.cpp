@@ -422,7 +422,8 @@ TEST(CanvasClip, ShiftedSegmentShiftsItsPixels)
     const std::pair<Point, Point> cases[] = {
         {{-1'000'003, -200'001}, {1'000'017, 400'013}},
         {{-300'001, 2'000'000'001}, {500'003, -2'000'000'011}},
-        {{INT_MIN, -300}, {INT_MAX - 100, 900}},
+        // far enough from INT_MAX that every shift below stays a 32-bit coordinate
+        {{INT_MIN, -300}, {INT_MAX - 1'000'000, 900}},
     };
     for (const auto &[p, q] : cases) {
         for (const int shift : {1, 7, 1000, 999'983}) {
