@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Leak check of a real session: the program, built with AddressSanitizer (LeakSanitizer), on an
+# X server of its own, driven by xdotool: Draw, an error box from A = (-1, 0) closed with Return,
+# Draw again with A back at (0, 0), Exit. It must end with exit code 0 and leave no leak whose
+# allocation comes from the program's own code; leaks inside the libraries below Qt are
+# suppressed by tests/lsan.supp and any other leak is listed without failing.
+# Usage: leak_check.sh PROGRAM [WORK-DIR]   (logs and screenshots go to WORK-DIR)
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+prog=${1:?usage: leak_check.sh PROGRAM [WORK-DIR]}
+work=${2:-$(mktemp -d)}
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+for tool in xvfb-run xdotool xwininfo import convert; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (see deps/debian-packages.txt)"
+done
+[ -x "$prog" ] || fail "no program at $prog"
+
+# Everything below runs on the X server that xvfb-run starts for it.
+if [ -z "${LEAK_CHECK_DISPLAY_READY:-}" ]; then
+  LEAK_CHECK_DISPLAY_READY=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+    bash "$0" "$prog" "$work"
+fi
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+
+prog_pid=''
+cleanup() {
+  [ -n "$prog_pid" ] && kill -KILL "$prog_pid" 2>/dev/null
+  return 0
+}
+trap cleanup EXIT
+
+# wait_until SECONDS COMMAND...: polls the command every tenth of a second until it succeeds.
+wait_until() {
+  local tenths=$(($1 * 10))
+  shift
+  for _ in $(seq "$tenths"); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  "$@" >/dev/null 2>&1
+}
+visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+has_window() { [ -n "$(visible_window "$1")" ]; }
+no_window() { [ -z "$(visible_window "$1")" ]; }
+running() { kill -0 "$prog_pid" 2>/dev/null; }
+
+# The error box's caption is the program's title: its file name up to the first full stop, every
+# character after the first in lower case.
+name=$(basename "$prog")
+name=${name%%.*}
+title="^${name:0:1}$(printf '%s' "${name:1}" | tr '[:upper:]' '[:lower:]')\$"
+
+rm -f "$work"/lsan.*
+# The report goes to a file of its own; a leak alone does not change the exit code, which must be
+# the program's.
+export ASAN_OPTIONS="detect_leaks=1:log_path=$work/lsan"
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:exitcode=0:print_suppressions=1"
+"$prog" >"$work/program.log" 2>&1 &
+prog_pid=$!
+
+wait_until 60 has_window '^Control panel$' || fail "no window titled 'Control panel'"
+wait_until 60 has_window '^Nonlinear Transform \(wrong\)$' || fail "no drawing window"
+panel=$(visible_window '^Control panel$')
+
+# Positions inside the panel: Draw at 7,13 (59 x 27), Exit at 91,13, EditA1 at 46,78 (39 x 21).
+click_in_panel() { xdotool mousemove --window "$panel" "$1" "$2" click 1; }
+click_draw() { click_in_panel 36 26; }
+type_a1() {
+  click_in_panel 65 88
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 50 -- "$1"
+}
+
+# The drawing window's client area on the screen, for screenshots.
+draw_win=$(visible_window '^Nonlinear Transform \(wrong\)$')
+draw_at=$(xwininfo -id "$draw_win" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print "+" x "+" y}')
+# The number of teal (0, 160, 160) pixels the drawing window shows.
+teal_pixels() {
+  import -window root "$work/screen.png" 2>/dev/null &&
+    convert "$work/screen.png" -crop "500x500$draw_at" +repage -fill black +opaque 'rgb(0,160,160)' \
+      -fill white -opaque 'rgb(0,160,160)' -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+drawn() { [ "$(teal_pixels)" -gt 100 ]; }
+
+# 1: Draw with the defaults draws the picture, without an error box.
+click_draw
+wait_until 30 drawn || fail "the first Draw showed no triangle"
+has_window "$title" && fail "the first Draw showed an error box"
+echo "Draw: the default picture"
+
+# 2: A = (-1, 0) fails in the map: the error box, closed with Return.
+type_a1 "-1"
+click_draw
+wait_until 30 has_window "$title" || fail "no error box titled '${title//[\^\$]/}' after Draw with A1 = -1"
+box=$(visible_window "$title")
+xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
+xdotool key --clearmodifiers Return
+wait_until 30 no_window "$title" || fail "the error box did not close on Return"
+echo "Draw with A1 = -1: error box shown and closed"
+
+# 3: Draw again with A back at (0, 0).
+type_a1 "0"
+click_draw
+sleep 1
+wait_until 30 drawn || fail "Draw after the error box showed no triangle"
+has_window "$title" && fail "Draw after the error box showed an error box"
+echo "Draw again: the default picture"
+
+# 4: Exit ends the program with exit code 0; LeakSanitizer reports as it ends.
+click_in_panel 120 26
+wait_until 120 bash -c "! kill -0 $prog_pid 2>/dev/null" || fail "the program did not end after Exit"
+wait "$prog_pid"
+code=$?
+prog_pid=''
+[ "$code" -eq 0 ] || fail "exit code $code (log: $work/program.log, reports: $work/lsan.*)"
+echo "Exit: exit code 0"
+
+# 5: The leak report. A leak is the program's when the first frame of its allocation stack that
+# is not the allocator itself lies in the program's source tree.
+src=$(cd "$here/.." && pwd)/src/
+reports=("$work"/lsan.*)
+[ -e "${reports[0]}" ] || { echo "no leak report: nothing leaked"; echo PASS; exit 0; }
+cat "${reports[@]}" >"$work/leaks.txt"
+grep -q 'AddressSanitizer\|runtime error' "$work/leaks.txt" && ! grep -q 'LeakSanitizer' "$work/leaks.txt" &&
+  fail "a sanitizer error other than a leak: $work/leaks.txt"
+awk -v src="$src" '
+  /^(Direct|Indirect) leak of/ { header = $0; first = 1; next }
+  /^ *#[0-9]+ / && header != "" {
+    if ($0 ~ /(malloc|calloc|realloc|operator new|__interceptor_|libasan|libstdc\+\+)/) next
+    if (first) {
+      first = 0
+      if (index($0, src)) { print header; print $0; mine++ }
+      else others++
+    }
+    next
+  }
+  /^$/ { header = "" }
+  END { printf "%d leak(s) allocated outside the program code\n", others > "/dev/stderr"; exit (mine > 0) }
+' "$work/leaks.txt" >"$work/own-leaks.txt"
+status=$?
+grep -E '^Suppressions used:' -A20 "$work/leaks.txt" | sed -n '1,12p'
+if [ $status -ne 0 ]; then
+  cat "$work/own-leaks.txt" >&2
+  fail "leaks allocated by the program's own code (full report: $work/leaks.txt)"
+fi
+echo "no leak from the program's own code (full report: $work/leaks.txt)"
+echo PASS
