@@ -60,8 +60,9 @@ done
 [ -x "$closer" ] || fail "no close-window helper at $closer"
 
 # An X server on a display number it picks itself (written to fd 3 once it accepts clients),
-# black behind the windows so a missing window cannot pass for a white one.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# black behind the windows so a missing window cannot pass for a white one. Without -noreset it
+# would reset whenever its last client leaves, and refuse the next program started just then.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -br -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 wait_until 20 grep -q '[0-9]' "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(tr -dc '0-9' <"$work/display")"
