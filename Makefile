@@ -18,10 +18,13 @@ build: configure
 run: build
 	./$(BUILD_DIR)/nonlinear-transform
 
+# The ordinary suite, then the same tests under the sanitizers (a few minutes more).
 test: build
 	ctest --preset $(PRESET)
+	@$(MAKE) --no-print-directory check-sanitize
 
-# The whole test suite again, built by gcc with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole test suite again, built by gcc with AddressSanitizer and UndefinedBehaviorSanitizer,
+# and a leak check of a real session.
 check-sanitize: deps
 	@test -f build-sanitize/build.ninja || cmake --preset sanitize
 	cmake --build --preset sanitize
@@ -39,7 +42,7 @@ bench: build
 	./$(BUILD_DIR)/nonlinear-transform-bench
 
 clean:
-	rm -rf $(BUILD_DIR) build-release
+	rm -rf $(BUILD_DIR) build-release build-sanitize build-fuzz
 
 # Installing from the release build: `make install` honours PREFIX (default /usr/local) and
 # DESTDIR; `make package` builds the Debian package into build-release/.
