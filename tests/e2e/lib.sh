@@ -56,10 +56,13 @@ require_tools() {
 # An X server on a display number it picks itself (written to fd 3 once it accepts clients),
 # black behind the windows so a missing window cannot pass for a white one. Without -noreset it
 # would reset whenever its last client leaves, and refuse the next program started just then.
+# An earlier run's display file is removed first: the background job empties it only once it
+# starts, and the old number could be read before then.
 start_xvfb() {
+  rm -f "$work/display"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -br -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
-  wait_until 20 grep -q '[0-9]' "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  wait_until 20 grep -qx '[0-9][0-9]*' "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   DISPLAY=":$(tr -dc '0-9' <"$work/display")"
   export DISPLAY
   unset WAYLAND_DISPLAY
