@@ -712,6 +712,11 @@ TEST(CanvasText, FarPositionsMoveThePenWithoutOverflow)
     s.canvas().textOut(INT_MIN, INT_MIN, QStringLiteral("123"));
     EXPECT_EQ(s.canvas().penPos(), (Point{INT_MIN + w, INT_MIN}));
     s.canvas().textOut(INT_MAX, INT_MAX, QStringLiteral("123"));
+    // Columns on the bitmap, rows at the ends of the range: the glyphs' rows are far off.
+    s.canvas().textOut(0, INT_MAX, QStringLiteral("123"));
+    EXPECT_EQ(s.canvas().penPos(), (Point{w, INT_MAX}));
+    s.canvas().textOut(0, INT_MIN, QStringLiteral("123"));
+    EXPECT_EQ(s.canvas().penPos(), (Point{w, INT_MIN}));
     EXPECT_TRUE(s.painted().empty());
 }
 

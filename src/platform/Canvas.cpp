@@ -371,7 +371,7 @@ void Canvas::drawText(std::int32_t x, std::int32_t y, const QString &text, std::
             for (qsizetype n = 0; n < count; ++n) {
                 const Glyph *g = line[n];
                 const bool visible = penX + g->right >= columns.lo && penX + g->left <= columns.hi
-                                     && y + g->bottom >= clipRows.lo && y + g->top <= clipRows.hi;
+                                     && i64(y) + g->bottom >= clipRows.lo && i64(y) + g->top <= clipRows.hi;
                 if (visible) {
                     for (const GlyphRun &run : g->runs) {
                         const i64 row = i64(y) + run.dy;
