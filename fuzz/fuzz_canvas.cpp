@@ -1,6 +1,7 @@
 // Fuzz target of the canvas: sequences of move to, line to, rectangle, text out, pen widths, font
-// heights and colours on a small bitmap with guard bytes around every row, and, while the
-// coordinates are small, the same sequence shifted onto a bitmap large enough to clip nothing.
+// heights and colours on a small bitmap with guard bytes around every row; each segment alone
+// against the pixel rule; and, while the coordinates are small, the same sequence shifted onto
+// a bitmap large enough to clip nothing.
 #include "platform/Canvas.h"
 
 #include <QGuiApplication>
@@ -179,6 +180,76 @@ std::int32_t shifted(std::int32_t v, std::int32_t by)
     return std::int32_t(std::uint32_t(v) + std::uint32_t(by));
 }
 
+// The pixels of one segment by the rule alone, for any 32-bit end points: step t of the n steps
+// along the longer axis (x on a tie) lies at the pixel nearest to the ideal line, floor(ideal + 1/2)
+// across it; width 1 sets steps 0 .. n-1, a wider pen its square on steps 0 .. n, reaching w/2
+// up and left and the rest down and right. Each pixel of the bitmap is tested against it.
+bool onSegment(platform::Point p, platform::Point q, int width, std::int64_t X, std::int64_t Y)
+{
+    using i128 = __int128;
+    const std::int64_t dx = std::int64_t(q.x) - p.x, dy = std::int64_t(q.y) - p.y;
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const std::int64_t n = xMajor ? std::abs(dx) : std::abs(dy);
+    if (n == 0)
+        return false;
+    const std::int64_t major0 = xMajor ? p.x : p.y, minor0 = xMajor ? p.y : p.x;
+    const std::int64_t direction = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const std::int64_t across = xMajor ? dy : dx;
+    const std::int64_t M = xMajor ? X : Y, m = xMajor ? Y : X;
+    const auto minorAt = [&](i128 t) {
+        const i128 num = 2 * t * across + n, den = 2 * i128(n);
+        i128 q = num / den;
+        if (q * den != num && num < 0)
+            --q;
+        return minor0 + q;
+    };
+    const std::int64_t before = width > 1 ? width / 2 : 0;
+    const std::int64_t after = width > 1 ? width - 1 - before : 0;
+    const std::int64_t lastStep = width > 1 ? n : n - 1;
+    // The steps whose square reaches major coordinate M.
+    i128 lo = direction > 0 ? i128(M) - after - major0 : i128(major0) - M - before;
+    i128 hi = direction > 0 ? i128(M) + before - major0 : i128(major0) - M + after;
+    lo = std::max<i128>(lo, 0);
+    hi = std::min<i128>(hi, lastStep);
+    for (i128 t = lo; t <= hi; ++t) {
+        const i128 minor = minorAt(t);
+        if (minor - before <= m && m <= minor + after)
+            return true;
+    }
+    return false;
+}
+
+// Widths up to this are checked against the rule: the test costs the width per pixel.
+constexpr int kMaxRuleWidth = 64;
+Surface *scratch = nullptr;
+
+// Draws one segment alone on a black copy of the bitmap's size and compares it with the rule.
+void checkSegment(const Program &p, platform::Point from, platform::Point to, int width)
+{
+    if (p.width == 0 || p.height == 0 || width > kMaxRuleWidth)
+        return;
+    QImage &image = scratch->image;
+    if (image.width() != p.width || image.height() != p.height)
+        image = QImage(p.width, p.height, QImage::Format_RGB888);
+    image.fill(Qt::black);
+    platform::Canvas &c = scratch->canvas;
+    c.setPenWidth(width);
+    c.setPenColor(platform::rgb(255, 255, 255));
+    c.moveTo(from.x, from.y);
+    c.lineTo(to.x, to.y);
+    for (int y = 0; y < p.height; ++y) {
+        const uchar *row = image.constScanLine(y);
+        for (int x = 0; x < p.width; ++x) {
+            const bool set = row[3 * x] != 0;
+            if (set != onSegment(from, to, width, x, y)) {
+                std::fprintf(stderr, "segment (%d, %d) to (%d, %d), width %d: pixel (%d, %d) %s\n", from.x, from.y,
+                             to.x, to.y, width, x, y, set ? "set but not on it" : "on it but not set");
+                fail(p, "a segment's pixels differ from the rule");
+            }
+        }
+    }
+}
+
 // Runs the program on the canvas with every coordinate shifted by the given amount, checking the
 // current position after each step.
 void run(const Program &p, Surface &s, std::int32_t shift)
@@ -195,6 +266,8 @@ void run(const Program &p, Surface &s, std::int32_t shift)
             expected = {shifted(step.c[0], shift), shifted(step.c[1], shift)};
             break;
         case Op::LineTo:
+            if (shift == 0)
+                checkSegment(p, before, {step.c[0], step.c[1]}, c.penWidth());
             c.lineTo(shifted(step.c[0], shift), shifted(step.c[1], shift));
             expected = {shifted(step.c[0], shift), shifted(step.c[1], shift)};
             ++expectedChanges;
@@ -267,6 +340,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     new QGuiApplication(argc, argv);
     small = new Surface;
     large = new Surface;
+    scratch = new Surface;
     buffer = new std::vector<std::uint8_t>;
     large->image = QImage(kLargeSide, kLargeSide, QImage::Format_RGB888);
     return 0;
