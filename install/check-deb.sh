@@ -14,29 +14,13 @@ work=$(realpath "$work")
 id=io.github.nonlinear_transform.NonlinearTransform
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 
-xvfb_pid=''
-prog_pid=''
 installed=''
+prog=''
+# Xvfb, bounded waits, window look-ups and clean-up: the end-to-end tests' own pieces.
+# shellcheck source=../tests/e2e/lib.sh
+source "$(dirname "$(realpath "$0")")/../tests/e2e/lib.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# Ends a process we started: politely first, then for good.
-stop() {
-  local pid=$1
-  [ -n "$pid" ] || return 0
-  kill -TERM "$pid" 2>/dev/null || return 0
-  for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  return 0
-}
-
+# The package comes off again, whatever happened.
 cleanup() {
   stop "$prog_pid"
   stop "$xvfb_pid"
@@ -45,19 +29,6 @@ cleanup() {
       echo "removed: apt-get remove nonlinear-transform"
     [ -e /usr/bin/nonlinear-transform ] && echo "FAIL: /usr/bin/nonlinear-transform is still there" >&2
   fi
-}
-trap cleanup EXIT
-trap 'exit 2' INT TERM HUP
-
-# wait_until SECONDS COMMAND...: polls the command every tenth of a second until it succeeds.
-wait_until() {
-  local tenths=$(($1 * 10))
-  shift
-  for _ in $(seq "$tenths"); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  "$@" >/dev/null 2>&1
 }
 
 for tool in apt-get dpkg-deb Xvfb xdotool import convert; do
@@ -86,28 +57,23 @@ exec_line=$(sed -n 's/^Exec=//p' "$desktop" | head -n 1)
 command_line=$(sed 's/ *%[fFuUdDnNickvm]//g' <<<"$exec_line")
 [ -n "$command_line" ] || fail "the desktop entry has no Exec line"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_until 20 grep -q '[0-9]' "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(tr -dc '0-9' <"$work/display")"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+start_xvfb
 
 # A desktop's own environment: the standard PATH, nothing from a build.
 env -i HOME="$HOME" PATH=/usr/local/bin:/usr/bin:/bin DISPLAY="$DISPLAY" \
   sh -c "exec $command_line" >"$work/program.log" 2>&1 &
 prog_pid=$!
-has_window() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]; }
-wait_until 20 has_window '^Control panel$' || fail "no window 'Control panel' (log: $(cat "$work/program.log"))"
-wait_until 20 has_window '^Nonlinear Transform \(wrong\)$' || fail "no window 'Nonlinear Transform (wrong)'"
+wait_until 20 has_window "$panel_title" || fail "no window 'Control panel' (log: $(cat "$work/program.log"))"
+wait_until 20 has_window "$draw_title" || fail "no window 'Nonlinear Transform (wrong)'"
 exe=$(readlink "/proc/$prog_pid/exe")
 echo "program: Exec=$exec_line started $exe (pid $prog_pid)"
-for name in '^Control panel$' '^Nonlinear Transform \(wrong\)$'; do
-  echo "  xdotool search --name '$name': window $(xdotool search --onlyvisible --name "$name" | head -n 1)"
+for name in "$panel_title" "$draw_title"; do
+  echo "  xdotool search --name '$name': window $(visible_window "$name")"
 done
 
 # Draw sits at 7,13 (59 x 27) inside the panel; after the click the picture shows colour.
-panel=$(xdotool search --onlyvisible --name '^Control panel$' | head -n 1)
-xdotool mousemove --window "$panel" 37 26 click 1
+panel=$(visible_window "$panel_title")
+click_in_panel 37 26
 sleep 1
 import -window root "$work/screen.png" || fail "could not take a screenshot"
 echo "screenshot after Draw: $work/screen.png"
