@@ -13,45 +13,13 @@ work=${2:-$(mktemp -d)}
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+# Xvfb, bounded waits, window look-ups and clean-up: the end-to-end tests' own pieces.
+# shellcheck source=e2e/lib.sh
+source "$here/e2e/lib.sh"
 
-for tool in xvfb-run xdotool xwininfo import convert; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (see deps/debian-packages.txt)"
-done
+require_tools Xvfb xdotool xwininfo import convert
 [ -x "$prog" ] || fail "no program at $prog"
-
-# Everything below runs on the X server that xvfb-run starts for it.
-if [ -z "${LEAK_CHECK_DISPLAY_READY:-}" ]; then
-  LEAK_CHECK_DISPLAY_READY=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
-    bash "$0" "$prog" "$work"
-fi
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
-
-prog_pid=''
-cleanup() {
-  [ -n "$prog_pid" ] && kill -KILL "$prog_pid" 2>/dev/null
-  return 0
-}
-trap cleanup EXIT
-
-# wait_until SECONDS COMMAND...: polls the command every tenth of a second until it succeeds.
-wait_until() {
-  local tenths=$(($1 * 10))
-  shift
-  for _ in $(seq "$tenths"); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  "$@" >/dev/null 2>&1
-}
-visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-has_window() { [ -n "$(visible_window "$1")" ]; }
-no_window() { [ -z "$(visible_window "$1")" ]; }
-running() { kill -0 "$prog_pid" 2>/dev/null; }
+start_xvfb
 
 # The error box's caption is the program's title: its file name up to the first full stop, every
 # character after the first in lower case.
@@ -67,12 +35,11 @@ export LSAN_OPTIONS="suppressions=$here/lsan.supp:exitcode=0:print_suppressions=
 "$prog" >"$work/program.log" 2>&1 &
 prog_pid=$!
 
-wait_until 60 has_window '^Control panel$' || fail "no window titled 'Control panel'"
-wait_until 60 has_window '^Nonlinear Transform \(wrong\)$' || fail "no drawing window"
-panel=$(visible_window '^Control panel$')
+wait_until 60 has_window "$panel_title" || fail "no window titled 'Control panel'"
+wait_until 60 has_window "$draw_title" || fail "no drawing window"
+panel=$(visible_window "$panel_title")
 
 # Positions inside the panel: Draw at 7,13 (59 x 27), Exit at 91,13, EditA1 at 46,78 (39 x 21).
-click_in_panel() { xdotool mousemove --window "$panel" "$1" "$2" click 1; }
 click_draw() { click_in_panel 36 26; }
 type_a1() {
   click_in_panel 65 88
@@ -81,7 +48,7 @@ type_a1() {
 }
 
 # The drawing window's client area on the screen, for screenshots.
-draw_win=$(visible_window '^Nonlinear Transform \(wrong\)$')
+draw_win=$(visible_window "$draw_title")
 draw_at=$(xwininfo -id "$draw_win" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print "+" x "+" y}')
 # The number of teal (0, 160, 160) pixels the drawing window shows.
 teal_pixels() {
