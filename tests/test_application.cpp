@@ -344,18 +344,9 @@ TEST(ApplicationFonts, WidgetsWithAFontHeightGetTheWindowSystemFont)
 
 // ---- closing, minimising, terminating --------------------------------------------------------
 
-// Runs the event loop with something to do once it runs; a watchdog ends a loop that would
-// otherwise never end, with an exit code the test rejects. What the loop did not get to is
-// dropped with the context.
 int runWith(const std::function<void()> &first)
 {
-    QObject context;
-    QTimer::singleShot(0, &context, first);
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, app(), [] { QCoreApplication::exit(99); });
-    watchdog.start(10000);
-    return app()->run();
+    return widgettest::runEventLoopWith(first);
 }
 
 TEST_F(ApplicationTest, ClosingAFormThatIsNotTheMainFormOnlyHidesIt)

@@ -51,18 +51,7 @@ protected:
         widgettest::clearErrorBoxes();
     }
 
-    // Runs the program's event loop with something to do once it runs; a watchdog ends a loop
-    // that would otherwise never end, with an exit code the tests reject.
-    static int runWith(const std::function<void()> &first)
-    {
-        QObject context;
-        QTimer::singleShot(0, &context, first);
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, app(), [] { QCoreApplication::exit(99); });
-        watchdog.start(10000);
-        return app()->run();
-    }
+    static int runWith(const std::function<void()> &first) { return widgettest::runEventLoopWith(first); }
 };
 
 // ---- the drawing window ----------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QTimer>
 #include <memory>
 
 namespace widgettest {
@@ -33,6 +34,18 @@ const std::vector<ErrorBox> &errorBoxes()
 void clearErrorBoxes()
 {
     recorded().clear();
+}
+
+int runEventLoopWith(const std::function<void()> &first)
+{
+    auto *app = platform::Application::instance();
+    QObject context;
+    QTimer::singleShot(0, &context, first);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, app, [] { QCoreApplication::exit(99); });
+    watchdog.start(10000);
+    return app->run();
 }
 
 void installRecorder()
