@@ -33,28 +33,12 @@ QString integerText(std::int64_t i)
     return QString::number(i);
 }
 
-// Every digit equally wide, widths that add up and glyphs inside their boxes: labels of one sign
-// and one number of digits then cover each other exactly, which lets the tick painter leave out
-// covered labels.
-bool digitsAreTabular(platform::Canvas &canvas)
-{
-    if (!canvas.glyphsInsideCells(QStringLiteral("-0123456789")))
-        return false;
-    const int digit = canvas.textWidth(QStringLiteral("0"));
-    int sum = canvas.textWidth(QStringLiteral("-"));
-    for (char d = '0'; d <= '9'; ++d) {
-        const int w = canvas.textWidth(QString(QChar(d)));
-        if (w != digit)
-            return false;
-        sum += w;
-    }
-    return canvas.textWidth(QStringLiteral("-0123456789")) == sum;
-}
-
 // The ticks of an axis from a to b, tick i at pixel(i * step): the first is always drawn, every
-// later one up to the last; indices outside the 32-bit range are left out. Returns the step.
+// later one up to the last; indices outside the 32-bit range are left out. worldAt inverts pixel
+// (without rounding). Returns the step.
 axis::TickStep drawAxisTicks(platform::Canvas &canvas, double a, double b, const std::function<std::int32_t(double)> &pixel,
-                             axis::TickLayout layout, std::int32_t extent)
+                             const std::function<long double(long double)> &worldAt, axis::TickLayout layout,
+                             std::int32_t extent)
 {
     const axis::TickStep scale = axis::FindTickStep(a, b);
     const std::int64_t first = axis::FirstTick(a, scale.step);
@@ -66,15 +50,13 @@ axis::TickStep drawAxisTicks(platform::Canvas &canvas, double a, double b, const
     layout.position = [&pixel, step](std::int64_t i) {
         return pixel(ext::store(ext::mul(static_cast<Extended>(i), step)));
     };
-    // The caller's guess gives a world value; the painter wants a tick index.
-    if (layout.indexAt)
-        layout.indexAt = [worldAt = layout.indexAt, step](long double p) { return worldAt(p) / step; };
+    layout.indexAt = [&worldAt, step](long double p) { return worldAt(p) / step; };
     // A tick further than this from the bitmap shows neither mark nor label.
     const std::int64_t margin = 64 + std::max(canvas.penWidth(), 1) + canvas.textWidth(QStringLiteral("-2147483648")) +
                                 canvas.textHeight();
     layout.lowest = static_cast<std::int32_t>(std::max<std::int64_t>(INT32_MIN, -margin));
     layout.highest = static_cast<std::int32_t>(std::min<std::int64_t>(INT32_MAX, extent + margin));
-    axis::DrawTicks(canvas, from, to, layout, digitsAreTabular(canvas));
+    axis::DrawTicks(canvas, from, to, layout);
     return scale;
 }
 
@@ -182,9 +164,9 @@ void TDraw2D::XAxis(double xa, double xb, double y, std::uint8_t R, std::uint8_t
         canvas.lineTo(X, offset(Y0, 3));
     };
     layout.labelOrigin = [&](std::int32_t X) { return platform::Point{offset(X, 3), offset(Y0, 5)}; };
-    layout.indexAt = [this](long double column) { return (column - qx) / kx; };
-    const axis::TickStep scale =
-        drawAxisTicks(canvas, xa, xb, [this](double v) { return PixX(v); }, layout, Image1->width());
+    const axis::TickStep scale = drawAxisTicks(
+        canvas, xa, xb, [this](double v) { return PixX(v); }, [this](long double column) { return (column - qx) / kx; },
+        layout, Image1->width());
 
     const std::int32_t end = PixX(xb);
     canvas.textOut(offset(end, -40), offset(Y0, 5), QStringLiteral("*10"));
@@ -206,9 +188,9 @@ void TDraw2D::YAxis(double ya, double yb, double x, std::uint8_t R, std::uint8_t
         canvas.lineTo(offset(X0, 3), Y);
     };
     layout.labelOrigin = [&](std::int32_t Y) { return platform::Point{offset(X0, -25), offset(Y, -15)}; };
-    layout.indexAt = [this](long double row) { return (qy - row) / ky; };
-    const axis::TickStep scale =
-        drawAxisTicks(canvas, ya, yb, [this](double v) { return PixY(v); }, layout, Image1->height());
+    const axis::TickStep scale = drawAxisTicks(
+        canvas, ya, yb, [this](double v) { return PixY(v); }, [this](long double row) { return (qy - row) / ky; },
+        layout, Image1->height());
 
     const std::int32_t end = PixY(yb);
     canvas.textOut(offset(X0, 5), offset(end, 10), QStringLiteral("    "));

@@ -92,6 +92,25 @@ struct LabelMetrics {
     std::int64_t digit, minus, height;
 };
 
+// Whether the width rule above holds for the canvas font, and labels of one sign and one number
+// of digits cover each other exactly: every digit equally wide, widths that add up, and glyphs
+// inside their boxes.
+bool labelsCoverEachOther(platform::Canvas &canvas)
+{
+    const QString chars = QStringLiteral("-0123456789");
+    if (!canvas.glyphsInsideCells(chars))
+        return false;
+    const int digit = canvas.textWidth(QStringLiteral("0"));
+    int sum = 0;
+    for (const QChar c : chars) {
+        const int w = canvas.textWidth(QString(c));
+        if (c != u'-' && w != digit)
+            return false;
+        sum += w;
+    }
+    return canvas.textWidth(chars) == sum;
+}
+
 // The labels of a run [s, e] of ticks on one pixel that no later label of the run covers: the
 // last one, and before it each one wider than all after it. With tabular digits only the
 // powers of ten below zero can be wider than what follows them (-1000 after -999 in reverse).
@@ -167,11 +186,11 @@ struct Run {
 
 } // namespace
 
-void DrawTicks(platform::Canvas &canvas, std::int64_t from, std::int64_t to, const TickLayout &layout, bool labelsCover)
+void DrawTicks(platform::Canvas &canvas, std::int64_t from, std::int64_t to, const TickLayout &layout)
 {
     if (from > to)
         return;
-    if (!labelsCover) {
+    if (!labelsCoverEachOther(canvas)) {
         drawEveryTick(canvas, from, to, layout);
         return;
     }

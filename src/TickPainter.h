@@ -26,9 +26,8 @@ struct TickLayout {
 
 // Draws ticks from..to (from <= to) on the canvas and leaves the bitmap and the current position
 // exactly as drawing every tick in turn would; a tick outside the pixel range raises the same
-// fault after the same ticks. labelsCover: every digit has the same advance and draws inside its
-// box, so labels of one sign and one number of digits cover each other (otherwise every tick is
-// drawn whole).
-void DrawTicks(platform::Canvas &canvas, std::int64_t from, std::int64_t to, const TickLayout &layout, bool labelsCover);
+// fault after the same ticks. Leaving labels out needs a font whose digits are equally wide and
+// draw inside their boxes; with any other font every tick is drawn whole.
+void DrawTicks(platform::Canvas &canvas, std::int64_t from, std::int64_t to, const TickLayout &layout);
 
 } // namespace axis

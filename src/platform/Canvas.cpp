@@ -305,13 +305,14 @@ bool Canvas::glyphsInsideCells(const QString &text)
     GlyphSet *glyphs = glyphs_->glyphs(fontHeight_);
     if (!glyphs)
         return true;
-    for (const char32_t cp : codePoints(text)) {
+    bool inside = true;
+    forEachCodePoint(text, [&](char32_t cp) {
         const Glyph &g = glyphs->glyph(cp);
         const bool empty = g.right < g.left;
         if (!empty && (g.left < 0 || g.right >= g.advance || g.top < 0 || g.bottom >= glyphs->cellHeight()))
-            return false;
-    }
-    return true;
+            inside = false;
+    });
+    return inside;
 }
 
 int Canvas::textWidth(const QString &text)

@@ -97,12 +97,4 @@ GlyphSet *GlyphCache::glyphs(int height)
     return sets_.emplace(height, std::move(set)).first->second.get();
 }
 
-std::vector<char32_t> codePoints(const QString &text)
-{
-    std::vector<char32_t> result;
-    result.reserve(size_t(text.size()));
-    forEachCodePoint(text, [&](char32_t cp) { result.push_back(cp); });
-    return result;
-}
-
 } // namespace platform

@@ -78,6 +78,5 @@ void forEachCodePoint(const QString &text, Visit visit)
         }
     }
 }
-std::vector<char32_t> codePoints(const QString &text);
 
 } // namespace platform
