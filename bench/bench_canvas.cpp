@@ -1,5 +1,5 @@
 // Speed of the drawing surface: filling the 500 x 500 bitmap, random lines near and far, labels.
-#include "platform/Bitmap.h"
+#include "Bitmap.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // 2*10^9 ticks on an axis, whose cost must follow the pixels rather than the ticks.
 #include "ControlPanel.h"
 #include "Graph2d_2005.h"
-#include "platform/Application.h"
+#include "Application.h"
 
 #include <QLineEdit>
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
 // Benchmarks of the number reader: the control panel's default box texts and long texts.
-#include "platform/ReadNumber.h"
+#include "ReadNumber.h"
 
 #include <benchmark/benchmark.h>
 

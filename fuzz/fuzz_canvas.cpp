@@ -2,7 +2,7 @@
 // heights and colours on a small bitmap with guard bytes around every row; each segment alone
 // against the pixel rule; and, while the coordinates are small, the same sequence shifted onto
 // a bitmap large enough to clip nothing.
-#include "platform/Canvas.h"
+#include "Canvas.h"
 
 #include <QGuiApplication>
 #include <QImage>

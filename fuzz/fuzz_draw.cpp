@@ -2,11 +2,11 @@
 // windows on the offscreen platform, Draw clicked twice, and what the action left behind checked.
 #include "ControlPanel.h"
 #include "Graph2d_2005.h"
-#include "platform/Application.h"
-#include "platform/Bitmap.h"
-#include "platform/Extended.h"
-#include "platform/ImageView.h"
-#include "platform/ReadNumber.h"
+#include "Application.h"
+#include "Bitmap.h"
+#include "Extended.h"
+#include "ImageView.h"
+#include "ReadNumber.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -1,6 +1,6 @@
 // Fuzz target of the number reader: any bytes, read by both overloads, checked against a grammar
 // and slow reference readers of this file's own.
-#include "platform/ReadNumber.h"
+#include "ReadNumber.h"
 
 #include <cerrno>
 #include <cfloat>

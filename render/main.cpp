@@ -5,9 +5,9 @@
 #include "Options.h"
 #include "Report.h"
 
-#include "platform/Application.h"
-#include "platform/Bitmap.h"
-#include "platform/ImageView.h"
+#include "Application.h"
+#include "Bitmap.h"
+#include "ImageView.h"
 
 #include <QByteArray>
 #include <QLineEdit>
@@ -93,10 +93,8 @@ int drawAndSave(const render::Options &options, char *argv0)
         return 1;
     }
 
-    const std::array<QLineEdit *, render::kBoxOptions.size()> boxes{
-        Control_Panel->EditA1, Control_Panel->EditA2, Control_Panel->EditB1, Control_Panel->EditB2,
-        Control_Panel->EditC1, Control_Panel->EditC2, Control_Panel->EditX1, Control_Panel->EditX2,
-        Control_Panel->EditY1, Control_Panel->EditY2};
+    const auto boxes = Control_Panel->editBoxes();
+    static_assert(boxes.size() == render::kBoxOptions.size());
     for (std::size_t i = 0; i < boxes.size(); ++i)
         if (options.texts[i])
             boxes[i]->setText(QString::fromLocal8Bit(options.texts[i]->data(), qsizetype(options.texts[i]->size())));

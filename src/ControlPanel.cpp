@@ -3,8 +3,8 @@
 #include "ControlPanel.h"
 
 #include "Graph2d_2005.h"
-#include "platform/Extended.h"
-#include "platform/ReadNumber.h"
+#include "Extended.h"
+#include "ReadNumber.h"
 #include "ui_ControlPanel.h"
 
 #include <QLabel>
@@ -56,7 +56,16 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
     });
 }
 
-TControl_Panel::~TControl_Panel() = default;
+TControl_Panel::~TControl_Panel()
+{
+    if (Control_Panel == this)
+        Control_Panel = nullptr;
+}
+
+std::array<QLineEdit *, 10> TControl_Panel::editBoxes() const
+{
+    return {EditA1, EditA2, EditB1, EditB2, EditC1, EditC2, EditX1, EditX2, EditY1, EditY2};
+}
 
 void TControl_Panel::SetDrawForm(QObject * /*Sender*/)
 {

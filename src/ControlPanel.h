@@ -2,8 +2,9 @@
 // Exit; its creation handler sets up the drawing window. Also the map of the plane.
 #pragma once
 
-#include "platform/Application.h"
+#include "Application.h"
 
+#include <array>
 #include <memory>
 
 class QLabel;
@@ -43,6 +44,10 @@ public:
     QLineEdit *EditY2 = nullptr;
     QLabel *StaticText9 = nullptr;
     QLabel *StaticText10 = nullptr;
+
+    // The ten edit boxes in the order the Draw action reads them: A1, A2, B1, B2, C1, C2, X1, X2,
+    // Y1, Y2.
+    std::array<QLineEdit *, 10> editBoxes() const;
 
     // The creation handler: creates the drawing window Draw2D, which thereby becomes the main
     // window, sizes and whitens its bitmap, places and captions it.

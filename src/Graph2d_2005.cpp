@@ -3,8 +3,8 @@
 
 #include "AxisTicks.h"
 #include "TickPainter.h"
-#include "platform/Extended.h"
-#include "platform/ImageView.h"
+#include "Extended.h"
+#include "ImageView.h"
 #include "ui_Graph2d_2005.h"
 
 #include <QString>

@@ -2,8 +2,8 @@
 // and decimal axes.
 #pragma once
 
-#include "platform/Application.h"
-#include "platform/Canvas.h"
+#include "Application.h"
+#include "Canvas.h"
 
 #include <QFrame>
 #include <cstdint>
@@ -41,6 +41,8 @@ public:
     double x1 = 0, x2 = 0; // left and right bound of the world window
     double y1 = 0, y2 = 0; // lower and upper bound of the world window
     std::uint8_t ColR = 0, ColG = 0, ColB = 0;
+    // Whether the Draw action also draws the true, curved image of the sides; off at start.
+    bool TrueImage = false;
 
     // Sizes panel, image and bitmap, and shows the window.
     void SetSize(std::int32_t W, std::int32_t H);

@@ -2,7 +2,7 @@
 // window) and the event loop.
 #include "ControlPanel.h"
 
-#include "platform/Application.h"
+#include "Application.h"
 
 int main(int argc, char *argv[])
 {

@@ -2,9 +2,9 @@
 // main-form rule of form creation, and how closing, minimising and terminating behave.
 #include "support/WidgetTest.h"
 
-#include "platform/Application.h"
-#include "platform/Extended.h"
-#include "platform/Fonts.h"
+#include "Application.h"
+#include "Extended.h"
+#include "Fonts.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // current positions and faults on windows with up to about a million ticks.
 #include "AxisTicks.h"
 #include "Graph2d_2005.h"
-#include "platform/Bitmap.h"
-#include "platform/Extended.h"
-#include "platform/ImageView.h"
+#include "Bitmap.h"
+#include "Extended.h"
+#include "ImageView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The drawing surface: the pixel rules of lines, wide pens, rectangles and text, clipping of
 // far-away coordinates, colour packing, change notification, bitmap resizing and saving, fonts.
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/Fonts.h"
+#include "Bitmap.h"
+#include "Canvas.h"
+#include "Fonts.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,10 +4,10 @@
 
 #include "ControlPanel.h"
 #include "Graph2d_2005.h"
-#include "platform/Application.h"
-#include "platform/Bitmap.h"
-#include "platform/Extended.h"
-#include "platform/ImageView.h"
+#include "Application.h"
+#include "Bitmap.h"
+#include "Extended.h"
+#include "ImageView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The extended arithmetic and its fault policy: results, the fault raised and its message.
-#include "platform/Extended.h"
+#include "Extended.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The drawing window: mapping, clearing, world segments and decimal axes, read off its bitmap.
 #include "Graph2d_2005.h"
-#include "platform/Bitmap.h"
-#include "platform/Extended.h"
-#include "platform/ImageView.h"
+#include "Bitmap.h"
+#include "Extended.h"
+#include "ImageView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tests of the number reader: well-formed and malformed texts, the edges of the extended range,
 // the decimal scaling against exact references, and very long texts.
-#include "platform/ReadNumber.h"
+#include "ReadNumber.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 
 #include "ControlPanel.h"
 #include "Graph2d_2005.h"
-#include "platform/Application.h"
-#include "platform/Fonts.h"
-#include "platform/ImageView.h"
+#include "Application.h"
+#include "Fonts.h"
+#include "ImageView.h"
 
 #include <gtest/gtest.h>
 

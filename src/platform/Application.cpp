@@ -1,8 +1,8 @@
 // The application object: title, forms and the main-window rule, the guard around event
 // handlers and the error box.
-#include "platform/Application.h"
+#include "Application.h"
 
-#include "platform/Fonts.h"
+#include "Fonts.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

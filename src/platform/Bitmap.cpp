@@ -1,6 +1,6 @@
 // The 24-bit bitmap: an RGB888 image whose bytes are the colour values' R, G and B, kept across
 // resizes, and saved as PNG, BMP or binary PPM.
-#include "platform/Bitmap.h"
+#include "Bitmap.h"
 
 #include <QByteArray>
 #include <QFileInfo>

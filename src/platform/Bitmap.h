@@ -1,7 +1,7 @@
 // A 24-bit bitmap and its canvas: the program's drawing surface.
 #pragma once
 
-#include "platform/Canvas.h"
+#include "Canvas.h"
 
 #include <QImage>
 #include <QString>

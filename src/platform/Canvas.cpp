@@ -1,9 +1,9 @@
 // The canvas's drawing operations, writing straight into the RGB888 image: segments clipped
 // exactly before they are walked, wide strokes and rectangles as one span per visible row, and
 // text as copies of cached monochrome glyphs.
-#include "platform/Canvas.h"
+#include "Canvas.h"
 
-#include "platform/GlyphCache.h"
+#include "GlyphCache.h"
 
 #include <QImage>
 #include <algorithm>

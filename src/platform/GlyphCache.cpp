@@ -1,7 +1,7 @@
 // Glyphs rendered without antialiasing through QPainter once, then kept as runs of set pixels.
-#include "platform/GlyphCache.h"
+#include "GlyphCache.h"
 
-#include "platform/Fonts.h"
+#include "Fonts.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 // The image control: shows its picture's bitmap 1:1 at its top-left corner and repaints when
 // the bitmap's canvas marks it.
-#include "platform/ImageView.h"
+#include "ImageView.h"
 
 #include <QPaintEvent>
 #include <QPainter>

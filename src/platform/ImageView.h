@@ -2,7 +2,7 @@
 // the bitmap's canvas marks it.
 #pragma once
 
-#include "platform/Bitmap.h"
+#include "Bitmap.h"
 
 #include <QWidget>
 

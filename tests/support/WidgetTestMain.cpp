@@ -2,7 +2,7 @@
 // recorder in place of the modal error box, then all GoogleTest tests.
 #include "WidgetTest.h"
 
-#include "platform/Application.h"
+#include "Application.h"
 
 #include <gtest/gtest.h>
 

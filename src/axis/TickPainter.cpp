@@ -2,7 +2,7 @@
 // binary search over the tick index, and only the elements that stay visible are drawn.
 #include "TickPainter.h"
 
-#include "platform/Extended.h"
+#include "Extended.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // ticks: ticks on one pixel and labels that later labels cover are left out or cut.
 #pragma once
 
-#include "platform/Canvas.h"
+#include "Canvas.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 // The lenient number reader behind the edit boxes: text in, extended value and error position out.
 #pragma once
 
-#include "platform/Extended.h"
+#include "Extended.h"
 
 #include <cstddef>
 #include <string_view>

@@ -1,6 +1,6 @@
 // The out-of-line part of the extended arithmetic: the faults, division and square root. Every
 // check is explicit (no hardware traps), so Qt's own floating-point work is unaffected.
-#include "platform/Extended.h"
+#include "Extended.h"
 
 #include <cmath>
 
