@@ -51,7 +51,7 @@ TickStep FindTickStep(double a, double b)
 {
     // One tenth held with a 64-bit mantissa; every step is rounded to a 64-bit real, so the steps
     // end slightly above the powers of ten.
-    const Extended tenth = 0.1L;
+    const Extended tenth = ext::kOneTenth;
     TickStep result;
     while (ext::less(ext::div(ext::sub(b, a), result.step), 3)) {
         result.step = ext::store(ext::mul(result.step, tenth));

@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 static_assert(LDBL_MANT_DIG == 64, "the program needs long double to be the 80-bit extended format");
@@ -79,6 +80,10 @@ Extended div(Extended a, Extended b);
 // Fails with InvalidOperation below zero; sqrt(-0) is -0.
 Extended sqrt(Extended a);
 
+// One tenth held with a 64-bit mantissa (0xCCCCCCCCCCCCCCCDp-67), the factor of the axes'
+// step search.
+inline constexpr Extended kOneTenth = 0.1L;
+
 // Ordered comparisons; a NaN operand is InvalidOperation.
 inline bool less(Extended a, Extended b)
 {
@@ -102,6 +107,19 @@ inline double store(Extended v)
     if (__builtin_isinf(d) && __builtin_isfinite(v)) [[unlikely]]
         throwOverflow();
     return d;
+}
+
+// The same rounding as roundToInt32 without the fault: nothing when the value is not finite or
+// the rounded value does not fit. Example: tryRoundToInt32(2147483647.5) is empty.
+inline std::optional<std::int32_t> tryRoundToInt32(Extended v)
+{
+    if (!__builtin_isfinite(v))
+        return std::nullopt;
+    Extended r;
+    asm("frndint" : "=t"(r) : "0"(v));
+    if (r < -2147483648.0L || r > 2147483647.0L)
+        return std::nullopt;
+    return static_cast<std::int32_t>(r);
 }
 
 // Rounds to the nearest 32-bit signed integer, an exact half going to the even neighbour.
