@@ -2,6 +2,9 @@
 // resizes, and saved as PNG, BMP or binary PPM.
 #include "Bitmap.h"
 
+#include <array>
+#include <utility>
+
 #include <QByteArray>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -50,32 +53,37 @@ Color Bitmap::pixel(int x, int y) const
     return rgb(p[0], p[1], p[2]);
 }
 
-bool Bitmap::save(const QString &path) const
+const char *Bitmap::fileFormatFor(const QString &path)
+{
+    static constexpr std::array<std::pair<const char *, const char *>, 3> kFormats{{
+        {"png", "PNG"},
+        {"bmp", "BMP"},
+        {"ppm", "PPM"},
+    }};
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    for (const auto &[extension, format] : kFormats)
+        if (suffix == QLatin1String(extension))
+            return format;
+    return nullptr;
+}
+
+bool Bitmap::save(QIODevice &device, const char *format) const
 {
     if (width_ == 0 || height_ == 0)
         return false;
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QLatin1String("png") && suffix != QLatin1String("bmp")
-        && suffix != QLatin1String("ppm"))
-        return false;
+    return image_.save(&device, format);
+}
 
+bool Bitmap::save(const QString &path) const
+{
+    const char *format = fileFormatFor(path);
+    if (!format || width_ == 0 || height_ == 0)
+        return false;
+    // The picture replaces the file only once it is complete.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (suffix == QLatin1String("ppm")) {
-        const QByteArray header = "P6\n" + QByteArray::number(width_) + ' '
-                                  + QByteArray::number(height_) + "\n255\n";
-        if (file.write(header) != header.size())
-            return false;
-        const qint64 rowBytes = qint64(width_) * 3;
-        for (int y = 0; y < height_; ++y)
-            if (file.write(reinterpret_cast<const char *>(image_.constScanLine(y)), rowBytes)
-                != rowBytes)
-                return false;
-    } else if (!image_.save(&file, suffix == QLatin1String("png") ? "PNG" : "BMP")) {
-        return false;
-    }
-    return file.commit();
+    return save(file, format) && file.commit();
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 
 #include "Canvas.h"
 
+#include <QIODevice>
 #include <QImage>
 #include <QString>
 #include <functional>
@@ -36,10 +37,17 @@ public:
     // Format_RGB888 (bytes R, G, B), or a null image while the bitmap is empty.
     const QImage &image() const { return image_; }
 
-    // Writes the pixels to a file whose type follows its extension (.png, .bmp, .ppm as binary
-    // P6; any letter case). False for another extension, an empty bitmap or a failed write; a
-    // failed write leaves no partial file behind.
+    // The image format ("PNG", "BMP" or "PPM", binary P6) that a file name's extension names, in
+    // any letter case, or nullptr. Example: "dir.png/picture.Bmp" -> "BMP"; "picture" -> nullptr.
+    static const char *fileFormatFor(const QString &path);
+
+    // Writes the pixels to a file whose type follows its extension (fileFormatFor). False for
+    // another extension, an empty bitmap or a failed write; a failed write leaves no partial file
+    // behind.
     bool save(const QString &path) const;
+    // Writes the pixels to a device in one of the formats of fileFormatFor. False for an empty
+    // bitmap or a failed write.
+    bool save(QIODevice &device, const char *format) const;
 
     // Called after every change of size.
     void setOnResize(std::function<void()> callback) { onResize_ = std::move(callback); }
