@@ -27,16 +27,6 @@ namespace {
 
 constexpr const char *kName = "nonlinear-transform-render";
 
-// Takes the error box's text instead of showing a modal box.
-class RecordingReporter : public platform::ErrorReporter {
-public:
-    explicit RecordingReporter(std::vector<QString> &texts) : texts_(texts) {}
-    void report(const QString & /*caption*/, const QString &text) override { texts_.push_back(text); }
-
-private:
-    std::vector<QString> &texts_;
-};
-
 // Standard error belongs to the one-line message; the offscreen platform's own chatter (no
 // window manager, no screen details) would only garble it.
 void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
@@ -84,8 +74,8 @@ int drawAndSave(const render::Options &options, char *argv0)
     int qtArgc = 1;
     char *qtArgv[] = {argv0, nullptr};
     platform::Application app(qtArgc, qtArgv);
-    std::vector<QString> errorTexts;
-    app.setErrorReporter(std::make_unique<RecordingReporter>(errorTexts));
+    std::vector<platform::ErrorBoxRecord> errorBoxes;
+    app.setErrorReporter(std::make_unique<platform::RecordingReporter>(errorBoxes));
 
     Control_Panel = app.createForm<TControl_Panel>();
     if (!Draw2D) {
@@ -110,8 +100,8 @@ int drawAndSave(const render::Options &options, char *argv0)
     }
 
     std::optional<std::string> error;
-    if (!errorTexts.empty())
-        error = oneLine(errorTexts.front());
+    if (!errorBoxes.empty())
+        error = oneLine(errorBoxes.front().text);
 
     if (options.report) {
         const TDraw2D &d = *Draw2D;

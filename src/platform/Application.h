@@ -26,6 +26,24 @@ public:
     void report(const QString &caption, const QString &text) override;
 };
 
+// An error box as it would have been shown.
+struct ErrorBoxRecord {
+    QString caption;
+    QString text;
+    friend bool operator==(const ErrorBoxRecord &, const ErrorBoxRecord &) = default;
+};
+
+// Records each error box in a list instead of showing it: where no one could close a modal box
+// (the headless renderer, the tests, the fuzz targets).
+class RecordingReporter : public ErrorReporter {
+public:
+    explicit RecordingReporter(std::vector<ErrorBoxRecord> &boxes) : boxes_(boxes) {}
+    void report(const QString &caption, const QString &text) override { boxes_.push_back({caption, text}); }
+
+private:
+    std::vector<ErrorBoxRecord> &boxes_;
+};
+
 // A top-level window built from a form description. Closing the application's main form ends
 // the program; closing any other form only hides it. Minimising the main form minimises all.
 class Form : public QWidget {
