@@ -30,6 +30,8 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr const char *kName = "nonlinear-transform-render";
@@ -213,6 +215,9 @@ int main(int argc, char *argv[])
     case render::ParseResult::Action::Render:
         break;
     }
+    // A picture's bytes on a terminal only garble it.
+    if (parsed.options.out == QLatin1String(render::kStandardOutput) && isatty(STDOUT_FILENO))
+        return usageError(QStringLiteral("standard output is a terminal: redirect it, or give a file with -o FILE"));
     char fallbackName[] = "nonlinear-transform-render";
     try {
         return drawAndSave(parsed.options, argc > 0 && argv[0] ? argv[0] : fallbackName);

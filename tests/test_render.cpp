@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <bit>
@@ -584,6 +585,23 @@ TEST_F(Renderer, FullStandardOutputIsAWriteError)
     const Outcome r = run({"-o", "-"}, "/dev/full");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.err, "nonlinear-transform-render: cannot write to standard output\n");
+}
+
+TEST_F(Renderer, RefusesToWriteThePictureToATerminal)
+{
+    // script(1) gives the renderer a terminal as standard output and passes on its exit status.
+    const QString script = QStandardPaths::findExecutable("script");
+    if (script.isEmpty())
+        GTEST_SKIP() << "no script(1) to make a terminal";
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(script, {"-qec", QStringLiteral(NT_RENDERER " -o -"), "/dev/null"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 2);
+    const QByteArray shown = p.readAllStandardOutput();
+    EXPECT_TRUE(shown.contains("nonlinear-transform-render: standard output is a terminal")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("PNG"));
+    EXPECT_TRUE(entries().isEmpty());
 }
 
 TEST_F(Renderer, ScaleMakesEachPixelAnExactBlock)
