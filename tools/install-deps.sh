@@ -4,13 +4,16 @@
 # Usage: install-deps.sh PACKAGE-LIST...
 set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: install-deps.sh PACKAGE-LIST..." >&2; exit 2; }
+# A package counts when it is installed for this machine's architecture or for all; one that is
+# there only for another (a cross build's libraries) does not.
+native=$(dpkg --print-architecture)
 missing=()
 for list in "$@"; do
   while read -r pkg; do
     pkg=${pkg%%#*}; pkg=${pkg//[[:space:]]/}
     [ -n "$pkg" ] || continue
-    status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-    [ "$status" = "install ok installed" ] || missing+=("$pkg")
+    dpkg-query -W -f='${Status} ${Architecture}\n' "$pkg" 2>/dev/null |
+      grep -qxE "install ok installed ($native|all)" || missing+=("$pkg")
   done < "$list"
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
