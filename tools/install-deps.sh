@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in the given file that are not installed yet.
+# Installs the Debian packages listed in the given files that are not installed yet.
 # Runs apt-get as root, or through sudo otherwise; does nothing when all are present.
+# Usage: install-deps.sh PACKAGE-LIST...
 set -euo pipefail
-list=${1:?usage: install-deps.sh PACKAGE-LIST}
+[ $# -gt 0 ] || { echo "usage: install-deps.sh PACKAGE-LIST..." >&2; exit 2; }
+# A package counts when it is installed for this machine's architecture or for all; one that is
+# there only for another (a cross build's libraries) does not.
+native=$(dpkg --print-architecture)
 missing=()
-while read -r pkg; do
-  pkg=${pkg%%#*}; pkg=${pkg//[[:space:]]/}
-  [ -n "$pkg" ] || continue
-  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-  [ "$status" = "install ok installed" ] || missing+=("$pkg")
-done < "$list"
+for list in "$@"; do
+  while read -r pkg; do
+    pkg=${pkg%%#*}; pkg=${pkg//[[:space:]]/}
+    [ -n "$pkg" ] || continue
+    dpkg-query -W -f='${Status} ${Architecture}\n' "$pkg" 2>/dev/null |
+      grep -qxE "install ok installed ($native|all)" || missing+=("$pkg")
+  done < "$list"
+done
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "Installing missing packages: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
