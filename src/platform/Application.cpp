@@ -45,8 +45,8 @@ protected:
             client.moveLeft(std::max(client.left(), free.left() + offset.x()));
             client.moveTop(std::max(client.top(), free.top() + offset.y()));
         }
-        // The box has a native window by now, not yet shown: this places its client area.
-        move(client.topLeft());
+        // The client area, whatever the platform knows of the frame yet.
+        setGeometry(client);
     }
 };
 
