@@ -71,10 +71,11 @@ public:
 
     // Puts the outer frame's top-left corner (title bar and borders included) at (x, y) on the
     // screen, whether the window is shown yet or not; without a window manager the frame is the
-    // client area. Example: under openbox, with a 1-pixel border and a 19-pixel title bar,
-    // moveFrame(220, 40) leaves the client area at 221, 60.
+    // client area. Example: under openbox, whose frame reaches 1 pixel left of the client area
+    // and 20 above it, moveFrame(220, 40) leaves the client area at 221, 60.
     void moveFrame(int x, int y);
 
+    // Showing a ToolWindow also tells the window manager whose tool it is (markAsGroupTool).
     void setVisible(bool visible) override;
 
 protected:
