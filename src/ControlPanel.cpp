@@ -41,8 +41,11 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
     StaticText9 = ui->StaticText9;
     StaticText10 = ui->StaticText10;
 
-    // A top-level window's position is not part of what the form description sets up.
-    move(45, 43);
+    // A top-level window's position and frame are not part of what the form description sets
+    // up. The panel is a tool of the drawing window: it stays above the picture and has no
+    // taskbar entry of its own.
+    setBorderStyle(BorderStyle::ToolWindow);
+    moveFrame(45, 43);
 
     OnCreate = [this] { SetDrawForm(this); };
     // Handlers may raise floating-point faults: each runs inside the application's guard.
@@ -73,10 +76,10 @@ void TControl_Panel::SetDrawForm(QObject * /*Sender*/)
     if (!app)
         return;
     Draw2D = app->createForm<TDraw2D>();
-    Draw2D->resize(500, 500);
+    Draw2D->setFixedSize(500, 500);
     Draw2D->SetSize(500, 500);
     Draw2D->Background(255, 255, 255);
-    Draw2D->move(220, 40);
+    Draw2D->moveFrame(220, 40);
     Draw2D->setWindowTitle(QStringLiteral("Nonlinear Transform (wrong)"));
     Draw2D->show();
 }

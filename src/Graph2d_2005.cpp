@@ -38,6 +38,8 @@ TDraw2D::TDraw2D(QWidget *parent) : platform::Form(parent), ui(std::make_unique<
     ui->setupUi(this);
     Panel1 = ui->Panel1;
     Image1 = ui->Image1;
+    // The picture has one size: a larger window would only add white around it.
+    setBorderStyle(BorderStyle::Single);
 }
 
 TDraw2D::~TDraw2D()
