@@ -70,10 +70,11 @@ public:
     {
         if (!at_ || !(*at_ == from)) {
             end();
-            sink_.moveTo(from);
             at_ = from;
         }
         if (!(to == from)) {
+            if (!moved_)
+                sink_.moveTo(*at_);
             sink_.lineTo(to);
             moved_ = true;
             at_ = to;
