@@ -10,6 +10,8 @@
 #include "ui_Graph2d_2005.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QByteArray>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QString>
 #include <algorithm>
 #include <functional>
@@ -291,8 +294,19 @@ void TDraw2D::ShowMenu(const QPoint &at)
 
 void TDraw2D::CopyPicture()
 {
-    if (QClipboard *clipboard = QGuiApplication::clipboard())
-        clipboard->setImage(Image1->bitmap().image());
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    // PNG is offered by name as well, whatever conversions the window system makes itself:
+    // programs that paste ask for it, and it keeps every pixel.
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !Image1->bitmap().save(buffer, "PNG"))
+        return;
+    auto *data = new QMimeData;
+    data->setImageData(Image1->bitmap().image());
+    data->setData(QStringLiteral("image/png"), png);
+    clipboard->setMimeData(data);
 }
 
 void TDraw2D::SavePictureAs()
