@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QSettings>
 #include <QString>
 #include <algorithm>
 #include <functional>
@@ -311,6 +312,11 @@ void TDraw2D::CopyPicture()
 
 void TDraw2D::SavePictureAs()
 {
+    // Qt's file dialog keeps its history and last folder in the user's settings. The program
+    // keeps nothing between runs and uses no settings of its own, so they go where nothing can
+    // be read or written.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
     auto *dialog = new QFileDialog(this, QStringLiteral("Save picture"));
     // Qt's own dialog looks and behaves the same on every desktop.
     dialog->setOption(QFileDialog::DontUseNativeDialog);

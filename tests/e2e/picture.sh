@@ -54,6 +54,17 @@ curves_gone() { shot off && same off plain; }
 
 focus() { timeout 5 xdotool windowfocus --sync "$1" >/dev/null 2>&1 || xdotool windowfocus "$1"; }
 
+# The program keeps nothing between runs: whatever it would keep would land here.
+export XDG_CONFIG_HOME="$work/config"
+rm -rf "$XDG_CONFIG_HOME"
+mkdir -p "$XDG_CONFIG_HOME"
+
+# The error box's caption is the program's title: its file name up to the first full stop, every
+# character after the first in lower case.
+name=$(basename "$prog")
+name=${name%%.*}
+box_title="^${name:0:1}$(printf '%s' "${name:1}" | tr '[:upper:]' '[:lower:]')\$"
+
 start_xvfb
 start_program picture
 read -r draw_x draw_y < <(geometry "$draw" | awk -F'[, x]' '{print $1, $2}')
@@ -127,8 +138,10 @@ moved() { shot moved && [ "$(pixel moved 66 400)" = "$teal" ] && ! same moved pl
 wait_until 20 moved || fail "Ctrl+Return in the panel did not draw A at (66,400) (screenshot: $work/moved.png)"
 echo "ok: Ctrl+Return in the panel drew the typed inputs"
 
-no_window "^$(basename "$prog" | cut -d. -f1 | sed 's/^\(.\)\(.*\)$/\1\L\2/')\$" || fail "an error box is open"
+no_window "$box_title" || fail "an error box is open"
 click_in_panel 120 26
 expect_exit_zero picture
 echo "ok: Exit ended the program with exit code 0"
+[ -z "$(ls -A "$XDG_CONFIG_HOME")" ] || fail "the program left settings behind: $(ls -A "$XDG_CONFIG_HOME")"
+echo "ok: no settings kept for the next run"
 echo "PASS"
