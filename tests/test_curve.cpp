@@ -202,10 +202,11 @@ const Window kWindows[] = {
     // Images near 10^150, the window 10^144 wide on the middle of AB's image.
     {"near 1e150", {1e75, 0}, {2e75, 1e75}, {1e75, 2e75}, 2.2499995e150, 2.2500005e150, 7.499995e149, 7.500005e149},
     {"near 1e150, whole", {1e75, 0}, {2e75, 1e75}, {1e75, 2e75}, 0, 5e150, -1e150, 3e150},
-    // A triangle a thousandth wide: its images a few pixels across, and smaller than a pixel.
+    // A triangle a thousandth wide around (1, 1), whose image is (1, 1): its image a few pixels
+    // across, and 50 pixels across when zoomed in; one of a billionth, within a pixel.
     {"tiny triangle", {1, 1}, {1.001, 1}, {1, 1.001}, -2, 17, -1.5, 6},
-    {"tiny triangle zoomed", {1, 1}, {1.001, 1}, {1, 1.001}, 0.99, 1.01, 1.49, 1.51},
-    {"triangle below a pixel", {2, 3}, {2 + 1e-9, 3}, {2, 3 + 1e-9}, -2, 17, -1.5, 6},
+    {"tiny triangle zoomed", {1, 1}, {1.001, 1}, {1, 1.001}, 0.99, 1.01, 0.99, 1.01},
+    {"triangle below a pixel", {2, 1}, {2 + 1e-9, 1}, {2, 1 + 1e-9}, -2, 17, -1.5, 6},
     // Degenerate sides: A = B, and all three vertices on one point.
     {"degenerate side", {1, 1}, {1, 1}, {3, 2}, -2, 17, -1.5, 6},
     {"one point", {3, 2}, {3, 2}, {3, 2}, -2, 17, -1.5, 6},
