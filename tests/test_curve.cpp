@@ -366,6 +366,45 @@ TEST(TrueImageBounds, HoldOnRandomPieces)
     EXPECT_GT(missing, 500);
 }
 
+// The bounds on pieces whose answer is known in closed form: they are not only sound but close.
+TEST(TrueImageBounds, KnownPieces)
+{
+    const curve::Mapping unit{1, 0, 1, 250, 500, 500};
+    const double rootDev3 = (std::sqrt(3.0) - 1) * (std::sqrt(3.0) - 1) / (4 * (1 + std::sqrt(3.0)));
+    const struct {
+        curve::Point a, b;
+        curve::Mapping m;
+        bool reaches;
+        double deviation;
+    } cases[] = {
+        // x^2 along x, and sqrt(x) beside it.
+        {{1, 1}, {3, 1}, unit, true, std::hypot(1.0, rootDev3)},
+        // y alone: 2 sqrt(y) across, nothing along the rows.
+        {{1, 1}, {1, 3}, unit, true, 2 * rootDev3},
+        // A point: no chord to stray from.
+        {{2, 5}, {2, 5}, unit, true, 0},
+        // Scaled by the mapping, each axis by its own factor.
+        {{1, 1}, {3, 1}, {10, 0, 100, 250, 500, 500}, true, std::hypot(10.0, 100 * rootDev3)},
+        // Columns from -999 to -991: left of the bitmap.
+        {{1, 1}, {3, 1}, {1, -1000, 1, 250, 500, 500}, false, 0},
+        // Far below it, and far to the right.
+        {{1, 1}, {3, 1}, {1, 0, 1, 1e6, 500, 500}, false, 0},
+        {{1, 1}, {3, 1}, {1, 520, 1, 250, 500, 500}, false, 0},
+        // A point two columns left of the bitmap is within the margin, twenty are not.
+        {{1, 1}, {1, 1}, {1, -3, 1, 250, 500, 500}, true, 0},
+        {{1, 1}, {1, 1}, {1, -21, 1, 250, 500, 500}, false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a.x << "," << c.a.y << " " << c.b.x << "," << c.b.y << " qx " << c.m.qx);
+        const curve::PieceBound bound = curve::boundPiece(c.a, c.b, c.m);
+        EXPECT_EQ(bound.mayReachBitmap, c.reaches);
+        if (c.reaches) {
+            EXPECT_GE(bound.chordDeviation, c.deviation);
+            EXPECT_LE(bound.chordDeviation, c.deviation * (1 + 1e-9) + 1e-6);
+        }
+    }
+}
+
 TEST(TrueImageBounds, PointsOnASideStayInTheDomain)
 {
     // Ends far apart in size, where a + t (b - a) rounds hardest.

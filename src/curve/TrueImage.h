@@ -48,9 +48,10 @@ struct PieceBound {
 // deviation is exactly a quarter of the second difference; sqrt of a linear function is concave
 // with chord deviation (sqrt(u1) - sqrt(u0))^2 / (4 (sqrt(u0) + sqrt(u1))); the deviation of the
 // sum is at most the sum of the terms'. The ranges of the monotone terms give the image's box.
-// Rounding of this arithmetic is covered by explicit margins. Example: the piece from (0, 0) to
-// (4, 0) under kx = ky = 1 has chordDeviation 4 (the quarter of 4^2), and mayReachBitmap is
-// false on a 500 x 500 bitmap when qx = -1000.
+// Rounding of this arithmetic is covered by explicit margins. Example: the piece from (1, 1) to
+// (3, 1) under kx = ky = 1, qx = qy = 0 on a 500 x 500 bitmap: x^2 strays by 2^2 / 4 = 1 and
+// sqrt(x) by (sqrt(3) - 1)^2 / (4 (1 + sqrt(3))) = 0.049, so chordDeviation = 1.0012; with
+// qx = -1000 instead, mayReachBitmap is false.
 PieceBound boundPiece(Point a, Point b, const Mapping &m);
 
 // from + t (to - from) in 64-bit reals, the ends exact at t = 0 and t = 1; never below 0 in a
