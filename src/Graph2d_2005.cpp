@@ -24,6 +24,7 @@
 #include <QSettings>
 #include <QString>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 TDraw2D *Draw2D = nullptr;
@@ -151,11 +152,16 @@ std::int32_t TDraw2D::PixY(double y)
 
 std::optional<std::int32_t> TDraw2D::TryPixX(double x)
 {
+    // The coefficients are finite once set: only a NaN could make the arithmetic itself fault.
+    if (std::isnan(x) || std::isnan(kx) || std::isnan(qx))
+        return std::nullopt;
     return ext::tryRoundToInt32(ext::add(ext::mul(kx, x), qx));
 }
 
 std::optional<std::int32_t> TDraw2D::TryPixY(double y)
 {
+    if (std::isnan(y) || std::isnan(ky) || std::isnan(qy))
+        return std::nullopt;
     return ext::tryRoundToInt32(ext::sub(qy, ext::mul(ky, y)));
 }
 

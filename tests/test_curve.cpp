@@ -8,6 +8,7 @@
 #include "Graph2d_2005.h"
 #include "Application.h"
 #include "Bitmap.h"
+#include "Extended.h"
 #include "ImageView.h"
 #include "TrueImage.h"
 
@@ -418,6 +419,57 @@ TEST(TrueImageBounds, PointsOnASideStayInTheDomain)
         }
     EXPECT_EQ(curve::pointOnSide({0, 1}, {2, 1}, 0.5), (curve::Point{1, 1}));
     EXPECT_EQ(curve::pointOnSide({0.1, 0.2}, {0.3, 0.7}, 1), (curve::Point{0.3, 0.7}));
+}
+
+// The map and the mapping without faults agree with the faulting ones wherever those succeed,
+// and answer "no" exactly where those raise.
+TEST_F(TrueImageGeometry, NonFaultingMapAndPixelsAgree)
+{
+    const TPoint2D points[] = {{0, 0, 0},    {4, 1, 0},     {1, 4, 0},      {-0.0, 1, 0},     {2, -0.0, 0},
+                               {1e-300, 5e-324, 0}, {1e154, 0, 0}, {1.34e154, 1e10, 0}, {1e150, 1e158, 0},
+                               {1e-10, 1e308, 0}, {1.35e154, 0, 0}, {1e155, 0, 0}, {1e100, 1e300, 0},
+                               {-1, 1, 0}, {1, -1, 0}, {-1e-300, 0, 0}, {INFINITY, 1, 0}, {1, INFINITY, 0},
+                               {NAN, 1, 0}};
+    for (const TPoint2D &p : points) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+        TPoint2D expected{7, 7, 7};
+        bool faults = false;
+        try {
+            Transform(p, expected);
+        } catch (const ext::FloatingPointError &) {
+            faults = true;
+        }
+        TPoint2D got{7, 7, 7};
+        const bool ok = TryTransform(p, got);
+        // An infinite coordinate maps without a fault, to an image beyond every 64-bit real.
+        EXPECT_EQ(ok, !faults && std::isfinite(p.x) && std::isfinite(p.y));
+        if (ok) {
+            EXPECT_EQ(got.x, expected.x);
+            EXPECT_EQ(got.y, expected.y);
+        } else {
+            EXPECT_EQ(got.x, 7);
+            EXPECT_EQ(got.y, 7);
+        }
+        EXPECT_EQ(got.z, 7);
+    }
+
+    TDraw2D &d = *Draw2D;
+    d.SetWindow(-2, 17, -1.5, 6);
+    const double values[] = {0, -2, 15, 17, 1e6, -1e6, 8.1e7, -8.1e7, 1e8, -1e8, 1e300, -1e300, INFINITY, NAN};
+    for (double v : values) {
+        SCOPED_TRACE(v);
+        for (bool column : {true, false}) {
+            std::optional<std::int32_t> expected;
+            try {
+                expected = column ? d.PixX(v) : d.PixY(v);
+            } catch (const ext::InvalidOperation &) {
+            }
+            EXPECT_EQ(column ? d.TryPixX(v) : d.TryPixY(v), expected);
+        }
+    }
+    EXPECT_EQ(d.TryPixX(15), 447);
+    EXPECT_EQ(d.ImagePixel({4, 1, 0}), (curve::Pixel{474, 67}));
+    EXPECT_EQ(d.ImagePixel({-1, 1, 0}), std::nullopt);
 }
 
 // The real Draw action: with the switch on, the orange pixels follow the exact curves, drawn
