@@ -178,6 +178,13 @@ TEST_F(PictureMenu, F5DrawsInBothWindowsAndCtrlReturnInThePanel)
         EXPECT_EQ(drawn(), c.draws);
         EXPECT_EQ(box->text(), QStringLiteral("4"));
     }
+    // With the panel closed (hidden) the drawing window's F5 still draws.
+    Control_Panel->close();
+    ASSERT_FALSE(Control_Panel->isVisible());
+    whiten();
+    ASSERT_TRUE(activate(Draw2D));
+    QTest::keyClick(Draw2D, Qt::Key_F5);
+    EXPECT_TRUE(drawn());
     EXPECT_FALSE(Control_Panel->Start_Button->isDefault());
     EXPECT_FALSE(Control_Panel->Button1->isDefault());
     EXPECT_TRUE(widgettest::errorBoxes().empty());
