@@ -1,4 +1,5 @@
-// The drawing window: bitmap set-up, the world-to-pixel mapping, world segments and axes.
+// The drawing window: bitmap set-up, the world-to-pixel mapping, world segments and axes; the
+// true image of the sides; the picture's menu, copying and saving.
 #include "Graph2d_2005.h"
 
 #include "AxisTicks.h"
@@ -201,40 +202,6 @@ void TDraw2D::VLine(double ya, double yb, double x, std::uint8_t R, std::uint8_t
     Line(P, Q, R, G, B);
 }
 
-std::optional<curve::Pixel> TDraw2D::ImagePixel(const TPoint2D &P)
-{
-    TPoint2D image;
-    if (!TryTransform(P, image))
-        return std::nullopt;
-    const std::optional<std::int32_t> column = TryPixX(image.x);
-    const std::optional<std::int32_t> row = column ? TryPixY(image.y) : std::nullopt;
-    if (!row)
-        return std::nullopt;
-    return curve::Pixel{*column, *row};
-}
-
-void TDraw2D::TrueImageOfSide(const TPoint2D &P, const TPoint2D &Q, std::uint8_t R, std::uint8_t G, std::uint8_t B)
-{
-    platform::Canvas &canvas = Canvas();
-    canvas.setPenColor(packed(R, G, B));
-    struct Pen {
-        platform::Canvas &canvas;
-        void moveTo(curve::Pixel p) { canvas.moveTo(p.x, p.y); }
-        void lineTo(curve::Pixel p) { canvas.lineTo(p.x, p.y); }
-        // The pen's own square at the point: the end stamp of any stroke through it. Beyond
-        // the last column or row there is nothing to show.
-        void dot(curve::Pixel p)
-        {
-            if (p.x < INT32_MAX && p.y < INT32_MAX)
-                canvas.rectangle(p.x, p.y, p.x + 1, p.y + 1);
-        }
-    } pen{canvas};
-    const curve::Mapping mapping{kx, qx, ky, qy, Image1->width(), Image1->height()};
-    curve::traceImageOfSide(
-        {P.x, P.y}, {Q.x, Q.y}, mapping,
-        [this](curve::Point w) { return ImagePixel(TPoint2D{w.x, w.y, 0}); }, pen);
-}
-
 void TDraw2D::XAxis(double xa, double xb, double y, std::uint8_t R, std::uint8_t G, std::uint8_t B)
 {
     HLine(xa, xb, y, R, G, B);
@@ -282,6 +249,40 @@ void TDraw2D::YAxis(double ya, double yb, double x, std::uint8_t R, std::uint8_t
     canvas.textOut(offset(X0, 5), offset(end, 10), QStringLiteral("    "));
     canvas.textOut(offset(X0, 5), offset(end, 10), QStringLiteral("*10"));
     canvas.textOut(offset(X0, 25), offset(end, 3), integerText(scale.k));
+}
+
+std::optional<curve::Pixel> TDraw2D::ImagePixel(const TPoint2D &P)
+{
+    TPoint2D image;
+    if (!TryTransform(P, image))
+        return std::nullopt;
+    const std::optional<std::int32_t> column = TryPixX(image.x);
+    const std::optional<std::int32_t> row = column ? TryPixY(image.y) : std::nullopt;
+    if (!row)
+        return std::nullopt;
+    return curve::Pixel{*column, *row};
+}
+
+void TDraw2D::TrueImageOfSide(const TPoint2D &P, const TPoint2D &Q, std::uint8_t R, std::uint8_t G, std::uint8_t B)
+{
+    platform::Canvas &canvas = Canvas();
+    canvas.setPenColor(packed(R, G, B));
+    struct Pen {
+        platform::Canvas &canvas;
+        void moveTo(curve::Pixel p) { canvas.moveTo(p.x, p.y); }
+        void lineTo(curve::Pixel p) { canvas.lineTo(p.x, p.y); }
+        // The pen's own square at the point: the end stamp of any stroke through it. Beyond
+        // the last column or row there is nothing to show.
+        void dot(curve::Pixel p)
+        {
+            if (p.x < INT32_MAX && p.y < INT32_MAX)
+                canvas.rectangle(p.x, p.y, p.x + 1, p.y + 1);
+        }
+    } pen{canvas};
+    const curve::Mapping mapping{kx, qx, ky, qy, Image1->width(), Image1->height()};
+    curve::traceImageOfSide(
+        {P.x, P.y}, {Q.x, Q.y}, mapping,
+        [this](curve::Point w) { return ImagePixel(TPoint2D{w.x, w.y, 0}); }, pen);
 }
 
 void TDraw2D::SwitchTrueImage()

@@ -1,5 +1,5 @@
 // The drawing window: its bitmap, the scene state, the world-to-pixel mapping, world segments
-// and decimal axes.
+// and decimal axes; the true image of the sides; the picture's menu, copying and saving.
 #pragma once
 
 #include "Application.h"
