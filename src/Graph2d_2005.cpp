@@ -244,7 +244,7 @@ std::optional<curve::Pixel> TDraw2D::ImagePixel(const TPoint2D &P)
 void TDraw2D::TrueImageOfSide(const TPoint2D &P, const TPoint2D &Q, std::uint8_t R, std::uint8_t G, std::uint8_t B)
 {
     platform::Canvas &canvas = Canvas();
-    canvas.setPenColor(packed(R, G, B));
+    canvas.setPenColor(platform::rgb(R, G, B));
     struct Pen {
         platform::Canvas &canvas;
         void moveTo(curve::Pixel p) { canvas.moveTo(p.x, p.y); }
