@@ -8,6 +8,7 @@
 #include "ImageView.h"
 #include "ProgramWindows.h"
 #include "ReadNumber.h"
+#include "Utf16.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -179,7 +180,7 @@ std::optional<double> stored(const QLineEdit *box)
     const QString text = box->text();
     try {
         const ext::Extended v =
-            ext::ReadNumber(std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())))
+            ext::ReadNumber(platform::utf16(text))
                 .value;
         return ext::store(v);
     } catch (const ext::Overflow &) {
