@@ -42,7 +42,7 @@ bench: build
 	./$(BUILD_DIR)/nonlinear-transform-bench
 
 clean:
-	rm -rf $(BUILD_DIR) build-release build-sanitize build-fuzz
+	rm -rf $(BUILD_DIR) build-release build-sanitize build-fuzz build-arm64
 
 # Installing from the release build: `make install` honours PREFIX (default /usr/local) and
 # DESTDIR; `make package` builds the Debian package into build-release/.
@@ -60,3 +60,25 @@ install: release
 
 package: release
 	cd $(RELEASE_DIR) && cpack -G DEB
+
+# The arm64 build (build-arm64/), cross-compiled from Debian's multiarch packages; its tests run
+# under qemu-user. check-arm64 runs the whole suite there, with the cross check against the
+# amd64 renderer of build/; package-arm64 builds build-arm64/nonlinear-transform_VERSION_arm64.deb.
+ARM64_DIR := build-arm64
+
+.PHONY: deps-arm64 configure-arm64 check-arm64 package-arm64
+
+deps-arm64: deps
+	@bash tools/install-deps.sh deps/debian-packages-arm64.txt
+
+configure-arm64: deps-arm64
+	@test -f $(ARM64_DIR)/build.ninja || cmake --preset arm64
+
+check-arm64: configure-arm64 configure
+	cmake --build --preset $(PRESET) --target nonlinear-transform-render
+	cmake --build --preset arm64
+	ctest --preset arm64
+
+package-arm64: configure-arm64
+	cmake --build --preset arm64
+	cd $(ARM64_DIR) && cpack -G DEB

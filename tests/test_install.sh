@@ -3,6 +3,8 @@
 # needs: both binaries, the desktop entry and the AppStream metainfo (validated offline), the
 # icons, the man pages and the screenshot; then runs the installed renderer.
 # Usage: test_install.sh CMAKE BUILD-DIR
+# In a cross build NT_RUN_PREFIX holds the user-mode emulator (qemu) that runs the installed
+# binaries, as a list of words.
 set -uo pipefail
 
 cmake=${1:?usage: test_install.sh CMAKE BUILD-DIR}
@@ -13,6 +15,18 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 root=$tmp/root
 usr=$root/usr
+
+read -r -a run <<<"${NT_RUN_PREFIX:-}"
+
+# The shared libraries a binary loads, as ldd lists them; an emulated binary's own dynamic loader
+# lists them when asked through its environment, which qemu sets for the guest alone.
+libraries() {
+  if [ ${#run[@]} -eq 0 ]; then
+    ldd "$1"
+  else
+    QEMU_SET_ENV=LD_TRACE_LOADED_OBJECTS=1 "${run[@]}" "$1"
+  fi
+}
 
 failures=0
 fail() {
@@ -47,8 +61,10 @@ done
 for b in nonlinear-transform nonlinear-transform-render; do
   if [ ! -x "$usr/bin/$b" ]; then
     fail "not an installed executable: /usr/bin/$b"
-  elif ldd "$usr/bin/$b" | grep -q 'not found'; then
-    fail "/usr/bin/$b misses shared libraries: $(ldd "$usr/bin/$b" | grep 'not found' | tr -s ' \n' ' ')"
+  elif ! libs=$(libraries "$usr/bin/$b" 2>&1) || ! grep -q 'libQt6Core' <<<"$libs"; then
+    fail "could not list the shared libraries of /usr/bin/$b: $libs"
+  elif grep -q 'not found' <<<"$libs"; then
+    fail "/usr/bin/$b misses shared libraries: $(grep 'not found' <<<"$libs" | tr -s ' \n' ' ')"
   fi
 done
 
@@ -89,7 +105,7 @@ for page in "$usr"/share/man/man1/nonlinear-transform*.1; do
     fail "groff on ${page#"$root"}: $out"
   fi
 done
-if help=$("$render" --help); then
+if help=$(${run[@]+"${run[@]}"} "$render" --help); then
   # The option lines of --help start with two spaces; deeper lines only explain them.
   options=$(grep -E '^ {1,4}--' <<<"$help" | grep -oE -- '--[a-z0-9]+' | sort -u)
   [ -n "$options" ] || fail "the renderer's --help names no options"
@@ -102,7 +118,7 @@ else
 fi
 
 # --- The installed renderer draws the default picture into a PNG, with no display around.
-if report=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$render" --report --out "$tmp/out.png" 2>"$tmp/render.err"); then
+if report=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ${run[@]+"${run[@]}"} "$render" --report --out "$tmp/out.png" 2>"$tmp/render.err"); then
   got=$(png_size "$tmp/out.png")
   [ "$got" = "500 500" ] || fail "the installed renderer wrote '${got:-no PNG}', not a 500 x 500 PNG"
   grep -q '"error":null' <<<"$report" || fail "the installed renderer reports an error: $report"

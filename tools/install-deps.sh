@@ -1,18 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in the given file that are not installed yet.
+# Installs the Debian packages listed in the given files that are not installed yet.
+# A name may carry an architecture (qt6-base-dev:arm64); a foreign one is added to dpkg first.
 # Runs apt-get as root, or through sudo otherwise; does nothing when all are present.
 set -euo pipefail
-list=${1:?usage: install-deps.sh PACKAGE-LIST}
+[ $# -gt 0 ] || { echo "usage: install-deps.sh PACKAGE-LIST..." >&2; exit 2; }
 missing=()
-while read -r pkg; do
-  pkg=${pkg%%#*}; pkg=${pkg//[[:space:]]/}
-  [ -n "$pkg" ] || continue
-  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-  [ "$status" = "install ok installed" ] || missing+=("$pkg")
-done < "$list"
+arches=()
+for list in "$@"; do
+  while read -r pkg; do
+    pkg=${pkg%%#*}; pkg=${pkg//[[:space:]]/}
+    [ -n "$pkg" ] || continue
+    status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+    [ "$status" = "install ok installed" ] && continue
+    missing+=("$pkg")
+    case $pkg in *:*) arches+=("${pkg##*:}") ;; esac
+  done < "$list"
+done
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "Installing missing packages: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Several installs may run at once on a shared machine: each waits for the other's lock.
+apt=("${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900)
+native=$(dpkg --print-architecture)
+for arch in ${arches[@]+"${arches[@]}"}; do
+  [ "$arch" = "$native" ] || [ "$arch" = all ] && continue
+  dpkg --print-foreign-architectures | grep -qx "$arch" || "${sudo[@]}" dpkg --add-architecture "$arch"
+done
+"${apt[@]}" update -qq
+"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
