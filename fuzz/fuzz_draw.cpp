@@ -6,6 +6,7 @@
 #include "Bitmap.h"
 #include "Extended.h"
 #include "ImageView.h"
+#include "ProgramWindows.h"
 #include "ReadNumber.h"
 
 #include <QCoreApplication>
@@ -36,21 +37,23 @@ const QString kOverflow = QStringLiteral("Floating point overflow.");
 const QString kDivision = QStringLiteral("Floating point division by zero.");
 const QString kInvalid = QStringLiteral("Invalid floating point operation.");
 
-std::vector<QString> &errorTexts()
+std::vector<platform::ErrorBoxRecord> &errorBoxes()
 {
-    static std::vector<QString> texts;
-    return texts;
+    static std::vector<platform::ErrorBoxRecord> boxes;
+    return boxes;
 }
 
-class RecordingReporter : public platform::ErrorReporter {
-public:
-    void report(const QString &caption, const QString &text) override
-    {
-        if (caption != platform::Application::instance()->title())
-            std::fprintf(stderr, "fuzz_draw: error box captioned '%s'\n", qPrintable(caption));
-        errorTexts().push_back(text);
+// The texts of the error boxes since the last click; every box must carry the application's title.
+std::vector<QString> errorTexts()
+{
+    std::vector<QString> texts;
+    for (const platform::ErrorBoxRecord &box : errorBoxes()) {
+        if (box.caption != platform::Application::instance()->title())
+            std::fprintf(stderr, "fuzz_draw: error box captioned '%s'\n", qPrintable(box.caption));
+        texts.push_back(box.text);
     }
-};
+    return texts;
+}
 
 void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
@@ -60,8 +63,7 @@ void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
 
 std::array<QLineEdit *, kBoxes> boxes()
 {
-    TControl_Panel &p = *Control_Panel;
-    return {p.EditA1, p.EditA2, p.EditB1, p.EditB2, p.EditC1, p.EditC2, p.EditX1, p.EditX2, p.EditY1, p.EditY2};
+    return Control_Panel->editBoxes();
 }
 
 std::array<double *, kBoxes> boxFields()
@@ -165,7 +167,7 @@ struct Outcome {
 Outcome clickDraw()
 {
     setFields(sentinels());
-    errorTexts().clear();
+    errorBoxes().clear();
     Control_Panel->Start_Button->click();
     QCoreApplication::processEvents(); // the drawing window repaints from its bitmap
     return {fieldsNow(), errorTexts(), Draw2D->Image1->bitmap().image().copy()};
@@ -307,9 +309,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     // Kept until the process ends: destroyed among the exit handlers, after Qt's own global
     // state is gone, the windows would take Qt down with them.
     auto *app = new platform::Application(argc, argv);
-    app->setErrorReporter(std::make_unique<RecordingReporter>());
-    Control_Panel = app->createForm<TControl_Panel>();
-    if (!Draw2D) {
+    app->setErrorReporter(std::make_unique<platform::RecordingReporter>(errorBoxes()));
+    static support::ProgramWindows *windows = new support::ProgramWindows();
+    if (!windows->ok()) {
         std::fprintf(stderr, "fuzz_draw: the drawing window was not created\n");
         std::abort();
     }

@@ -5,12 +5,12 @@
 #include "Graph2d_2005.h"
 #include "Extended.h"
 #include "ReadNumber.h"
+#include "Utf16.h"
 #include "ui_ControlPanel.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <string_view>
 
 TControl_Panel *Control_Panel = nullptr;
 
@@ -96,9 +96,7 @@ namespace {
 double ReadBox(const QLineEdit *box)
 {
     const QString text = box->text();
-    const std::u16string_view chars(reinterpret_cast<const char16_t *>(text.utf16()),
-                                    static_cast<std::size_t>(text.size()));
-    return ext::store(ext::ReadNumber(chars).value);
+    return ext::store(ext::ReadNumber(platform::utf16(text)).value);
 }
 
 } // namespace

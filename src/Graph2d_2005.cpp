@@ -9,7 +9,6 @@
 
 #include <QString>
 #include <algorithm>
-#include <functional>
 
 TDraw2D *Draw2D = nullptr;
 
@@ -17,48 +16,20 @@ namespace {
 
 using ext::Extended;
 
-platform::Color packed(std::uint8_t R, std::uint8_t G, std::uint8_t B)
-{
-    return platform::rgb(R, G, B);
-}
+// What sets the two axes apart: whether the ticks stand on rows, and where the labels stand, in
+// pixels along the axis and across it from the tick (or the window's end) and the axis line.
+struct AxisStyle {
+    bool vertical;
+    axis::Offset tickLabel;
+    axis::Offset endLabel;      // "*10"
+    axis::Offset exponentLabel; // the step's exponent, set a little higher
+    // The y axis first writes four blanks where "*10" goes: a box in the brush colour under the end
+    // label, which has always been part of its picture.
+    bool blankBeforeEndLabel;
+};
 
-// Pixel offsets wrap around as 32-bit integers do; only positions far off the bitmap are affected.
-std::int32_t offset(std::int32_t v, std::int32_t d)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + static_cast<std::uint32_t>(d));
-}
-
-QString integerText(std::int64_t i)
-{
-    return QString::number(i);
-}
-
-// The ticks of an axis from a to b, tick i at pixel(i * step): the first is always drawn, every
-// later one up to the last; indices outside the 32-bit range are left out. worldAt inverts pixel
-// (without rounding). Returns the step.
-axis::TickStep drawAxisTicks(platform::Canvas &canvas, double a, double b, const std::function<std::int32_t(double)> &pixel,
-                             const std::function<long double(long double)> &worldAt, axis::TickLayout layout,
-                             std::int32_t extent)
-{
-    const axis::TickStep scale = axis::FindTickStep(a, b);
-    const std::int64_t first = axis::FirstTick(a, scale.step);
-    const std::int64_t last = std::max(axis::LastTick(b, scale.step), first);
-    const std::int64_t from = std::max(first, axis::kMinIndex);
-    const std::int64_t to = std::min(last, axis::kMaxIndex);
-
-    const double step = scale.step;
-    layout.position = [&pixel, step](std::int64_t i) {
-        return pixel(ext::store(ext::mul(static_cast<Extended>(i), step)));
-    };
-    layout.indexAt = [&worldAt, step](long double p) { return worldAt(p) / step; };
-    // A tick further than this from the bitmap shows neither mark nor label.
-    const std::int64_t margin = 64 + std::max(canvas.penWidth(), 1) + canvas.textWidth(QStringLiteral("-2147483648")) +
-                                canvas.textHeight();
-    layout.lowest = static_cast<std::int32_t>(std::max<std::int64_t>(INT32_MIN, -margin));
-    layout.highest = static_cast<std::int32_t>(std::min<std::int64_t>(INT32_MAX, extent + margin));
-    axis::DrawTicks(canvas, from, to, layout);
-    return scale;
-}
+constexpr AxisStyle kXAxis{false, {3, 5}, {-40, 5}, {-20, 1}, false};
+constexpr AxisStyle kYAxis{true, {-15, -25}, {10, 5}, {3, 25}, true};
 
 } // namespace
 
@@ -115,7 +86,7 @@ std::int32_t TDraw2D::PixY(double y)
 
 void TDraw2D::Background(std::uint8_t R, std::uint8_t G, std::uint8_t B)
 {
-    const platform::Color c = packed(R, G, B);
+    const platform::Color c = platform::rgb(R, G, B);
     platform::Canvas &canvas = Canvas();
     canvas.setPenColor(c);
     canvas.setBrushColor(c);
@@ -126,7 +97,7 @@ void TDraw2D::Background(std::uint8_t R, std::uint8_t G, std::uint8_t B)
 void TDraw2D::Line(const TPoint2D &P, const TPoint2D &Q, std::uint8_t R, std::uint8_t G, std::uint8_t B)
 {
     platform::Canvas &canvas = Canvas();
-    canvas.setPenColor(packed(R, G, B));
+    canvas.setPenColor(platform::rgb(R, G, B));
     const std::int32_t px = PixX(P.x);
     const std::int32_t py = PixY(P.y);
     canvas.moveTo(px, py);
@@ -152,48 +123,52 @@ void TDraw2D::VLine(double ya, double yb, double x, std::uint8_t R, std::uint8_t
 void TDraw2D::XAxis(double xa, double xb, double y, std::uint8_t R, std::uint8_t G, std::uint8_t B)
 {
     HLine(xa, xb, y, R, G, B);
-    platform::Canvas &canvas = Canvas();
-    const platform::Color c = packed(R, G, B);
-    canvas.setFontColor(c);
-    canvas.setPenColor(c);
-
-    const std::int32_t Y0 = PixY(y);
-    axis::TickLayout layout;
-    layout.mark = [&](std::int32_t X) {
-        canvas.moveTo(X, offset(Y0, -3));
-        canvas.lineTo(X, offset(Y0, 3));
-    };
-    layout.labelOrigin = [&](std::int32_t X) { return platform::Point{offset(X, 3), offset(Y0, 5)}; };
-    const axis::TickStep scale = drawAxisTicks(
-        canvas, xa, xb, [this](double v) { return PixX(v); }, [this](long double column) { return (column - qx) / kx; },
-        layout, Image1->width());
-
-    const std::int32_t end = PixX(xb);
-    canvas.textOut(offset(end, -40), offset(Y0, 5), QStringLiteral("*10"));
-    canvas.textOut(offset(end, -20), offset(Y0, 1), integerText(scale.k));
+    Axis(false, xa, xb, y, platform::rgb(R, G, B));
 }
 
 void TDraw2D::YAxis(double ya, double yb, double x, std::uint8_t R, std::uint8_t G, std::uint8_t B)
 {
     VLine(ya, yb, x, R, G, B);
+    Axis(true, ya, yb, x, platform::rgb(R, G, B));
+}
+
+void TDraw2D::Axis(bool vertical, double a, double b, double across, platform::Color c)
+{
+    const AxisStyle &style = vertical ? kYAxis : kXAxis;
     platform::Canvas &canvas = Canvas();
-    const platform::Color c = packed(R, G, B);
     canvas.setFontColor(c);
     canvas.setPenColor(c);
 
-    const std::int32_t X0 = PixX(x);
-    axis::TickLayout layout;
-    layout.mark = [&](std::int32_t Y) {
-        canvas.moveTo(offset(X0, -3), Y);
-        canvas.lineTo(offset(X0, 3), Y);
-    };
-    layout.labelOrigin = [&](std::int32_t Y) { return platform::Point{offset(X0, -25), offset(Y, -15)}; };
-    const axis::TickStep scale = drawAxisTicks(
-        canvas, ya, yb, [this](double v) { return PixY(v); }, [this](long double row) { return (qy - row) / ky; },
-        layout, Image1->height());
+    // Along a vertical axis world values become rows, across it columns; and the reverse.
+    const axis::Mapping along = style.vertical ? axis::Mapping{ky, qy, true} : axis::Mapping{kx, qx, false};
+    const std::int32_t crossing = style.vertical ? PixX(across) : PixY(across);
+    const std::int32_t extent = style.vertical ? Image1->height() : Image1->width();
 
-    const std::int32_t end = PixY(yb);
-    canvas.textOut(offset(X0, 5), offset(end, 10), QStringLiteral("    "));
-    canvas.textOut(offset(X0, 5), offset(end, 10), QStringLiteral("*10"));
-    canvas.textOut(offset(X0, 25), offset(end, 3), integerText(scale.k));
+    const axis::TickRange ticks = axis::TicksBetween(a, b);
+    axis::TickLayout layout;
+    layout.step = ticks.scale.step;
+    layout.mapping = along;
+    layout.vertical = style.vertical;
+    layout.crossing = crossing;
+    layout.label = style.tickLabel;
+    // A tick further than this from the bitmap shows neither mark nor label.
+    const std::int64_t margin = 64 + std::max(canvas.penWidth(), 1) + canvas.textWidth(QStringLiteral("-2147483648")) +
+                                canvas.textHeight();
+    layout.lowest = static_cast<std::int32_t>(std::max<std::int64_t>(INT32_MIN, -margin));
+    layout.highest = static_cast<std::int32_t>(std::min<std::int64_t>(INT32_MAX, extent + margin));
+    axis::DrawTicks(canvas, ticks.from, ticks.to, layout);
+
+    const std::int32_t end = axis::pixelOf(along, b);
+    const auto textAt = [&](axis::Offset at, const QString &text) {
+        const std::int32_t p = axis::shifted(end, at.along);
+        const std::int32_t q = axis::shifted(crossing, at.across);
+        if (style.vertical)
+            canvas.textOut(q, p, text);
+        else
+            canvas.textOut(p, q, text);
+    };
+    if (style.blankBeforeEndLabel)
+        textAt(style.endLabel, QStringLiteral("    "));
+    textAt(style.endLabel, QStringLiteral("*10"));
+    textAt(style.exponentLabel, QString::number(ticks.scale.k));
 }

@@ -63,6 +63,9 @@ public:
     platform::Canvas &Canvas();
 
 private:
+    // The ticks, labels and end labels of the x axis (or the y axis, vertical), after its line.
+    void Axis(bool vertical, double a, double b, double across, platform::Color c);
+
     std::unique_ptr<Ui::Draw2D> ui;
 };
 

@@ -1,16 +1,12 @@
-// The drawing surface: the pixel rules of lines, wide pens, rectangles and text, clipping of
-// far-away coordinates, colour packing, change notification, bitmap resizing and saving, fonts.
+// The canvas: the pixel rules of lines, wide pens, rectangles and text, clipping of far-away
+// coordinates, colour packing and change notification.
 #include "Bitmap.h"
 #include "Canvas.h"
 #include "Fonts.h"
+#include "SegmentRule.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFontDatabase>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QImage>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -80,27 +76,10 @@ std::string str(Point p, Point q)
            + "," + std::to_string(q.y) + ")";
 }
 
-// Whether (X, Y) belongs to the width-1 segment from p to q by the rule itself, stated as a
-// condition rather than a formula: one pixel per step t = 0..n-1 along the longer axis (x on a
-// tie), the one whose minor coordinate is within half a pixel of the ideal line, an exact half
-// going to the larger coordinate.
-bool onThinSegment(Point p, Point q, i128 X, i128 Y)
+// Whether (X, Y) belongs to the width-1 segment from p to q by the rule itself.
+bool onThinSegment(Point p, Point q, int X, int Y)
 {
-    const i128 dx = i128(q.x) - p.x, dy = i128(q.y) - p.y;
-    const i128 adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    if (adx == 0 && ady == 0)
-        return false;
-    const bool xMajor = adx >= ady;
-    const i128 n = xMajor ? adx : ady;
-    const i128 dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
-    const i128 major = xMajor ? X - p.x : Y - p.y; // relative to p
-    const i128 minor = xMajor ? Y - p.y : X - p.x;
-    const i128 t = dMajor > 0 ? major : -major;
-    if (t < 0 || t >= n)
-        return false;
-    // 2n * (minor - ideal minor), with ideal minor = t * dMinor / n.
-    const i128 e = 2 * n * minor - 2 * t * dMinor;
-    return -n < e && e <= n;
+    return support::onSegment(p, q, 1, X, Y);
 }
 
 // The pixels of the rule above that fall on a w x h bitmap, grown by `grow` on every side.
@@ -762,218 +741,4 @@ TEST(CanvasChange, EveryLineRectangleAndTextCallsIt)
     }
 }
 
-// ---------------------------------------------------------------------------------------------
-// Bitmap
-
-Color patternColor(int x, int y) { return rgb(std::uint8_t(x * 7), std::uint8_t(y * 11), 77); }
-
-void paintPattern(Bitmap &bitmap)
-{
-    Canvas &c = bitmap.canvas();
-    for (int y = 0; y < bitmap.height(); ++y)
-        for (int x = 0; x < bitmap.width(); ++x) {
-            c.setPenColor(patternColor(x, y));
-            c.moveTo(x, y);
-            c.lineTo(x + 1, y);
-        }
-}
-
-TEST(BitmapResize, KeepsTheOverlapAndWhitensNewPixels)
-{
-    struct Case {
-        int w, h;
-    };
-    const Case cases[] = {{6, 2}, {3, 5}, {9, 9}, {2, 1}, {4, 3}, {1, 7}};
-    for (const Case &c : cases) {
-        Bitmap b;
-        b.setWidth(4);
-        b.setHeight(3);
-        paintPattern(b);
-        b.setWidth(c.w);
-        b.setHeight(c.h);
-        ASSERT_EQ(b.width(), c.w);
-        ASSERT_EQ(b.height(), c.h);
-        for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x)
-                EXPECT_EQ(b.pixel(x, y), x < 4 && y < 3 ? patternColor(x, y) : white)
-                    << c.w << "x" << c.h << " at " << x << "," << y;
-    }
-}
-
-TEST(BitmapResize, ZeroSizesAreValid)
-{
-    Bitmap b;
-    EXPECT_EQ(b.width(), 0);
-    EXPECT_EQ(b.height(), 0);
-    b.setHeight(5);
-    EXPECT_EQ(b.height(), 5);
-    EXPECT_EQ(b.width(), 0);
-    b.setWidth(3);
-    EXPECT_EQ(b.width(), 3);
-    EXPECT_EQ(b.pixel(2, 4), white);
-    b.setWidth(-8);
-    EXPECT_EQ(b.width(), 0);
-    EXPECT_EQ(b.height(), 5);
-}
-
-TEST(BitmapResize, TooLargeIsRefused)
-{
-    Bitmap b;
-    b.setWidth(10);
-    b.setHeight(10);
-    b.setWidth(INT_MAX);
-    EXPECT_EQ(b.width(), 10);
-    b.setHeight(INT_MAX);
-    EXPECT_EQ(b.height(), 10);
-    EXPECT_EQ(b.pixel(9, 9), white);
-}
-
-TEST(BitmapResize, CallbackFollowsEveryChange)
-{
-    Bitmap b;
-    std::vector<std::pair<int, int>> seen;
-    b.setOnResize([&] { seen.push_back({b.width(), b.height()}); });
-    b.setWidth(500);
-    b.setHeight(500);
-    b.setHeight(500); // no change, no call
-    b.setWidth(20);
-    const std::vector<std::pair<int, int>> expected = {{500, 0}, {500, 500}, {20, 500}};
-    EXPECT_EQ(seen, expected);
-}
-
-TEST(BitmapPixel, OutsideIsInvalid)
-{
-    Bitmap b;
-    b.setWidth(3);
-    b.setHeight(2);
-    for (const auto &[x, y] : {std::pair{-1, 0}, {0, -1}, {3, 0}, {0, 2}, {INT_MIN, INT_MAX}})
-        EXPECT_EQ(b.pixel(x, y), platform::invalidColor);
-    EXPECT_EQ(b.pixel(2, 1), white);
-}
-
-TEST(BitmapSave, WritesAndReadsBack)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    for (const char *name : {"a.png", "b.bmp", "c.ppm", "D.PNG", "e.Ppm"}) {
-        SCOPED_TRACE(name);
-        Bitmap b;
-        b.setWidth(13);
-        b.setHeight(5);
-        paintPattern(b);
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        ASSERT_TRUE(b.save(path));
-        const QImage read(path);
-        ASSERT_EQ(read.width(), 13);
-        ASSERT_EQ(read.height(), 5);
-        for (int y = 0; y < 5; ++y)
-            for (int x = 0; x < 13; ++x) {
-                const QColor c = read.pixelColor(x, y);
-                EXPECT_EQ(rgb(std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())),
-                          patternColor(x, y));
-            }
-    }
-    Bitmap b;
-    b.setWidth(2);
-    b.setHeight(1);
-    const QString ppm = dir.filePath(QStringLiteral("header.ppm"));
-    ASSERT_TRUE(b.save(ppm));
-    QFile file(ppm);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("P6\n2 1\n255\n\xff\xff\xff\xff\xff\xff", 17));
-}
-
-TEST(BitmapSave, FailuresReturnFalse)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    Bitmap b;
-    b.setWidth(4);
-    b.setHeight(4);
-    const QString bad[] = {dir.filePath(QStringLiteral("x.jpg")), dir.filePath(QStringLiteral("x")),
-                           dir.filePath(QStringLiteral("png")),
-                           dir.filePath(QStringLiteral("missing/dir/x.png")),
-                           dir.filePath(QStringLiteral("missing/dir/x.ppm")), QString()};
-    for (const QString &path : bad) {
-        EXPECT_FALSE(b.save(path)) << path.toStdString();
-        EXPECT_FALSE(!path.isEmpty() && QFile::exists(path)) << path.toStdString();
-    }
-    // A path that is a directory cannot be written either.
-    const QString asDir = dir.filePath(QStringLiteral("sub.png"));
-    ASSERT_TRUE(QDir().mkpath(asDir));
-    EXPECT_FALSE(b.save(asDir));
-
-    Bitmap empty;
-    empty.setWidth(5);
-    EXPECT_FALSE(empty.save(dir.filePath(QStringLiteral("empty.png"))));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Fonts
-
-TEST(Fonts, NamedFacesResolveToInstalledOnes)
-{
-    const QStringList installed = QFontDatabase::families();
-    const auto has = [&](const char *f) { return installed.contains(QString::fromLatin1(f)); };
-    for (const char *family : {"MS Sans Serif", "Small Fonts", "Symbol", "No Such Face", ""}) {
-        const QString resolved = platform::resolveFontFamily(QString::fromLatin1(family));
-        EXPECT_TRUE(installed.contains(resolved, Qt::CaseInsensitive))
-            << family << " -> " << resolved.toStdString();
-    }
-    if (has("Liberation Sans")) {
-        if (!has("MS Sans Serif")) {
-            EXPECT_EQ(platform::resolveFontFamily(QStringLiteral("MS Sans Serif")),
-                      QStringLiteral("Liberation Sans"));
-        }
-        if (!has("Small Fonts")) {
-            EXPECT_EQ(platform::resolveFontFamily(QStringLiteral("Small Fonts")),
-                      QStringLiteral("Liberation Sans"));
-        }
-        EXPECT_EQ(platform::resolveFontFamily(QStringLiteral("Liberation Sans")),
-                  QStringLiteral("Liberation Sans"));
-    }
-    if (!has("Symbol")) {
-        // The stand-in must be able to show Greek letters.
-        const QFont symbol(platform::resolveFontFamily(QStringLiteral("Symbol")));
-        EXPECT_TRUE(QFontMetrics(symbol).inFont(QChar(0x03c0)));
-    }
-}
-
-TEST(Fonts, HeightsBecomePixelSizes)
-{
-    for (const int height : {-9, -10, -15, -1}) {
-        const QFont f = platform::fontFromHeight(QStringLiteral("MS Sans Serif"), height);
-        EXPECT_EQ(f.pixelSize(), -height);
-        EXPECT_EQ(f.weight(), QFont::Normal);
-        EXPECT_EQ(f.style(), QFont::StyleNormal);
-    }
-    // A positive height is the largest cell that fits.
-    for (const int height : {6, 9, 10, 11, 15, 20, 40}) {
-        for (const auto strategy : {QFont::PreferDefault, QFont::NoAntialias}) {
-            QFont f = platform::fontFromHeight(QStringLiteral("MS Sans Serif"), height, strategy);
-            const int size = f.pixelSize();
-            const QFontMetrics m(f);
-            EXPECT_LE(m.ascent() + m.descent(), height) << height;
-            f.setPixelSize(size + 1);
-            const QFontMetrics bigger(f);
-            EXPECT_GT(bigger.ascent() + bigger.descent(), height) << height;
-        }
-    }
-    EXPECT_EQ(platform::fontFromHeight(QStringLiteral("Symbol"), INT_MIN).pixelSize(),
-              platform::maxFontPixelSize);
-    EXPECT_LE(platform::fontFromHeight(QStringLiteral("Symbol"), INT_MAX).pixelSize(),
-              platform::maxFontPixelSize);
-    EXPECT_GT(platform::fontFromHeight(QStringLiteral("Symbol"), 0).pixelSize(), 0);
-}
-
 } // namespace
-
-int main(int argc, char **argv)
-{
-    // Fonts need a QGuiApplication; it runs headless.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

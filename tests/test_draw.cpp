@@ -1,5 +1,5 @@
 // The Draw action on the real windows: typed inputs, a click on Draw, the picture read off the
-// bitmap, and the error box for each kind of fault. Also the map of the plane.
+// bitmap, and the error box for each kind of fault.
 #include "support/WidgetTest.h"
 
 #include "ControlPanel.h"
@@ -24,51 +24,24 @@ using platform::rgb;
 
 namespace {
 
-const Color kWhite = rgb(255, 255, 255);
-const Color kRed = rgb(255, 0, 0);
-const Color kTeal = rgb(0, 160, 160);
-const Color kPurple = rgb(160, 0, 160);
+using support::kPurple;
+using support::kRed;
+using support::kTeal;
+using support::kWhite;
 
-class DrawAction : public ::testing::Test {
+class DrawAction : public widgettest::ProgramTest {
 protected:
-    void SetUp() override
-    {
-        widgettest::clearErrorBoxes();
-        Control_Panel = Application::instance()->createForm<TControl_Panel>();
-        ASSERT_NE(Draw2D, nullptr);
-    }
-    void TearDown() override
-    {
-        Application::instance()->destroyForms();
-        Control_Panel = nullptr;
-        Draw2D = nullptr;
-        widgettest::clearErrorBoxes();
-    }
-
     // Replaces a box's text by typing, as a user would.
     static void type(QLineEdit *box, const QString &text)
     {
-        box->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(box, Qt::Key_Delete);
-        else
-            QTest::keyClicks(box, text);
+        support::type(box, text);
         ASSERT_EQ(box->text(), text);
     }
 
     static void clickDraw() { QTest::mouseClick(Control_Panel->Start_Button, Qt::LeftButton); }
 
-    static Color pixel(int x, int y) { return Draw2D->Image1->bitmap().pixel(x, y); }
-
-    static int count(Color c)
-    {
-        int n = 0;
-        const platform::Bitmap &b = Draw2D->Image1->bitmap();
-        for (int y = 0; y < b.height(); ++y)
-            for (int x = 0; x < b.width(); ++x)
-                n += b.pixel(x, y) == c;
-        return n;
-    }
+    Color pixel(int x, int y) { return windows().pixel(x, y); }
+    int count(Color c) { return windows().count(c); }
 
     static std::vector<QString> errorTexts()
     {
@@ -278,43 +251,4 @@ TEST_F(DrawAction, AxisOfTwoBillionTicksCompletes)
         for (int x = 0; x < 460; ++x)
             labelPixels += pixel(x, y) == kRed;
     EXPECT_GT(labelPixels, 400);
-}
-
-TEST(Transform, ImagesOfPoints)
-{
-    struct Case {
-        double x, y, fx, fy;
-    } cases[] = {
-        {0, 0, 2, -1},
-        {4, 1, 16, 5},
-        {1, 4, -1, 4},
-        {-0.0, 1, 0, -1}, // negative zero is not negative for the square root
-        {2, 2, 4 - 2 * std::sqrt(2.0L) + 2, std::sqrt(2.0L) + 4 - 1},
-    };
-    for (const Case &c : cases) {
-        const TPoint2D P{c.x, c.y, 7};
-        TPoint2D Q{9, 9, 9};
-        Transform(P, Q);
-        EXPECT_EQ(Q.x, c.fx) << c.x << "," << c.y;
-        EXPECT_EQ(Q.y, c.fy) << c.x << "," << c.y;
-        EXPECT_EQ(Q.z, 9);
-        // P and Q may be one record.
-        TPoint2D R = P;
-        Transform(R, R);
-        EXPECT_EQ(R.x, Q.x);
-        EXPECT_EQ(R.y, Q.y);
-    }
-}
-
-TEST(Transform, NegativeCoordinatesFailInTheirStep)
-{
-    TPoint2D Q{9, 9, 9};
-    EXPECT_THROW(Transform(TPoint2D{1, -1, 0}, Q), ext::InvalidOperation);
-    EXPECT_EQ(Q.x, 9); // untouched: the first step failed
-    EXPECT_EQ(Q.y, 9);
-    EXPECT_THROW(Transform(TPoint2D{-1, 1, 0}, Q), ext::InvalidOperation);
-    EXPECT_EQ(Q.x, 1); // 1 - 2 + 2, stored before the square root of x failed
-    EXPECT_EQ(Q.y, 9);
-    // A result beyond the 64-bit range overflows when stored.
-    EXPECT_THROW(Transform(TPoint2D{1e300, 0, 0}, Q), ext::Overflow);
 }

@@ -1,6 +1,5 @@
 // The program's two windows after start-up: places, sizes, captions, default texts, fonts and
-// tab order of the control panel, the white drawing window, and how the program ends. Also the
-// image control that shows the drawing window's bitmap.
+// tab order of the control panel, the white drawing window, and how the program ends.
 #include "support/WidgetTest.h"
 
 #include "ControlPanel.h"
@@ -34,23 +33,8 @@ Application *app()
 constexpr platform::Color white = platform::rgb(255, 255, 255);
 
 // The start-up of the program's entry: the panel is created, and its creation sets up Draw2D.
-class WindowsTest : public ::testing::Test {
+class WindowsTest : public widgettest::ProgramTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(app(), nullptr);
-        widgettest::clearErrorBoxes();
-        Control_Panel = app()->createForm<TControl_Panel>();
-        ASSERT_NE(Draw2D, nullptr);
-    }
-    void TearDown() override
-    {
-        app()->destroyForms();
-        Control_Panel = nullptr;
-        Draw2D = nullptr;
-        widgettest::clearErrorBoxes();
-    }
-
     static int runWith(const std::function<void()> &first) { return widgettest::runEventLoopWith(first); }
 };
 
@@ -333,90 +317,6 @@ TEST_F(WindowsTest, EachWayOfEndingLeavesTheLoopWithCodeZeroAndDestroysBothWindo
         EXPECT_TRUE(draw.isNull());
         Control_Panel = nullptr;
         Draw2D = nullptr;
-    }
-}
-
-// ---- the image control -----------------------------------------------------------------------
-
-TEST(ImageViewTest, AutoSizeFollowsTheBitmap)
-{
-    platform::ImageView view;
-    view.resize(40, 30);
-    view.setAutoSize(true);
-    EXPECT_EQ(view.size(), QSize(40, 30)) << "an empty bitmap has no size to take";
-    view.bitmap().setWidth(120);
-    view.bitmap().setHeight(70);
-    EXPECT_EQ(view.size(), QSize(120, 70));
-
-    view.setAutoSize(false);
-    view.bitmap().setWidth(10);
-    EXPECT_EQ(view.size(), QSize(120, 70));
-    view.setAutoSize(true);
-    EXPECT_EQ(view.size(), QSize(10, 70));
-}
-
-TEST(ImageViewTest, ShowsTheBitmapOneToOneAtItsTopLeftCorner)
-{
-    platform::ImageView view;
-    view.setAutoSize(true);
-    view.bitmap().setWidth(30);
-    view.bitmap().setHeight(20);
-    platform::Canvas &canvas = view.bitmap().canvas();
-    canvas.setPenColor(platform::rgb(0, 0, 255));
-    canvas.setBrushColor(platform::rgb(0, 255, 0));
-    canvas.rectangle(5, 4, 12, 9);
-    canvas.moveTo(0, 19);
-    canvas.lineTo(29, 19);
-
-    const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(shown.size(), QSize(30, 20));
-    int differing = 0;
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 30; ++x) {
-            const platform::Color c = view.bitmap().pixel(x, y);
-            differing += shown.pixel(x, y) != qRgb(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF));
-        }
-    EXPECT_EQ(differing, 0);
-    // The drawing really is there, so the comparison above compared something.
-    EXPECT_EQ(view.bitmap().pixel(8, 6), platform::rgb(0, 255, 0));
-    EXPECT_EQ(view.bitmap().pixel(5, 4), platform::rgb(0, 0, 255));
-}
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-TEST(ImageViewTest, EachDrawingCallOnTheCanvasSchedulesARepaint)
-{
-    platform::ImageView view;
-    view.setAutoSize(true);
-    view.bitmap().setWidth(50);
-    view.bitmap().setHeight(50);
-    PaintCounter counter;
-    view.installEventFilter(&counter);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 5000));
-
-    using Draw = std::function<void(platform::Canvas &)>;
-    const std::pair<const char *, Draw> calls[] = {
-        {"line to", [](platform::Canvas &c) { c.lineTo(40, 40); }},
-        {"rectangle", [](platform::Canvas &c) { c.rectangle(1, 1, 20, 20); }},
-        {"text out", [](platform::Canvas &c) { c.textOut(2, 2, QStringLiteral("12")); }},
-    };
-    for (const auto &[what, draw] : calls) {
-        QCoreApplication::processEvents();
-        const int before = counter.paints;
-        draw(view.bitmap().canvas());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > before; }, 5000)) << what;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "Extended.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace axis {
@@ -16,24 +17,30 @@ constexpr std::int64_t kClamp = std::int64_t(1) << 40;
 Extended product(std::int64_t i, double step)
 {
     // Exact conversion (|i| <= 2^41), one rounding in the product; no fault is possible here.
-    return static_cast<Extended>(i) * static_cast<Extended>(step);
+    return ext::mul(Extended(i), step);
+}
+
+bool atMost(std::int64_t j, double step, double limit)
+{
+    return !ext::greater(product(j, step), limit);
 }
 
 // The largest j with product(j, step) <= limit, clamped to [-kClamp, kClamp].
 std::int64_t largestAtMost(double limit, double step)
 {
-    const Extended estimate = std::floor(static_cast<Extended>(limit) / static_cast<Extended>(step));
+    // A guess in plain doubles, within a unit or two of the answer; the rounded extended products
+    // decide exactly.
+    const double estimate = std::floor(limit / step);
     if (std::isnan(estimate))
         return limit < 0 ? -kClamp : kClamp;
-    if (estimate >= kClamp)
+    if (estimate >= static_cast<double>(kClamp))
         return kClamp;
-    if (estimate <= -kClamp)
+    if (estimate <= static_cast<double>(-kClamp))
         return -kClamp;
-    // The quotient is within one unit of the answer; the rounded products decide exactly.
     auto j = static_cast<std::int64_t>(estimate);
-    while (j < kClamp && product(j + 1, step) <= limit)
+    while (j < kClamp && atMost(j + 1, step, limit))
         ++j;
-    while (j > -kClamp && product(j, step) > limit)
+    while (j > -kClamp && !atMost(j, step, limit))
         --j;
     return j;
 }
@@ -74,6 +81,17 @@ std::int64_t LastTick(double b, double step)
 {
     const std::int64_t j = largestAtMost(b, step);
     return j <= -kClamp ? -kClamp : j - 1;
+}
+
+TickRange TicksBetween(double a, double b)
+{
+    TickRange r;
+    r.scale = FindTickStep(a, b);
+    const std::int64_t first = FirstTick(a, r.scale.step);
+    const std::int64_t last = std::max(LastTick(b, r.scale.step), first);
+    r.from = std::max(first, kMinIndex);
+    r.to = std::min(last, kMaxIndex);
+    return r;
 }
 
 } // namespace axis

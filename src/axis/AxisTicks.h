@@ -29,4 +29,16 @@ std::int64_t FirstTick(double a, double step);
 // drawn while i <= LastTick. Clamped like FirstTick. Example: LastTick(17, 1.0000000000000004) = 15.
 std::int64_t LastTick(double b, double step);
 
+// The ticks an axis from a to b draws: the step, and the indices from..to that lie inside the
+// 32-bit range. The first tick is always drawn, then each later one up to the last; where the
+// first lies beyond the last, from..to holds the first alone; where the indices leave the 32-bit
+// range, from > to or a shortened range. Throws as FindTickStep.
+// Example: TicksBetween(-2, 17) = {{1.0000000000000004, 0}, -1, 15}.
+struct TickRange {
+    TickStep scale;
+    std::int64_t from = 0;
+    std::int64_t to = -1;
+};
+TickRange TicksBetween(double a, double b);
+
 } // namespace axis

@@ -6,24 +6,58 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <limits>
 #include <vector>
 
 namespace axis {
 namespace {
 
-QString labelText(std::int64_t i)
+using ext::Extended;
+
+double tickValue(const TickLayout &layout, std::int64_t i)
 {
-    return QString::number(i);
+    // Exact conversion of the index (|i| < 2^63 fits the 64-bit significand), one rounding in the
+    // product, one in the store.
+    return ext::store(ext::mul(Extended(i), layout.step));
+}
+
+std::int32_t position(const TickLayout &layout, std::int64_t i)
+{
+    return pixelOf(layout.mapping, tickValue(layout, i));
 }
 
 std::optional<std::int32_t> tryPosition(const TickLayout &layout, std::int64_t i)
 {
-    try {
-        return layout.position(i);
-    } catch (const ext::InvalidOperation &) {
-        return std::nullopt;
-    }
+    return tryPixelOf(layout.mapping, tickValue(layout, i));
+}
+
+// A point given along and across the axis, as a canvas point.
+platform::Point pointOf(const TickLayout &layout, std::int32_t along, std::int32_t across)
+{
+    return layout.vertical ? platform::Point{across, along} : platform::Point{along, across};
+}
+
+void mark(platform::Canvas &canvas, const TickLayout &layout, std::int32_t p)
+{
+    const platform::Point from = pointOf(layout, p, shifted(layout.crossing, -3));
+    const platform::Point to = pointOf(layout, p, shifted(layout.crossing, 3));
+    canvas.moveTo(from.x, from.y);
+    canvas.lineTo(to.x, to.y);
+}
+
+platform::Point labelOrigin(const TickLayout &layout, std::int32_t p)
+{
+    return pointOf(layout, shifted(p, layout.label.along), shifted(layout.crossing, layout.label.across));
+}
+
+// The (real) tick index at which the tick pixel reaches p: a guess, in plain doubles, that spares
+// most of the search for where a run of ticks on one pixel ends. Never trusted: every index it
+// suggests is checked with the exact pixels.
+double indexAt(const TickLayout &layout, double p)
+{
+    const Mapping &m = layout.mapping;
+    const double world = m.reversed ? (m.offset - p) / m.scale : (p - m.offset) / m.scale;
+    return world / layout.step;
 }
 
 // The largest i in [lo, hi] for which holds(i), given holds(lo) and that holds is true up to
@@ -55,9 +89,9 @@ std::int64_t lastWhere(std::int64_t lo, std::int64_t hi, Predicate holds)
 
 // lastWhere, starting from a guess of the answer: two probes when the guess is right.
 template <class Predicate>
-std::int64_t lastWhereNear(std::int64_t lo, std::int64_t hi, long double guess, Predicate holds)
+std::int64_t lastWhereNear(std::int64_t lo, std::int64_t hi, double guess, Predicate holds)
 {
-    if (!(guess > static_cast<long double>(lo)) || !(guess < static_cast<long double>(hi)))
+    if (!(guess > static_cast<double>(lo)) || !(guess < static_cast<double>(hi)))
         return lastWhere(lo, hi, holds);
     const auto g = static_cast<std::int64_t>(guess);
     if (holds(g))
@@ -170,10 +204,10 @@ platform::Canvas::ClipRect uncovered(const Box &box, const Box &later)
 void drawEveryTick(platform::Canvas &canvas, std::int64_t from, std::int64_t to, const TickLayout &layout)
 {
     for (std::int64_t i = from; i <= to; ++i) {
-        const std::int32_t p = layout.position(i);
-        layout.mark(p);
-        const platform::Point at = layout.labelOrigin(p);
-        canvas.textOut(at.x, at.y, labelText(i));
+        const std::int32_t p = position(layout, i);
+        mark(canvas, layout, p);
+        const platform::Point at = labelOrigin(layout, p);
+        canvas.textOut(at.x, at.y, QString::number(i));
     }
 }
 
@@ -186,6 +220,23 @@ struct Run {
 
 } // namespace
 
+std::int32_t pixelOf(const Mapping &mapping, double v)
+{
+    if (mapping.reversed)
+        return ext::roundToInt32(ext::sub(mapping.offset, ext::mul(mapping.scale, v)));
+    return ext::roundToInt32(ext::add(ext::mul(mapping.scale, v), mapping.offset));
+}
+
+std::optional<std::int32_t> tryPixelOf(const Mapping &mapping, double v)
+{
+    // With finite scale, offset and value the sum and product cannot fault: only the rounding can.
+    if (!std::isfinite(v) || !std::isfinite(mapping.scale) || !std::isfinite(mapping.offset))
+        return std::nullopt;
+    if (mapping.reversed)
+        return ext::tryRoundToInt32(ext::sub(mapping.offset, ext::mul(mapping.scale, v)));
+    return ext::tryRoundToInt32(ext::add(ext::mul(mapping.scale, v), mapping.offset));
+}
+
 void DrawTicks(platform::Canvas &canvas, std::int64_t from, std::int64_t to, const TickLayout &layout)
 {
     if (from > to)
@@ -195,10 +246,10 @@ void DrawTicks(platform::Canvas &canvas, std::int64_t from, std::int64_t to, con
         return;
     }
     // The first tick outside the pixel range fails, after every tick before it.
-    const std::int32_t firstPosition = layout.position(from);
+    const std::int32_t firstPosition = position(layout, from);
     const std::int64_t lastInRange =
         lastWhere(from, to, [&](std::int64_t i) { return tryPosition(layout, i).has_value(); });
-    const std::int32_t lastPosition = layout.position(lastInRange);
+    const std::int32_t lastPosition = position(layout, lastInRange);
     const bool rising = lastPosition >= firstPosition;
 
     // The ticks that may touch the bitmap form one run of indices, as positions are monotonic.
@@ -207,19 +258,19 @@ void DrawTicks(platform::Canvas &canvas, std::int64_t from, std::int64_t to, con
     std::int64_t start = from;
     if (beforeVisible(firstPosition)) {
         const std::int64_t lastBefore =
-            lastWhere(from, lastInRange, [&](std::int64_t i) { return beforeVisible(layout.position(i)); });
+            lastWhere(from, lastInRange, [&](std::int64_t i) { return beforeVisible(position(layout, i)); });
         start = lastBefore + 1;
     }
     std::int64_t stop = start - 1;
-    if (start <= lastInRange && !afterVisible(layout.position(start)))
-        stop = lastWhere(start, lastInRange, [&](std::int64_t i) { return !afterVisible(layout.position(i)); });
+    if (start <= lastInRange && !afterVisible(position(layout, start)))
+        stop = lastWhere(start, lastInRange, [&](std::int64_t i) { return !afterVisible(position(layout, i)); });
 
     const LabelMetrics metrics(canvas);
     auto runFrom = [&](std::int64_t s) {
         Run run;
-        run.position = layout.position(s);
-        const long double guess = layout.indexAt ? layout.indexAt(rising ? run.position + 0.5L : run.position - 0.5L) : NAN;
-        run.last = lastWhereNear(s, stop, guess, [&](std::int64_t i) { return layout.position(i) == run.position; });
+        run.position = position(layout, s);
+        const double guess = indexAt(layout, rising ? run.position + 0.5 : run.position - 0.5);
+        run.last = lastWhereNear(s, stop, guess, [&](std::int64_t i) { return position(layout, i) == run.position; });
         run.labels = visibleLabels(metrics, s, run.last);
         return run;
     };
@@ -233,17 +284,17 @@ void DrawTicks(platform::Canvas &canvas, std::int64_t from, std::int64_t to, con
         std::optional<Run> next;
         if (run->last < stop)
             next = runFrom(run->last + 1);
-        const platform::Point at = layout.labelOrigin(run->position);
+        const platform::Point at = labelOrigin(layout, run->position);
         for (std::size_t n = 0; n < run->labels.size(); ++n) {
             const bool lastOfRun = n + 1 == run->labels.size();
             if (lastOfRun)
-                layout.mark(run->position);
-            const QString text = labelText(run->labels[n]);
+                mark(canvas, layout, run->position);
+            const QString text = QString::number(run->labels[n]);
             const Box box = labelBox(metrics, at, run->labels[n]);
             if (!lastOfRun) {
                 canvas.textOut(at.x, at.y, text, uncovered(box, labelBox(metrics, at, run->labels[n + 1])));
             } else if (next) {
-                const Box later = labelBox(metrics, layout.labelOrigin(next->position), next->labels.front());
+                const Box later = labelBox(metrics, labelOrigin(layout, next->position), next->labels.front());
                 canvas.textOut(at.x, at.y, text, uncovered(box, later));
             } else {
                 canvas.textOut(at.x, at.y, text);
@@ -255,11 +306,11 @@ void DrawTicks(platform::Canvas &canvas, std::int64_t from, std::int64_t to, con
     // The last tick's label is drawn last, as in the tick-by-tick order: the current position
     // ends up after it even when it lies off the bitmap.
     if (stop != lastInRange) {
-        const platform::Point at = layout.labelOrigin(lastPosition);
-        canvas.textOut(at.x, at.y, labelText(lastInRange));
+        const platform::Point at = labelOrigin(layout, lastPosition);
+        canvas.textOut(at.x, at.y, QString::number(lastInRange));
     }
     if (lastInRange < to)
-        layout.position(lastInRange + 1); // raises the fault of the first tick out of range
+        position(layout, lastInRange + 1); // raises the fault of the first tick out of range
 }
 
 } // namespace axis

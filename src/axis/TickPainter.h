@@ -5,24 +5,53 @@
 #include "Canvas.h"
 
 #include <cstdint>
-#include <functional>
+#include <optional>
 
 namespace axis {
 
-// How one axis places its ticks. Tick i stands at position(i), a pixel column or row that is
-// monotonic in i; its mark is drawn by mark, then its label, the text of i, at labelOrigin.
+// The world-to-pixel mapping along the axis: pixel(v) = round(scale * v + offset), or
+// round(offset - scale * v) when reversed (the rows of a y axis), each formed exactly as the
+// drawing window's own mapping forms it.
+struct Mapping {
+    double scale = 0;
+    double offset = 0;
+    bool reversed = false;
+};
+
+// A pixel offset given along the axis and across it.
+struct Offset {
+    std::int32_t along = 0;
+    std::int32_t across = 0;
+};
+
+// Everything that places the ticks of one axis. Tick i stands at the world value
+// store(i * step), on the pixel mapping.pixel of it along the axis; its mark runs across the axis
+// from crossing - 3 to crossing + 3 (the end pixel left out), and its label, the text of i, has
+// its top-left corner at (tick pixel, crossing) + label.
 struct TickLayout {
-    // May throw ext::InvalidOperation for a tick outside the 32-bit pixel range.
-    std::function<std::int32_t(std::int64_t)> position;
-    std::function<void(std::int32_t)> mark;
-    std::function<platform::Point(std::int32_t)> labelOrigin;
-    // Optional: the (real) tick index at which the tick position reaches a pixel coordinate,
-    // a guess that spares most of the search for where a run of ticks on one pixel ends.
-    std::function<long double(long double)> indexAt;
-    // Ticks whose position lies outside [lowest, highest] touch no pixel of the bitmap.
+    double step = 1;
+    Mapping mapping;
+    // A vertical axis has its ticks on rows, and crossing is a column; a horizontal one the reverse.
+    bool vertical = false;
+    std::int32_t crossing = 0;
+    Offset label;
+    // Ticks whose pixel lies outside [lowest, highest] touch no pixel of the bitmap.
     std::int32_t lowest = 0;
     std::int32_t highest = 0;
 };
+
+// The pixel of a world value on the mapping. Throws ext::InvalidOperation when it does not fit
+// 32 bits. Example: pixelOf({26.31578947368421, 52.63157894736842, false}, 15) = 447.
+std::int32_t pixelOf(const Mapping &mapping, double v);
+// The same without the fault: nothing where pixelOf would throw.
+std::optional<std::int32_t> tryPixelOf(const Mapping &mapping, double v);
+
+// Pixel coordinates wrap around as 32-bit integers do; only positions far off the bitmap are
+// affected. Example: shifted(INT32_MAX, 1) = INT32_MIN.
+constexpr std::int32_t shifted(std::int32_t v, std::int32_t d)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + static_cast<std::uint32_t>(d));
+}
 
 // Draws ticks from..to (from <= to) on the canvas and leaves the bitmap and the current position
 // exactly as drawing every tick in turn would; a tick outside the pixel range raises the same

@@ -1,18 +1,105 @@
-// Extended (80-bit x87) arithmetic with the program's floating-point fault policy: invalid
-// operation, division by zero and overflow raise errors; underflow, denormals and inexactness don't.
+// Extended (80-bit) arithmetic in software, identical on every architecture, with the program's
+// floating-point fault policy: invalid operation, division by zero and overflow raise errors;
+// underflow, denormals and inexactness don't. Values and faults are those of an x87 unit rounding
+// to nearest with a 64-bit mantissa and every exception masked, checked after each operation.
 #pragma once
 
-#include <cfloat>
+#include <bit>
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
-
-static_assert(LDBL_MANT_DIG == 64, "the program needs long double to be the 80-bit extended format");
+#include <utility>
 
 namespace ext {
 
-// A value held with a 64-bit mantissa and a 15-bit exponent.
-using Extended = long double;
+// A value held as a sign, a 15-bit biased exponent and a 64-bit significand whose integer bit is
+// explicit: the x87 extended format, bit for bit. Exponent field 0 holds zero and the denormals,
+// 0x7FFF the infinities (significand 0x8000000000000000) and NaNs (any other significand).
+// Encodings the x87 unit calls unsupported (an exponent field of 1 .. 0x7FFE without the integer
+// bit) count as NaN. Example: Extended(1.5) has the bits 0x3FFF, 0xC000000000000000.
+class Extended {
+public:
+    constexpr Extended() = default; // +0
+
+    // Exact: every 64-bit real is an extended value. A NaN stays a NaN, which every operation refuses.
+    constexpr Extended(double v)
+    {
+        const auto bits = std::bit_cast<std::uint64_t>(v);
+        const auto sign = static_cast<std::uint16_t>((bits >> 63) << 15);
+        const auto exponent = static_cast<std::uint32_t>(bits >> 52) & 0x7FF;
+        const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+        if (exponent == 0x7FF) {
+            signExp_ = sign | 0x7FFF;
+            significand_ = fraction == 0 ? kIntegerBit : kIntegerBit | (std::uint64_t{1} << 62) | (fraction << 11);
+        } else if (exponent == 0) {
+            signExp_ = sign;
+            if (fraction != 0) {
+                // A 64-bit denormal is a normal extended value: fraction * 2^-1074.
+                const int shift = std::countl_zero(fraction);
+                significand_ = fraction << shift;
+                signExp_ = static_cast<std::uint16_t>(sign | (kBias + 63 - 1074 - shift));
+            }
+        } else {
+            significand_ = (fraction | (std::uint64_t{1} << 52)) << 11;
+            signExp_ = static_cast<std::uint16_t>(sign | (exponent - 1023 + kBias));
+        }
+    }
+
+    // Exact for every integer type of up to 64 bits. Example: Extended(-3) == -Extended(3.0).
+    template <std::integral I>
+    constexpr Extended(I v)
+    {
+        if (v == 0)
+            return;
+        const bool negative = v < 0;
+        const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+        const int shift = std::countl_zero(magnitude);
+        significand_ = magnitude << shift;
+        signExp_ = static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (kBias + 63 - shift));
+    }
+
+    // Wider reals would be rounded on the way in; say Extended::fromBits instead.
+    template <std::floating_point F>
+        requires(sizeof(F) > sizeof(double))
+    Extended(F) = delete;
+
+    // Any bit pattern, taken as it is. Example: fromBits(0x3FFB, 0xCCCCCCCCCCCCCCCD) is kOneTenth.
+    static constexpr Extended fromBits(std::uint16_t signAndExponent, std::uint64_t significand)
+    {
+        Extended v;
+        v.signExp_ = signAndExponent;
+        v.significand_ = significand;
+        return v;
+    }
+    constexpr std::uint16_t signAndExponent() const { return signExp_; }
+    constexpr std::uint64_t significand() const { return significand_; }
+    constexpr std::uint32_t biasedExponent() const { return signExp_ & 0x7FFFu; }
+    constexpr bool signBit() const { return (signExp_ & 0x8000u) != 0; }
+
+    constexpr bool isNaN() const
+    {
+        const std::uint32_t e = biasedExponent();
+        return e == 0x7FFF ? significand_ != kIntegerBit : e != 0 && (significand_ & kIntegerBit) == 0;
+    }
+    constexpr bool isInf() const { return biasedExponent() == 0x7FFF && significand_ == kIntegerBit; }
+    constexpr bool isFinite() const { return biasedExponent() != 0x7FFF && !isNaN(); }
+    constexpr bool isZero() const { return biasedExponent() == 0 && significand_ == 0; }
+
+    // The sign flipped, exactly and without a fault (also for NaN, which stays a NaN).
+    constexpr Extended operator-() const { return fromBits(signExp_ ^ 0x8000u, significand_); }
+
+    // Equality of the bit patterns: -0 differs from +0 and a NaN equals its own bits. The
+    // arithmetic's comparisons are less and greater.
+    friend constexpr bool operator==(const Extended &, const Extended &) = default;
+
+    static constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+    static constexpr std::int32_t kBias = 16383;
+
+private:
+    std::uint64_t significand_ = 0;
+    std::uint16_t signExp_ = 0;
+};
 
 // The three faults that abort an action. what() is the text shown in the error box.
 class FloatingPointError : public std::runtime_error {
@@ -39,20 +126,138 @@ public:
 
 namespace detail {
 
-inline void requireNumbers(Extended a, Extended b)
+__extension__ typedef unsigned __int128 u128; // both gcc and clang have it on every 64-bit target
+
+// Both operands normal: exponent field 1 .. 0x7FFE with the integer bit. Everything else (zeros,
+// denormals, infinities, NaNs) takes the out-of-line path.
+constexpr bool bothNormal(Extended a, Extended b)
 {
-    if (__builtin_isnan(a) || __builtin_isnan(b)) [[unlikely]]
-        throwInvalidOperation();
+    return a.biasedExponent() - 1u < 0x7FFEu && b.biasedExponent() - 1u < 0x7FFEu &&
+           (a.significand() & b.significand() & Extended::kIntegerBit) != 0;
 }
 
-// An invalid (NaN) result is InvalidOperation; an infinite result from finite operands Overflow.
-inline Extended checked(Extended result, Extended a, Extended b)
+// The exact value (-1)^sign * (sig + extra / 2^64) * 2^(exp - 16383 - 63) with sig's top bit set,
+// rounded once to nearest, ties to even. extra's top bit is the half bit, the others are sticky.
+// Results beyond the range are Overflow; below it they become denormals or zero silently.
+Extended roundPackOutOfRange(bool sign, std::int32_t exp, std::uint64_t sig, std::uint64_t extra);
+
+inline Extended roundPack(bool sign, std::int32_t exp, std::uint64_t sig, std::uint64_t extra)
 {
-    if (__builtin_isnan(result)) [[unlikely]]
-        throwInvalidOperation();
-    if (__builtin_isinf(result) && __builtin_isfinite(a) && __builtin_isfinite(b)) [[unlikely]]
-        throwOverflow();
-    return result;
+    if (static_cast<std::uint32_t>(exp - 1) < 0x7FFEu) [[likely]] {
+        if (extra > Extended::kIntegerBit || (extra == Extended::kIntegerBit && (sig & 1) != 0)) {
+            if (++sig == 0) {
+                sig = Extended::kIntegerBit;
+                if (++exp == 0x7FFF) [[unlikely]]
+                    throwOverflow();
+            }
+        }
+        return Extended::fromBits(static_cast<std::uint16_t>((sign ? 0x8000 : 0) | exp), sig);
+    }
+    return roundPackOutOfRange(sign, exp, sig, extra);
+}
+
+// The cores take finite nonzero operands with normalized significands (top bit set) and
+// exponents that may lie below 1 (denormals, normalized).
+inline Extended addCore(bool sa, std::int32_t ea, std::uint64_t ma, bool sb, std::int32_t eb, std::uint64_t mb)
+{
+    if (ea < eb || (ea == eb && ma < mb)) {
+        std::swap(sa, sb);
+        std::swap(ea, eb);
+        std::swap(ma, mb);
+    }
+    const std::int32_t d = ea - eb;
+    const u128 a = static_cast<u128>(ma) << 64;
+    u128 b = static_cast<u128>(mb) << 64;
+    if (d >= 128) {
+        b = 1; // only its stickiness is left
+    } else if (d > 0) {
+        const bool lost = d > 64 && (mb << (128 - d)) != 0;
+        b = (b >> d) | static_cast<u128>(lost);
+    }
+    std::int32_t e = ea;
+    if (sa == sb) {
+        u128 s = a + b;
+        if (s < a) { // carried out of 128 bits
+            s = (s >> 1) | (s & 1) | (static_cast<u128>(1) << 127);
+            ++e;
+        }
+        return roundPack(sa, e, static_cast<std::uint64_t>(s >> 64), static_cast<std::uint64_t>(s));
+    }
+    if (d == 0 && ma == mb)
+        return Extended(); // exact cancellation is +0 when rounding to nearest
+    u128 r = a - b;
+    const auto hi = static_cast<std::uint64_t>(r >> 64);
+    const int shift = hi != 0 ? std::countl_zero(hi) : 64 + std::countl_zero(static_cast<std::uint64_t>(r));
+    r <<= shift;
+    e -= shift;
+    return roundPack(sa, e, static_cast<std::uint64_t>(r >> 64), static_cast<std::uint64_t>(r));
+}
+
+inline Extended mulCore(bool sign, std::int32_t ea, std::uint64_t ma, std::int32_t eb, std::uint64_t mb)
+{
+    u128 p = static_cast<u128>(ma) * mb;
+    std::int32_t e = ea + eb - Extended::kBias + 1;
+    if ((p >> 127) == 0) {
+        p <<= 1;
+        --e;
+    }
+    return roundPack(sign, e, static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p));
+}
+
+inline Extended divCore(bool sign, std::int32_t ea, std::uint64_t ma, std::int32_t eb, std::uint64_t mb)
+{
+    // The quotient gets exactly 64 bits; the remainder decides the half bit and the sticky bit.
+    u128 n;
+    std::int32_t e;
+    if (ma < mb) {
+        n = static_cast<u128>(ma) << 64;
+        e = ea - eb + Extended::kBias - 1;
+    } else {
+        n = static_cast<u128>(ma) << 63;
+        e = ea - eb + Extended::kBias;
+    }
+    const auto q = static_cast<std::uint64_t>(n / mb);
+    const std::uint64_t r = static_cast<std::uint64_t>(n) - q * mb;
+    std::uint64_t extra = 0;
+    if (r != 0) {
+        const std::uint64_t rest = mb - r; // r > rest: above the half; r == rest: the half itself
+        extra = r > rest ? Extended::kIntegerBit | 1 : r == rest ? Extended::kIntegerBit : 1;
+    }
+    return roundPack(sign, e, q, extra);
+}
+
+// The cases that are not two normal operands: NaN, infinities, zeros, denormals.
+Extended addSpecial(Extended a, Extended b);
+Extended mulSpecial(Extended a, Extended b);
+Extended divSpecial(Extended a, Extended b);
+bool lessSpecial(Extended a, Extended b);
+double storeSpecial(Extended v);
+
+// Rounds to an integer (nearest, ties to even); nothing when v is not finite or the result does
+// not fit 32 bits.
+constexpr std::optional<std::int32_t> roundedInt32(Extended v)
+{
+    const std::uint32_t e = v.biasedExponent();
+    const std::uint64_t sig = v.significand();
+    if (e == 0x7FFF || (e != 0 && (sig & Extended::kIntegerBit) == 0))
+        return std::nullopt;
+    if (e < Extended::kBias - 1) // below one half, denormals and zeros included
+        return 0;
+    if (e > Extended::kBias + 31)
+        return std::nullopt;
+    const int shift = Extended::kBias + 63 - static_cast<int>(e); // 32 .. 64
+    std::uint64_t whole = shift == 64 ? 0 : sig >> shift;
+    const std::uint64_t fraction = shift == 64 ? sig : sig << (64 - shift);
+    if (fraction > Extended::kIntegerBit || (fraction == Extended::kIntegerBit && (whole & 1) != 0))
+        ++whole;
+    if (v.signBit()) {
+        if (whole > std::uint64_t{1} << 31)
+            return std::nullopt;
+        return static_cast<std::int32_t>(-static_cast<std::int64_t>(whole));
+    }
+    if (whole > 0x7FFFFFFFu)
+        return std::nullopt;
+    return static_cast<std::int32_t>(whole);
 }
 
 } // namespace detail
@@ -60,66 +265,87 @@ inline Extended checked(Extended result, Extended a, Extended b)
 // Each operation rounds its exact result once to the extended format (nearest, ties to even).
 // Fails with InvalidOperation on a NaN operand, inf - inf, 0 * inf, 0 / 0 and inf / inf;
 // with DivisionByZero for finite nonzero / 0; with Overflow when finite operands give an
-// infinite result. Example: div(1, 0) throws DivisionByZero, div(1, 3) = 0x1.5555555555555556p-2.
+// infinite result. x - x is +0; inf / 0 is an infinity without a fault.
+// Example: div(1, 0) throws DivisionByZero, div(1, 3) = 0x1.5555555555555556p-2.
 inline Extended add(Extended a, Extended b)
 {
-    detail::requireNumbers(a, b);
-    return detail::checked(a + b, a, b);
+    if (detail::bothNormal(a, b)) [[likely]]
+        return detail::addCore(a.signBit(), static_cast<std::int32_t>(a.biasedExponent()), a.significand(),
+                               b.signBit(), static_cast<std::int32_t>(b.biasedExponent()), b.significand());
+    return detail::addSpecial(a, b);
 }
 inline Extended sub(Extended a, Extended b)
 {
-    detail::requireNumbers(a, b);
-    return detail::checked(a - b, a, b);
+    return add(a, -b);
 }
 inline Extended mul(Extended a, Extended b)
 {
-    detail::requireNumbers(a, b);
-    return detail::checked(a * b, a, b);
+    if (detail::bothNormal(a, b)) [[likely]]
+        return detail::mulCore(a.signBit() != b.signBit(), static_cast<std::int32_t>(a.biasedExponent()),
+                               a.significand(), static_cast<std::int32_t>(b.biasedExponent()), b.significand());
+    return detail::mulSpecial(a, b);
 }
-Extended div(Extended a, Extended b);
-// Fails with InvalidOperation below zero; sqrt(-0) is -0.
+inline Extended div(Extended a, Extended b)
+{
+    if (detail::bothNormal(a, b)) [[likely]]
+        return detail::divCore(a.signBit() != b.signBit(), static_cast<std::int32_t>(a.biasedExponent()),
+                               a.significand(), static_cast<std::int32_t>(b.biasedExponent()), b.significand());
+    return detail::divSpecial(a, b);
+}
+// Fails with InvalidOperation below zero (and for NaN); sqrt(-0) is -0, sqrt(inf) is inf.
+// Example: sqrt(2) = 0x1.6a09e667f3bcc908p0.
 Extended sqrt(Extended a);
 
 // One tenth held with a 64-bit mantissa (0xCCCCCCCCCCCCCCCDp-67), the factor of the axes'
 // step search.
-inline constexpr Extended kOneTenth = 0.1L;
+inline constexpr Extended kOneTenth = Extended::fromBits(0x3FFB, 0xCCCCCCCCCCCCCCCD);
 
-// Ordered comparisons; a NaN operand is InvalidOperation.
+// Ordered comparisons; -0 and +0 are equal; a NaN operand is InvalidOperation.
+// Example: less(-0.0, 0) is false, less(1, 2) is true.
 inline bool less(Extended a, Extended b)
 {
-    detail::requireNumbers(a, b);
-    return a < b;
+    if (detail::bothNormal(a, b)) [[likely]] {
+        if (a.signBit() != b.signBit())
+            return a.signBit();
+        const auto key = [](Extended v) {
+            return (static_cast<detail::u128>(v.biasedExponent()) << 64) | v.significand();
+        };
+        return a.signBit() ? key(b) < key(a) : key(a) < key(b);
+    }
+    return detail::lessSpecial(a, b);
 }
 inline bool greater(Extended a, Extended b)
 {
-    detail::requireNumbers(a, b);
-    return a > b;
+    return less(b, a);
 }
 
-// Rounds to the nearest 64-bit real (ties to even). A finite value beyond the 64-bit range is
-// Overflow; values below it become denormals or zero silently; infinities pass unchanged.
-// Example: store(0x1p1024L) throws Overflow, store(0x1p-1080L) = 0.
+// Rounds to the nearest 64-bit real (ties to even), denormal results once at their own
+// precision. A finite value beyond the 64-bit range is Overflow; values below it become
+// denormals or zero silently; infinities pass unchanged; NaN is InvalidOperation.
+// Example: store(Extended::fromBits(0x43FF, 1ull << 63)) (2^1024) throws Overflow.
 inline double store(Extended v)
 {
-    if (__builtin_isnan(v)) [[unlikely]]
-        throwInvalidOperation();
-    const double d = static_cast<double>(v);
-    if (__builtin_isinf(d) && __builtin_isfinite(v)) [[unlikely]]
-        throwOverflow();
-    return d;
+    const std::uint32_t e = v.biasedExponent();
+    const std::uint64_t sig = v.significand();
+    // Results in the normal 64-bit range: exponent field 15361 .. 17406 (2^-1022 .. 2^1023).
+    if (e - 15361u <= 2045u && (sig & Extended::kIntegerBit) != 0) [[likely]] {
+        std::uint64_t mantissa = sig >> 11;
+        const std::uint64_t rest = sig << 53;
+        if (rest > Extended::kIntegerBit || (rest == Extended::kIntegerBit && (mantissa & 1) != 0))
+            ++mantissa; // a carry to 2^53 moves on into the exponent below
+        const std::uint64_t bits = (static_cast<std::uint64_t>(e - 15361u) << 52) + mantissa;
+        if ((bits >> 52) == 0x7FF) [[unlikely]]
+            throwOverflow();
+        return std::bit_cast<double>(bits | (static_cast<std::uint64_t>(v.signBit()) << 63));
+    }
+    return detail::storeSpecial(v);
 }
 
 // The same rounding as roundToInt32 without the fault: nothing when the value is not finite or
 // the rounded value does not fit. Example: tryRoundToInt32(2147483647.5) is empty.
 inline std::optional<std::int32_t> tryRoundToInt32(Extended v)
 {
-    if (!__builtin_isfinite(v))
-        return std::nullopt;
-    Extended r;
-    asm("frndint" : "=t"(r) : "0"(v));
-    if (r < -2147483648.0L || r > 2147483647.0L)
-        return std::nullopt;
-    return static_cast<std::int32_t>(r);
+    return detail::roundedInt32(v);
 }
 
 // Rounds to the nearest 32-bit signed integer, an exact half going to the even neighbour.
@@ -127,17 +353,10 @@ inline std::optional<std::int32_t> tryRoundToInt32(Extended v)
 // Example: roundToInt32(2.5) = 2, roundToInt32(2147483647.5) throws InvalidOperation.
 inline std::int32_t roundToInt32(Extended v)
 {
-    if (!__builtin_isfinite(v)) [[unlikely]]
+    const std::optional<std::int32_t> r = detail::roundedInt32(v);
+    if (!r) [[unlikely]]
         throwInvalidOperation();
-    // frndint rounds in the x87 control word's mode, which the program never changes: to nearest,
-    // ties to even. The range is checked after rounding, as the hardware's integer store does.
-    Extended r;
-    asm("frndint" : "=t"(r) : "0"(v));
-    if (r < -2147483648.0L || r > 2147483647.0L) [[unlikely]]
-        throwInvalidOperation();
-    std::int32_t result;
-    asm("fistpl %0" : "=m"(result) : "t"(r) : "st");
-    return result;
+    return *r;
 }
 
 } // namespace ext

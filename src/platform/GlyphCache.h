@@ -56,7 +56,8 @@ public:
     GlyphSet *glyphs(int height);
 
 private:
-    // A few heights are kept; asking for ever new ones drops the older sets.
+    // At most this many heights are kept; one more clears them all and starts again (the program
+    // draws with one height, so the bound only matters to callers that try ever new ones).
     static constexpr std::size_t maxSets = 8;
 
     QString family_;

@@ -9,8 +9,9 @@ namespace platform {
 
 ImageView::ImageView(QWidget *parent) : QWidget(parent)
 {
-    // Marks from one handler are gathered into one repaint request: a picture of a thousand
-    // labels asks the window system once, when the event loop next runs.
+    // The marks of one handler are gathered into one queued call of update(): a picture of a
+    // thousand labels posts one call, not a thousand, and the view repaints when the event loop
+    // next runs (after the handler, or inside the loop of a modal box).
     bitmap_.canvas().setOnChange([this] {
         if (repaintPosted_)
             return;

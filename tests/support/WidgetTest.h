@@ -1,17 +1,20 @@
-// Shared by the widget tests: what the recording error reporter of the test main has seen.
+// Shared by the widget tests: what the recording error reporter of the test main has seen, and the
+// fixture that starts the program's windows.
 #pragma once
+
+#include "Application.h"
+#include "ProgramWindows.h"
+
+#include <gtest/gtest.h>
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace widgettest {
 
-struct ErrorBox {
-    QString caption;
-    QString text;
-    friend bool operator==(const ErrorBox &, const ErrorBox &) = default;
-};
+using ErrorBox = platform::ErrorBoxRecord;
 
 // Every error box "shown" since the last clearErrorBoxes(), oldest first.
 const std::vector<ErrorBox> &errorBoxes();
@@ -23,5 +26,26 @@ void clearErrorBoxes();
 int runEventLoopWith(const std::function<void()> &first);
 // Puts the recorder back in place, for a test that tried the program's own error box.
 void installRecorder();
+
+// A test that starts from the program's start-up: both windows created afresh, no error box seen;
+// destroyed again after the test.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clearErrorBoxes();
+        windows_.emplace();
+        ASSERT_TRUE(windows_->ok());
+    }
+    void TearDown() override
+    {
+        windows_.reset();
+        clearErrorBoxes();
+    }
+    support::ProgramWindows &windows() { return *windows_; }
+
+private:
+    std::optional<support::ProgramWindows> windows_;
+};
 
 } // namespace widgettest

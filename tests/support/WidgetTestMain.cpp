@@ -19,11 +19,6 @@ std::vector<ErrorBox> &recorded()
     return boxes;
 }
 
-class RecordingReporter : public platform::ErrorReporter {
-public:
-    void report(const QString &caption, const QString &text) override { recorded().push_back({caption, text}); }
-};
-
 } // namespace
 
 const std::vector<ErrorBox> &errorBoxes()
@@ -51,7 +46,7 @@ int runEventLoopWith(const std::function<void()> &first)
 void installRecorder()
 {
     if (auto *app = platform::Application::instance())
-        app->setErrorReporter(std::make_unique<RecordingReporter>());
+        app->setErrorReporter(std::make_unique<platform::RecordingReporter>(recorded()));
 }
 
 } // namespace widgettest

@@ -22,22 +22,6 @@ std::int32_t offset(std::int32_t v, std::int32_t d)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + static_cast<std::uint32_t>(d));
 }
 
-struct TickRange {
-    axis::TickStep scale;
-    std::int64_t from, to;
-};
-
-TickRange ticksOf(double a, double b)
-{
-    TickRange r;
-    r.scale = axis::FindTickStep(a, b);
-    const std::int64_t first = axis::FirstTick(a, r.scale.step);
-    const std::int64_t last = std::max(axis::LastTick(b, r.scale.step), first);
-    r.from = std::max(first, axis::kMinIndex);
-    r.to = std::min(last, axis::kMaxIndex);
-    return r;
-}
-
 double tickValue(std::int64_t i, double step)
 {
     return ext::store(ext::mul(static_cast<ext::Extended>(i), step));
@@ -50,7 +34,7 @@ void plainXAxis(TDraw2D &d, double xa, double xb, double y)
     platform::Canvas &c = d.Canvas();
     c.setFontColor(platform::rgb(255, 0, 0));
     c.setPenColor(platform::rgb(255, 0, 0));
-    const TickRange r = ticksOf(xa, xb);
+    const axis::TickRange r = axis::TicksBetween(xa, xb);
     for (std::int64_t i = r.from; i <= r.to; ++i) {
         const std::int32_t X = d.PixX(tickValue(i, r.scale.step));
         const std::int32_t Y0 = d.PixY(y);
@@ -68,7 +52,7 @@ void plainYAxis(TDraw2D &d, double ya, double yb, double x)
     platform::Canvas &c = d.Canvas();
     c.setFontColor(platform::rgb(255, 0, 0));
     c.setPenColor(platform::rgb(255, 0, 0));
-    const TickRange r = ticksOf(ya, yb);
+    const axis::TickRange r = axis::TicksBetween(ya, yb);
     for (std::int64_t i = r.from; i <= r.to; ++i) {
         const std::int32_t Y = d.PixY(tickValue(i, r.scale.step));
         const std::int32_t X0 = d.PixX(x);

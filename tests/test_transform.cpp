@@ -1,0 +1,47 @@
+// The map of the plane: images of points, the order of its steps, and its faults.
+#include "ControlPanel.h"
+#include "Extended.h"
+#include "Graph2d_2005.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST(Transform, ImagesOfPoints)
+{
+    struct Case {
+        double x, y, fx, fy;
+    } cases[] = {
+        {0, 0, 2, -1},
+        {4, 1, 16, 5},
+        {1, 4, -1, 4},
+        {-0.0, 1, 0, -1}, // negative zero is not negative for the square root
+        {2, 2, 4 - 2 * std::sqrt(2.0L) + 2, std::sqrt(2.0L) + 4 - 1},
+    };
+    for (const Case &c : cases) {
+        const TPoint2D P{c.x, c.y, 7};
+        TPoint2D Q{9, 9, 9};
+        Transform(P, Q);
+        EXPECT_EQ(Q.x, c.fx) << c.x << "," << c.y;
+        EXPECT_EQ(Q.y, c.fy) << c.x << "," << c.y;
+        EXPECT_EQ(Q.z, 9);
+        // P and Q may be one record.
+        TPoint2D R = P;
+        Transform(R, R);
+        EXPECT_EQ(R.x, Q.x);
+        EXPECT_EQ(R.y, Q.y);
+    }
+}
+
+TEST(Transform, NegativeCoordinatesFailInTheirStep)
+{
+    TPoint2D Q{9, 9, 9};
+    EXPECT_THROW(Transform(TPoint2D{1, -1, 0}, Q), ext::InvalidOperation);
+    EXPECT_EQ(Q.x, 9); // untouched: the first step failed
+    EXPECT_EQ(Q.y, 9);
+    EXPECT_THROW(Transform(TPoint2D{-1, 1, 0}, Q), ext::InvalidOperation);
+    EXPECT_EQ(Q.x, 1); // 1 - 2 + 2, stored before the square root of x failed
+    EXPECT_EQ(Q.y, 9);
+    // A result beyond the 64-bit range overflows when stored.
+    EXPECT_THROW(Transform(TPoint2D{1e300, 0, 0}, Q), ext::Overflow);
+}
