@@ -12,17 +12,23 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -275,26 +281,70 @@ protected:
 
     QString path(const QString &name) const { return dir.filePath(name); }
 
+    // The renderer is started by posix_spawn rather than QProcess: Qt's QProcess forks through
+    // clone with CLONE_PIDFD, which qemu-user refuses, and the arm64 suite runs under it. Its
+    // standard output and error go to files outside the renderer's working directory.
     Outcome run(const QStringList &args)
     {
-        QProcess p;
-        // The renderer must choose the offscreen platform itself: the environment asks for a
-        // display that is not there.
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(dir.path());
-        p.start(QStringLiteral(NT_RENDERER), args);
         Outcome r;
-        if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit) {
-            ADD_FAILURE() << "renderer did not finish normally: " << p.errorString().toStdString();
+        QTemporaryDir io;
+        if (!io.isValid()) {
+            ADD_FAILURE() << "no folder for the renderer's output";
             return r;
         }
-        r.exitCode = p.exitCode();
-        r.out = p.readAllStandardOutput();
-        r.err = p.readAllStandardError();
+        const QByteArray outPath = QFile::encodeName(io.filePath("stdout"));
+        const QByteArray errPath = QFile::encodeName(io.filePath("stderr"));
+        const QByteArray workPath = QFile::encodeName(dir.path());
+
+        std::vector<std::string> argStrings = {NT_RENDERER};
+        for (const QString &a : args)
+            argStrings.push_back(a.toLocal8Bit().toStdString());
+        // The renderer must choose the offscreen platform itself: the environment asks for a
+        // display that is not there.
+        std::vector<std::string> envStrings = {"QT_QPA_PLATFORM=xcb"};
+        for (char **e = environ; *e; ++e) {
+            const std::string_view entry(*e);
+            if (!entry.starts_with("QT_QPA_PLATFORM=") && !entry.starts_with("DISPLAY=") &&
+                !entry.starts_with("WAYLAND_DISPLAY="))
+                envStrings.emplace_back(entry);
+        }
+        const auto pointers = [](std::vector<std::string> &strings) {
+            std::vector<char *> p;
+            for (std::string &s : strings)
+                p.push_back(s.data());
+            p.push_back(nullptr);
+            return p;
+        };
+        std::vector<char *> argv = pointers(argStrings);
+        std::vector<char *> envp = pointers(envStrings);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addchdir_np(&actions, workPath.constData());
+        pid_t pid = -1;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "could not start the renderer: " << std::strerror(spawned);
+            return r;
+        }
+        int status = 0;
+        while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
+        }
+        if (!WIFEXITED(status)) {
+            ADD_FAILURE() << "renderer did not finish normally: status " << status;
+            return r;
+        }
+        r.exitCode = WEXITSTATUS(status);
+        const auto contents = [](const QByteArray &path) {
+            QFile f(QFile::decodeName(path));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+        };
+        r.out = contents(outPath);
+        r.err = contents(errPath);
         return r;
     }
 
