@@ -1,6 +1,7 @@
 // Fuzz target of the number reader: any bytes, read by both overloads, checked against a grammar
 // and slow reference readers of this file's own.
 #include "ReadNumber.h"
+#include "ExtendedTesting.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -18,10 +19,12 @@ namespace {
 
 using ext::Extended;
 
+__extension__ typedef unsigned __int128 u128;
+
 [[noreturn]] void fail(std::string_view text, const char *what, Extended got = 0, Extended expected = 0)
 {
-    std::fprintf(stderr, "fuzz_readnumber: %s\n  got %La, expected %La\n  text (%zu bytes):", what, got, expected,
-                 text.size());
+    std::fprintf(stderr, "fuzz_readnumber: %s\n  got %s, expected %s\n  text (%zu bytes):", what,
+                 ext_test::hex(got).c_str(), ext_test::hex(expected).c_str(), text.size());
     for (const char c : text.substr(0, 200))
         std::fprintf(stderr, " %02x", static_cast<unsigned char>(c));
     std::fputc('\n', stderr);
@@ -30,7 +33,12 @@ using ext::Extended;
 
 bool sameBits(Extended a, Extended b)
 {
-    return std::memcmp(&a, &b, 10) == 0; // the bytes after the ten of an x87 value are padding
+    return a == b;
+}
+
+Extended magnitudeOf(Extended v)
+{
+    return v.signBit() ? -v : v;
 }
 
 // What the grammar alone says about a text, found by walking it through the states of a
@@ -102,7 +110,7 @@ std::optional<std::uint64_t> exactInteger(const std::string &digits)
     const std::string_view sig = significant(digits);
     if (sig.size() > 20)
         return std::nullopt;
-    unsigned __int128 v = 0;
+    u128 v = 0;
     for (const char c : sig)
         v = v * 10 + unsigned(c - '0');
     if (v >> 64)
@@ -110,14 +118,16 @@ std::optional<std::uint64_t> exactInteger(const std::string &digits)
     return std::uint64_t(v);
 }
 
-// The correctly rounded extended value of D * 10^n, by the C library's decimal reader.
-Extended correctlyRounded(std::uint64_t d, long n)
+#if NT_HAVE_X87
+// The correctly rounded extended value of digits * 10^n, by the C library's decimal reader,
+// which reads any number of digits exactly.
+Extended correctlyRounded(std::string_view digits, long n)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%llue%ld", static_cast<unsigned long long>(d), n);
+    const std::string text = std::string(digits) + "e" + std::to_string(n);
     errno = 0;
-    return std::strtold(text, nullptr);
+    return ext_test::X(std::strtold(text.c_str(), nullptr));
 }
+#endif
 
 void check(std::string_view text)
 {
@@ -125,15 +135,41 @@ void check(std::string_view text)
     const std::string_view sig = significant(shape.digits);
     // Decimal exponent n of a well-formed text, when it is short enough to be exact here.
     std::optional<long> n;
-    if (shape.wellFormed && shape.exponentDigits.size() <= 9 && (!shape.hasExponent || shape.fractionDigits < 128)) {
+    if (shape.wellFormed && shape.exponentDigits.size() <= 9) {
         const long e = shape.exponentDigits.empty() ? 0 : std::stol(shape.exponentDigits);
         n = (shape.negativeExponent ? -e : e) - long(shape.fractionDigits);
     }
-    // 10^4932 is about the largest extended value.
+    // 10^4932 is about the largest extended value. The digits are gathered one rounded step at a
+    // time: with L significant digits that stays inside the range up to L = 4932 and leaves it
+    // from L = 4934 on. Beyond it a malformed text overflows (its value is the bare digits), and
+    // a well-formed one overflows exactly when its value, 10^E or more, does.
     const long L = long(sig.size());
-    const bool mustOverflow = L - 1 >= 4933 || (n && !sig.empty() && *n < 5120 && L - 1 + *n >= 4933);
-    const bool mayOverflow = mustOverflow || L >= 4930
-                             || (shape.wellFormed && (!n || (*n > 0 && *n < 5120 && L + *n >= 4930)));
+    const bool gatheredInside = L <= 4931;
+    const bool gatheredBeyond = L >= 4934;
+    std::optional<long> E; // the value lies in [10^E, 10^(E+1))
+    if (n && L > 0)
+        E = L - 1 + *n;
+    bool mustOverflow = false;
+    bool mayOverflow = false;
+    if (!shape.wellFormed) {
+        mustOverflow = gatheredBeyond;
+        mayOverflow = !gatheredInside;
+    } else if (!n) {
+        mayOverflow = L > 0;
+    } else if (L > 0) {
+        const bool scaledOver = *n < 5120 && *E >= 4933; // the scaling of gathered digits overflows
+        const bool scaledNear = *n < 5120 && *E >= 4929;
+        if (gatheredInside) {
+            mustOverflow = scaledOver;
+            mayOverflow = scaledNear;
+        } else if (gatheredBeyond) {
+            mustOverflow = *E >= 4933;
+            mayOverflow = *E >= 4931;
+        } else {
+            mustOverflow = scaledOver;
+            mayOverflow = true;
+        }
+    }
 
     std::optional<ext::NumberReading> got;
     try {
@@ -170,54 +206,69 @@ void check(std::string_view text)
     if (got->errorPosition != shape.errorPosition)
         fail(text, "error position differs from the grammar's", Extended(got->errorPosition),
              Extended(shape.errorPosition));
-    if (std::isnan(v))
+    if (v.isNaN())
         fail(text, "NaN");
 
     const std::optional<std::uint64_t> d = exactInteger(shape.digits);
     if (!shape.wellFormed) {
         // The digits gathered so far, without sign or scaling.
-        if (std::signbit(v))
+        if (v.signBit())
             fail(text, "malformed text with a negative value", v);
         if (d && v != Extended(*d))
             fail(text, "malformed text: not the digits read so far", v, Extended(*d));
         return;
     }
 
-    if (std::signbit(v) != shape.negative)
+    if (v.signBit() != shape.negative)
         fail(text, "sign of a well-formed text", v);
     if (!n)
         return;
-    const Extended magnitude = std::fabs(v);
+    const Extended magnitude = magnitudeOf(v);
     if (sig.empty()) {
         // Zero digits: zero below the limit of the scaling; at and beyond it the reader's own rule.
-        if (std::labs(*n) < 5120 && magnitude != 0)
+        if (std::labs(*n) < 5120 && !magnitude.isZero())
             fail(text, "zero digits with a nonzero value", v);
         return;
     }
-    if (*n >= 5120) {
-        if (!std::isinf(magnitude))
-            fail(text, "exponent of 5120 or more without infinity", v);
+    if (magnitude.isInf() && gatheredBeyond)
+        fail(text, "infinity from digits beyond the range", v);
+    if (!gatheredBeyond) {
+        if (*n >= 5120) {
+            if (gatheredInside && !magnitude.isInf())
+                fail(text, "exponent of 5120 or more without infinity", v);
+            return;
+        }
+        if (*n <= -5120) {
+            if (gatheredInside && !magnitude.isZero())
+                fail(text, "exponent of -5120 or less without zero", v);
+            return;
+        }
+        if (magnitude.isInf())
+            fail(text, "infinity below the scaling limit", v);
+    }
+#if NT_HAVE_X87
+    if (gatheredBeyond) {
+        // Read from the digits themselves: exactly the correctly rounded value.
+        const Extended reference = correctlyRounded(sig, *n);
+        if (!sameBits(magnitude, reference))
+            fail(text, "long digits: not the correctly rounded value", magnitude, reference);
         return;
     }
-    if (*n <= -5120) {
-        if (magnitude != 0)
-            fail(text, "exponent of -5120 or less without zero", v);
-        return;
-    }
-    if (std::isinf(magnitude))
-        fail(text, "infinity below the scaling limit", v);
     if (!d)
         return;
-    const Extended reference = correctlyRounded(*d, *n);
+    const Extended reference = correctlyRounded(sig, *n);
+    const long double r = ext_test::toLongDouble(reference);
+    const long double m = ext_test::toLongDouble(magnitude);
     if (std::labs(*n) <= 27) {
         // Exact digits and one exact power of ten: a single correctly rounded step.
         if (!sameBits(magnitude, reference))
             fail(text, "not the correctly rounded value", magnitude, reference);
-    } else if (std::isnormal(reference) && reference > LDBL_MIN * 0x1p64L) {
+    } else if (std::isnormal(r) && r > LDBL_MIN * 0x1p64L) {
         // Up to three rounded steps with rounded powers: a few units in the last place.
-        if (std::fabs(magnitude - reference) > reference * 0x1p-59L)
+        if (std::fabs(m - r) > r * 0x1p-59L)
             fail(text, "far from the correctly rounded value", magnitude, reference);
     }
+#endif
 }
 
 } // namespace

@@ -19,11 +19,11 @@ std::int64_t firstTickByLoop(double a, double step)
     if (a >= 0) {
         do
             ++i;
-        while (!(static_cast<Extended>(i + 1) * step > a));
+        while (!ext::greater(ext::mul(i + 1, step), a));
     } else {
         do
             --i;
-        while (!(static_cast<Extended>(i - 1) * step < a));
+        while (!ext::less(ext::mul(i - 1, step), a));
     }
     return i;
 }
@@ -35,7 +35,7 @@ std::int64_t lastTickByLoop(std::int64_t first, double b, double step)
     std::int64_t i = first;
     do
         ++i;
-    while (!(static_cast<Extended>(i + 1) * step > b));
+    while (!ext::greater(ext::mul(i + 1, step), b));
     return i - 1;
 }
 
@@ -148,7 +148,7 @@ TEST(AxisTicks, ReversedAndEmptyWindowsFail)
     double step = 1e30;
     int rounds = 0;
     while (step != 0) {
-        step = ext::store(ext::mul(step, 0.1L));
+        step = ext::store(ext::mul(step, ext::kOneTenth));
         ++rounds;
     }
     EXPECT_EQ(rounds, 354);

@@ -16,7 +16,8 @@ TEST(Transform, ImagesOfPoints)
         {4, 1, 16, 5},
         {1, 4, -1, 4},
         {-0.0, 1, 0, -1}, // negative zero is not negative for the square root
-        {2, 2, 4 - 2 * std::sqrt(2.0L) + 2, std::sqrt(2.0L) + 4 - 1},
+        // 4 - 2 sqrt(2) + 2 and sqrt(2) + 4 - 1, each step rounded to 64 bits, stored once
+        {2, 2, 0x1.95f619980c433p+1, 0x1.1a827999fcef3p+2},
     };
     for (const Case &c : cases) {
         const TPoint2D P{c.x, c.y, 7};

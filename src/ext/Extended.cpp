@@ -2,6 +2,9 @@
 // infinities, zeros, denormals), rounding beyond the normal range, and the square root.
 #include "Extended.h"
 
+#include <array>
+#include <cstddef>
+
 namespace ext {
 
 void throwInvalidOperation()
@@ -219,6 +222,39 @@ double storeSpecial(Extended v)
 
 } // namespace detail
 
+namespace {
+
+constexpr std::uint64_t floorRoot(detail::u128 n)
+{
+    detail::u128 remainder = 0;
+    std::uint64_t root = 0;
+    for (int i = 0; i < 64; ++i) {
+        remainder = (remainder << 2) | (n >> 126);
+        n <<= 2;
+        const detail::u128 trial = (static_cast<detail::u128>(root) << 2) | 1;
+        root <<= 1;
+        if (remainder >= trial) {
+            remainder -= trial;
+            root |= 1;
+        }
+    }
+    return root;
+}
+
+// For the top eight bits t (64 .. 255) of a 128-bit n of 127 or 128 bits: a start at or above
+// sqrt(n), within 2^-7 of it, from which Newton's iteration needs no more than five steps.
+constexpr auto kRootEstimates = [] {
+    std::array<std::uint64_t, 192> table{};
+    for (std::size_t t = 64; t < 256; ++t) {
+        const detail::u128 bound = static_cast<detail::u128>(t + 1) << 120;
+        const std::uint64_t root = t == 255 ? ~std::uint64_t{0} : floorRoot(bound) + 1;
+        table[t - 64] = root;
+    }
+    return table;
+}();
+
+} // namespace
+
 Extended sqrt(Extended a)
 {
     using detail::u128;
@@ -232,19 +268,15 @@ Extended sqrt(Extended a)
     const bool odd = (e & 1) != 0;
     u128 n = static_cast<u128>(u.sig) << (odd ? 64 : 63);
     const std::int32_t exp = (odd ? (e - 1) / 2 : e / 2) + Extended::kBias;
-    // Digit by digit: root stays floor(sqrt(the bits taken)), remainder their excess over root^2.
-    u128 remainder = 0;
-    std::uint64_t root = 0;
-    for (int i = 0; i < 64; ++i) {
-        remainder = (remainder << 2) | (n >> 126);
-        n <<= 2;
-        const u128 trial = (static_cast<u128>(root) << 2) | 1;
-        root <<= 1;
-        if (remainder >= trial) {
-            remainder -= trial;
-            root |= 1;
-        }
+    // Newton's iteration from above, which falls to floor(sqrt(n)) and stops there.
+    std::uint64_t root = kRootEstimates[static_cast<std::size_t>(n >> 120) - 64];
+    for (;;) {
+        const auto next = static_cast<std::uint64_t>((static_cast<u128>(root) + n / root) >> 1);
+        if (next >= root)
+            break;
+        root = next;
     }
+    const u128 remainder = n - static_cast<u128>(root) * root;
     // The exact root lies above root + 1/2 exactly when the remainder exceeds root; never on it.
     std::uint64_t extra = 0;
     if (remainder != 0)

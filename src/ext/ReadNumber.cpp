@@ -174,6 +174,8 @@ public:
 
     bool bit(std::int64_t i) const
     {
+        if (i < 0)
+            return false;
         const auto word = static_cast<std::size_t>(i / 64);
         return word < limbs_.size() && ((limbs_[word] >> (i % 64)) & 1) != 0;
     }

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -126,13 +128,23 @@ namespace x87 {
 
 static_assert(sizeof(long double) >= 10 && __LDBL_MANT_DIG__ == 64, "the x87 extended format");
 
+// The x87 format in memory: the significand's eight bytes, then sign and exponent, little-endian.
 inline long double in(Extended v)
 {
-    return toLongDouble(v);
+    long double x = 0;
+    const std::uint64_t sig = v.significand();
+    const std::uint16_t se = v.signAndExponent();
+    std::memcpy(reinterpret_cast<unsigned char *>(&x), &sig, 8);
+    std::memcpy(reinterpret_cast<unsigned char *>(&x) + 8, &se, 2);
+    return x;
 }
-inline Extended out(long double v)
+inline Extended out(long double x)
 {
-    return X(v);
+    std::uint64_t sig = 0;
+    std::uint16_t se = 0;
+    std::memcpy(&sig, reinterpret_cast<const unsigned char *>(&x), 8);
+    std::memcpy(&se, reinterpret_cast<const unsigned char *>(&x) + 8, 2);
+    return Extended::fromBits(se, sig);
 }
 
 inline void requireNumbers(long double a, long double b)
