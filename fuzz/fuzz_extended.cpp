@@ -69,7 +69,9 @@ std::uint32_t interestingField(std::uint8_t b, std::uint8_t c)
     default: base = 0x3FFF - 1074; break;
     }
     const int field = base + offset;
-    return field < 0 ? 0 : field > 0x7FFF ? 0x7FFF : static_cast<std::uint32_t>(field);
+    // Not 0x7FFF: a NaN would stick in its register and make every later operation a fault;
+    // the infinities and NaNs come from the raw bits, the 64-bit reals and the table.
+    return field < 0 ? 0 : field > 0x7FFE ? 0x7FFE : static_cast<std::uint32_t>(field);
 }
 
 // A canonical encoding: the integer bit set exactly when the exponent field is not zero.

@@ -532,3 +532,35 @@ TEST(Extended, BitsAndConstants)
     EXPECT_THROW(ext::store(unnormal), ext::InvalidOperation);
     EXPECT_THROW(ext::roundToInt32(unnormal), ext::InvalidOperation);
 }
+
+// On every architecture: on every pair of edge operands no NaN escapes, and the operations keep
+// the symmetries of exact arithmetic that one rounding preserves.
+TEST(Extended, EdgePairsKeepTheSymmetries)
+{
+    const std::vector<Extended> values = edgeOperands();
+    const auto same = [](Fault fa, Extended ra, Fault fb, Extended rb) {
+        return fa == fb && (fa != Fault::None || ra == rb);
+    };
+    for (const Extended a : values) {
+        for (const Extended b : values) {
+            Extended r1 = 0, r2 = 0;
+            const Fault f1 = faultOf([&] { return ext::add(a, b); }, r1);
+            const Fault f2 = faultOf([&] { return ext::add(b, a); }, r2);
+            EXPECT_TRUE(same(f1, r1, f2, r2)) << "add(" << hex(a) << ", " << hex(b) << ")";
+            EXPECT_FALSE(f1 == Fault::None && r1.isNaN());
+            const Fault f3 = faultOf([&] { return ext::mul(a, b); }, r1);
+            const Fault f4 = faultOf([&] { return ext::mul(-b, -a); }, r2);
+            EXPECT_TRUE(same(f3, r1, f4, r2)) << "mul(" << hex(a) << ", " << hex(b) << ")";
+            EXPECT_FALSE(f3 == Fault::None && r1.isNaN());
+            const Fault f5 = faultOf([&] { return ext::div(a, b); }, r1);
+            const Fault f6 = faultOf([&] { return -ext::div(-a, b); }, r2);
+            EXPECT_TRUE(same(f5, r1, f6, r2)) << "div(" << hex(a) << ", " << hex(b) << ")";
+            EXPECT_FALSE(f5 == Fault::None && r1.isNaN());
+            bool lt = false, gt = false;
+            const Fault f7 = faultOf([&] { return ext::less(a, b); }, lt);
+            const Fault f8 = faultOf([&] { return ext::greater(b, a); }, gt);
+            EXPECT_EQ(f7, f8);
+            EXPECT_EQ(lt, gt) << "less(" << hex(a) << ", " << hex(b) << ")";
+        }
+    }
+}
