@@ -1,5 +1,6 @@
 // The headless renderer: its command line and report on their own, and the built tool run as a
 // child process, its exit status, messages and pictures checked.
+#include "ChildProcess.h"
 #include "Options.h"
 #include "Report.h"
 
@@ -15,20 +16,13 @@
 #include <QTemporaryDir>
 
 #include <bit>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -281,70 +275,27 @@ protected:
 
     QString path(const QString &name) const { return dir.filePath(name); }
 
-    // The renderer is started by posix_spawn rather than QProcess: Qt's QProcess forks through
-    // clone with CLONE_PIDFD, which qemu-user refuses, and the arm64 suite runs under it. Its
-    // standard output and error go to files outside the renderer's working directory.
+    // Started without QProcess, which cannot fork under qemu-user (the arm64 suite runs there).
     Outcome run(const QStringList &args)
     {
-        Outcome r;
-        QTemporaryDir io;
-        if (!io.isValid()) {
-            ADD_FAILURE() << "no folder for the renderer's output";
-            return r;
-        }
-        const QByteArray outPath = QFile::encodeName(io.filePath("stdout"));
-        const QByteArray errPath = QFile::encodeName(io.filePath("stderr"));
-        const QByteArray workPath = QFile::encodeName(dir.path());
-
-        std::vector<std::string> argStrings = {NT_RENDERER};
+        support::ChildSpec spec;
+        spec.program = NT_RENDERER;
         for (const QString &a : args)
-            argStrings.push_back(a.toLocal8Bit().toStdString());
+            spec.args.push_back(a.toLocal8Bit().toStdString());
+        spec.workingDirectory = QFile::encodeName(dir.path()).toStdString();
         // The renderer must choose the offscreen platform itself: the environment asks for a
         // display that is not there.
-        std::vector<std::string> envStrings = {"QT_QPA_PLATFORM=xcb"};
-        for (char **e = environ; *e; ++e) {
-            const std::string_view entry(*e);
-            if (!entry.starts_with("QT_QPA_PLATFORM=") && !entry.starts_with("DISPLAY=") &&
-                !entry.starts_with("WAYLAND_DISPLAY="))
-                envStrings.emplace_back(entry);
-        }
-        const auto pointers = [](std::vector<std::string> &strings) {
-            std::vector<char *> p;
-            for (std::string &s : strings)
-                p.push_back(s.data());
-            p.push_back(nullptr);
-            return p;
-        };
-        std::vector<char *> argv = pointers(argStrings);
-        std::vector<char *> envp = pointers(envStrings);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addchdir_np(&actions, workPath.constData());
-        pid_t pid = -1;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ADD_FAILURE() << "could not start the renderer: " << std::strerror(spawned);
+        spec.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+        spec.set = {"QT_QPA_PLATFORM=xcb"};
+        const support::ChildOutcome c = support::runChild(spec);
+        Outcome r;
+        if (!c.exited) {
+            ADD_FAILURE() << "renderer did not finish normally: " << c.failure;
             return r;
         }
-        int status = 0;
-        while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
-        }
-        if (!WIFEXITED(status)) {
-            ADD_FAILURE() << "renderer did not finish normally: status " << status;
-            return r;
-        }
-        r.exitCode = WEXITSTATUS(status);
-        const auto contents = [](const QByteArray &path) {
-            QFile f(QFile::decodeName(path));
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-        };
-        r.out = contents(outPath);
-        r.err = contents(errPath);
+        r.exitCode = c.exitCode;
+        r.out = QByteArray::fromStdString(c.out);
+        r.err = QByteArray::fromStdString(c.err);
         return r;
     }
 
