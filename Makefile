@@ -1,22 +1,40 @@
-# Set-up, build, run and test in one command each; every target installs what is missing first.
-BUILD_DIR := build
-PRESET    := dev
+# Set-up, build, run and test in one command each; every target installs what it needs first.
+# Two package lists: deps/run-packages.txt (building and running) and deps/test-packages.txt
+# (what tests, benchmarks, fuzzing and packaging add).
+BUILD_DIR   := build
+PRESET      := dev
+RELEASE_DIR := build-release
+PREFIX      ?= /usr/local
+RUN_DEPS    := deps/run-packages.txt
+TEST_DEPS   := deps/test-packages.txt
 
-.PHONY: all deps configure build run test bench clean check-sanitize fuzz
+.PHONY: all deps deps-test configure build release run test bench clean check-sanitize fuzz \
+        install uninstall package
 
 all: build
 
+# Only what building and running the program needs.
 deps:
-	@bash tools/install-deps.sh deps/debian-packages.txt
+	@bash tools/install-deps.sh $(RUN_DEPS)
 
-configure: deps
+# Everything: the run list and the test, fuzzing and packaging tools.
+deps-test:
+	@bash tools/install-deps.sh $(RUN_DEPS) $(TEST_DEPS)
+
+# The development build (build/): tests and benchmarks, warnings as errors.
+configure: deps-test
 	@test -f $(BUILD_DIR)/build.ninja || cmake --preset $(PRESET)
 
 build: configure
 	cmake --build --preset $(PRESET)
 
-run: build
-	./$(BUILD_DIR)/nonlinear-transform
+# The program and the renderer alone (build-release/): optimised, hardened, no test libraries.
+release: deps
+	@test -f $(RELEASE_DIR)/build.ninja || cmake --preset release
+	cmake --build --preset release
+
+run: release
+	./$(RELEASE_DIR)/nonlinear-transform
 
 # The ordinary suite, then the same tests under the sanitizers (a few minutes more).
 test: build
@@ -25,7 +43,7 @@ test: build
 
 # The whole test suite again, built by gcc with AddressSanitizer and UndefinedBehaviorSanitizer,
 # and a leak check of a real session.
-check-sanitize: deps
+check-sanitize: deps-test
 	@test -f build-sanitize/build.ninja || cmake --preset sanitize
 	cmake --build --preset sanitize
 	ctest --preset sanitize
@@ -33,7 +51,7 @@ check-sanitize: deps
 # The libFuzzer targets (clang), each run FUZZ_SECONDS from its seeds: make fuzz FUZZ_SECONDS=600
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := fuzz_readnumber fuzz_draw fuzz_canvas fuzz_extended
-fuzz: deps
+fuzz: deps-test
 	@test -f build-fuzz/build.ninja || cmake --preset fuzz
 	cmake --build --preset fuzz --target $(FUZZ_TARGETS)
 	@bash fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
@@ -42,24 +60,26 @@ bench: build
 	./$(BUILD_DIR)/nonlinear-transform-bench
 
 clean:
-	rm -rf $(BUILD_DIR) build-release build-sanitize build-fuzz build-arm64
+	rm -rf $(BUILD_DIR) $(RELEASE_DIR) build-sanitize build-fuzz build-arm64
 
-# Installing from the release build: `make install` honours PREFIX (default /usr/local) and
-# DESTDIR; `make package` builds the Debian package into build-release/.
-RELEASE_DIR := build-release
-PREFIX      ?= /usr/local
-
-.PHONY: release install package
-
-release: deps
-	@test -f $(RELEASE_DIR)/build.ninja || cmake --preset release
-	cmake --build --preset release
-
-install: release
+# Installs what `make release` built, under PREFIX (default /usr/local) and DESTDIR; it compiles
+# nothing, so that `make release && sudo make install` leaves no root-owned build behind.
+install:
+	@for f in nonlinear-transform nonlinear-transform-render install/doc/changelog.gz; do \
+	  test -e $(RELEASE_DIR)/$$f || { echo "make install: $(RELEASE_DIR)/$$f is missing: run 'make release' first, as yourself (make release && sudo make install)" >&2; exit 1; }; \
+	done
 	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)"
 
-package: release
+# Removes what the last `make install` installed (build-release/install_manifest.txt); give it
+# the same DESTDIR.
+uninstall:
+	@DESTDIR="$(DESTDIR)" bash tools/uninstall.sh $(RELEASE_DIR)/install_manifest.txt
+
+# The Debian package, from the release build, checked by lintian (no error, no warning).
+package: deps-test release
+	rm -f $(RELEASE_DIR)/*.deb
 	cd $(RELEASE_DIR) && cpack -G DEB
+	lintian --fail-on error,warning --info $(RELEASE_DIR)/*.deb
 
 # The arm64 build (build-arm64/), cross-compiled from Debian's multiarch packages; its tests run
 # under qemu-user. check-arm64 runs the whole suite there, with the cross check against the
@@ -68,8 +88,8 @@ ARM64_DIR := build-arm64
 
 .PHONY: deps-arm64 configure-arm64 check-arm64 package-arm64
 
-deps-arm64: deps
-	@bash tools/install-deps.sh deps/debian-packages-arm64.txt
+deps-arm64: deps-test
+	@bash tools/install-deps.sh deps/arm64-packages.txt
 
 configure-arm64: deps-arm64
 	@test -f $(ARM64_DIR)/build.ninja || cmake --preset arm64
@@ -81,4 +101,5 @@ check-arm64: configure-arm64 configure
 
 package-arm64: configure-arm64
 	cmake --build --preset arm64
+	rm -f $(ARM64_DIR)/*.deb
 	cd $(ARM64_DIR) && cpack -G DEB

@@ -4,44 +4,59 @@
 #include "Graph2d_2005.h"
 #include "Options.h"
 #include "Report.h"
+#include "Version.h"
 
 #include "Application.h"
 #include "Bitmap.h"
 #include "ImageView.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QSaveFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <array>
+#include <cstring>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr const char *kName = "nonlinear-transform-render";
+
+// Every line on standard error names the renderer, whoever speaks: a script's log then says
+// where each line came from.
+void printError(const std::string &message)
+{
+    std::fprintf(stderr, "%s: %s\n", kName, message.c_str());
+    std::fflush(stderr);
+}
 
 // Standard error belongs to the one-line message; the offscreen platform's own chatter (no
 // window manager, no screen details) would only garble it.
 void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s: %s\n", kName, message.toLocal8Bit().constData());
-        std::fflush(stderr);
-    }
+    if (type == QtFatalMsg)
+        printError(message.toLocal8Bit().toStdString());
 }
 
 std::string oneLine(const QString &text)
 {
     QString s = text;
     s.replace(u'\r', u' ').replace(u'\n', u' ');
-    return s.toStdString();
+    return s.toLocal8Bit().toStdString();
 }
 
 void printLine(std::FILE *to, const std::string &line)
@@ -51,15 +66,56 @@ void printLine(std::FILE *to, const std::string &line)
     std::fflush(to);
 }
 
-int usageError(const std::string &message)
+int usageError(const QString &message)
 {
-    printLine(stderr, std::string(kName) + ": " + message + " (see --help)");
+    printError(message.toLocal8Bit().toStdString() + " (see --help)");
     return 2;
 }
 
 render::Pair pairOf(const TPoint2D &p)
 {
     return {p.x, p.y};
+}
+
+// The picture with each pixel as an n x n block: every row widened once, then copied n times.
+QImage enlarged(const QImage &image, int n)
+{
+    QImage big(image.width() * n, image.height() * n, QImage::Format_RGB888);
+    if (big.isNull())
+        return big;
+    const qsizetype rowBytes = qsizetype(big.width()) * 3;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *from = image.constScanLine(y);
+        uchar *to = big.scanLine(y * n);
+        for (int x = 0; x < image.width(); ++x)
+            for (int k = 0; k < n; ++k)
+                std::memcpy(to + (qsizetype(x) * n + k) * 3, from + qsizetype(x) * 3, 3);
+        for (int k = 1; k < n; ++k)
+            std::memcpy(big.scanLine(y * n + k), to, size_t(rowBytes));
+    }
+    return big;
+}
+
+bool writePicture(const platform::Bitmap &bitmap, const render::Options &options, QIODevice &device)
+{
+    if (options.scale == 1)
+        return bitmap.save(device, options.format);
+    const QImage big = enlarged(bitmap.image(), options.scale);
+    return !big.isNull() && big.save(&device, options.format);
+}
+
+// To a file through a temporary one that replaces it only when complete, so that a failed
+// write leaves nothing behind; to standard output as it comes.
+bool savePicture(const platform::Bitmap &bitmap, const render::Options &options)
+{
+    if (options.out == QLatin1String(render::kStandardOutput)) {
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly))
+            return false;
+        return writePicture(bitmap, options, out) && out.flush();
+    }
+    QSaveFile file(options.out);
+    return file.open(QIODevice::WriteOnly) && writePicture(bitmap, options, file) && file.commit();
 }
 
 int drawAndSave(const render::Options &options, char *argv0)
@@ -79,7 +135,7 @@ int drawAndSave(const render::Options &options, char *argv0)
 
     Control_Panel = app.createForm<TControl_Panel>();
     if (!Draw2D) {
-        printLine(stderr, std::string(kName) + ": the drawing window was not created");
+        printError("the drawing window was not created");
         return 1;
     }
 
@@ -87,21 +143,24 @@ int drawAndSave(const render::Options &options, char *argv0)
     static_assert(boxes.size() == render::kBoxOptions.size());
     for (std::size_t i = 0; i < boxes.size(); ++i)
         if (options.texts[i])
-            boxes[i]->setText(QString::fromLocal8Bit(options.texts[i]->data(), qsizetype(options.texts[i]->size())));
+            boxes[i]->setText(*options.texts[i]);
+    Draw2D->TrueImage = options.trueImage;
 
     Control_Panel->Start_Button->click();
 
-    // Saving goes through a temporary file that replaces the target only when complete, so a
-    // failed write leaves nothing behind.
-    const QString out = QString::fromLocal8Bit(options.out.data(), qsizetype(options.out.size()));
-    if (!Draw2D->Image1->bitmap().save(out)) {
-        printLine(stderr, std::string(kName) + ": cannot write '" + options.out + "'");
+    if (!savePicture(Draw2D->Image1->bitmap(), options)) {
+        if (options.out == QLatin1String(render::kStandardOutput))
+            printError("cannot write to standard output");
+        else
+            printError("cannot write '" + options.out.toLocal8Bit().toStdString() + "'");
         return 2;
     }
 
-    std::optional<std::string> error;
+    // The report holds the box's text as shown (JSON escapes whatever it holds); standard
+    // error gets it on one line.
+    std::optional<QString> error;
     if (!errorBoxes.empty())
-        error = oneLine(errorBoxes.front().text);
+        error = errorBoxes.front().text;
 
     if (options.report) {
         const TDraw2D &d = *Draw2D;
@@ -120,7 +179,8 @@ int drawAndSave(const render::Options &options, char *argv0)
         f.FA = pairOf(d.FA);
         f.FB = pairOf(d.FB);
         f.FC = pairOf(d.FC);
-        f.error = error;
+        if (error)
+            f.error = error->toStdString();
         printLine(stdout, render::reportJson(f));
     }
 
@@ -129,7 +189,7 @@ int drawAndSave(const render::Options &options, char *argv0)
     Draw2D = nullptr;
 
     if (error) {
-        printLine(stderr, *error);
+        printError(oneLine(*error));
         return 1;
     }
     return 0;
@@ -139,22 +199,30 @@ int drawAndSave(const render::Options &options, char *argv0)
 
 int main(int argc, char *argv[])
 {
-    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     const render::ParseResult parsed = render::parseArguments(args);
     switch (parsed.action) {
     case render::ParseResult::Action::Help:
-        std::fputs(render::usageText(kName).c_str(), stdout);
+        std::fputs(render::usageText(QString::fromLatin1(kName)).toLocal8Bit().constData(), stdout);
+        return 0;
+    case render::ParseResult::Action::Version:
+        std::printf("%s %s\n", kName, kProgramVersion);
         return 0;
     case render::ParseResult::Action::UsageError:
         return usageError(parsed.error);
     case render::ParseResult::Action::Render:
         break;
     }
+    // A picture's bytes on a terminal only garble it.
+    if (parsed.options.out == QLatin1String(render::kStandardOutput) && isatty(STDOUT_FILENO))
+        return usageError(QStringLiteral("standard output is a terminal: redirect it, or give a file with -o FILE"));
     char fallbackName[] = "nonlinear-transform-render";
     try {
         return drawAndSave(parsed.options, argc > 0 && argv[0] ? argv[0] : fallbackName);
     } catch (const std::exception &e) {
-        printLine(stderr, std::string(kName) + ": " + e.what());
+        printError(e.what());
         return 1;
     }
 }

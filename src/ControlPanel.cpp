@@ -8,9 +8,14 @@
 #include "Utf16.h"
 #include "ui_ControlPanel.h"
 
+#include <QAction>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cfloat>
+#include <cmath>
+#include <string_view>
 
 TControl_Panel *Control_Panel = nullptr;
 
@@ -41,10 +46,25 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
     StaticText9 = ui->StaticText9;
     StaticText10 = ui->StaticText10;
 
-    // A top-level window's position is not part of what the form description sets up.
-    move(45, 43);
+    // A top-level window's position and frame are not part of what the form description sets
+    // up. The panel is a tool of the drawing window: it stays above the picture and has no
+    // taskbar entry of its own.
+    setBorderStyle(BorderStyle::ToolWindow);
+    moveFrame(45, 43);
 
-    OnCreate = [this] { SetDrawForm(this); };
+    OnCreate = [this] {
+        SetDrawForm(this);
+        // The drawing window's Draw, and its switch of the true image, draw as a click does.
+        if (Draw2D)
+            connect(Draw2D, &TDraw2D::drawRequested, Start_Button, &QPushButton::click);
+    };
+    // F5 and Ctrl+Return draw from the panel, too. Neither button is a default button, so a
+    // plain Return in an edit box still clicks nothing.
+    auto *drawKeys = new QAction(this);
+    drawKeys->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return),
+                            QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    addAction(drawKeys);
+    connect(drawKeys, &QAction::triggered, Start_Button, &QPushButton::click);
     // Handlers may raise floating-point faults: each runs inside the application's guard.
     connect(Start_Button, &QPushButton::clicked, this, [this] {
         if (auto *app = platform::Application::instance())
@@ -73,10 +93,10 @@ void TControl_Panel::SetDrawForm(QObject * /*Sender*/)
     if (!app)
         return;
     Draw2D = app->createForm<TDraw2D>();
-    Draw2D->resize(500, 500);
+    Draw2D->setFixedSize(500, 500);
     Draw2D->SetSize(500, 500);
     Draw2D->Background(255, 255, 255);
-    Draw2D->move(220, 40);
+    Draw2D->moveFrame(220, 40);
     Draw2D->setWindowTitle(QStringLiteral("Nonlinear Transform (wrong)"));
     Draw2D->show();
 }
@@ -104,6 +124,7 @@ double ReadBox(const QLineEdit *box)
 void TControl_Panel::Triangle(QObject * /*Sender*/)
 {
     TDraw2D &d = *Draw2D;
+    d.Drawn = true;
     d.setVisible(true);
     d.Background(255, 255, 255);
 
@@ -149,7 +170,42 @@ void TControl_Panel::Triangle(QObject * /*Sender*/)
     d.Line(d.FA, d.FB, d.ColR, d.ColG, d.ColB);
     d.Line(d.FB, d.FC, d.ColR, d.ColG, d.ColB);
     d.Line(d.FA, d.FC, d.ColR, d.ColG, d.ColB);
+
+    if (d.TrueImage) {
+        d.ColR = 255;
+        d.ColG = 128;
+        d.ColB = 0;
+        d.TrueImageOfSide(d.A, d.B, d.ColR, d.ColG, d.ColB);
+        d.TrueImageOfSide(d.B, d.C, d.ColR, d.ColG, d.ColB);
+        d.TrueImageOfSide(d.A, d.C, d.ColR, d.ColG, d.ColB);
+    }
 }
+
+namespace {
+
+// The components of F with a 64-bit mantissa, each formed in the order written.
+Extended ImageX(double x, double y)
+{
+    const Extended twoRootY = ext::mul(ext::sqrt(y), 2);
+    const Extended xx = ext::mul(x, x);
+    return ext::add(ext::sub(xx, twoRootY), 2);
+}
+
+Extended ImageY(double x, double y)
+{
+    const Extended rootX = ext::sqrt(x);
+    const Extended xy = ext::mul(x, y);
+    return ext::sub(ext::add(rootX, xy), 1);
+}
+
+// Within the 64-bit range: a store cannot overflow. The few values just above the largest
+// 64-bit real that a store would still round down to it count as beyond.
+bool Storable(Extended v)
+{
+    return !ext::less(v, -DBL_MAX) && !ext::greater(v, DBL_MAX);
+}
+
+} // namespace
 
 void Transform(const TPoint2D &P, TPoint2D &Q)
 {
@@ -157,10 +213,24 @@ void Transform(const TPoint2D &P, TPoint2D &Q)
     const double x = P.x;
     const double y = P.y;
     // Sequenced as written: a negative y fails before Q.x is stored, a negative x after it.
-    const Extended twoRootY = ext::mul(ext::sqrt(y), 2);
-    const Extended xx = ext::mul(x, x);
-    Q.x = ext::store(ext::add(ext::sub(xx, twoRootY), 2));
-    const Extended rootX = ext::sqrt(x);
-    const Extended xy = ext::mul(x, y);
-    Q.y = ext::store(ext::sub(ext::add(rootX, xy), 1));
+    Q.x = ext::store(ImageX(x, y));
+    Q.y = ext::store(ImageY(x, y));
+}
+
+bool TryTransform(const TPoint2D &P, TPoint2D &Q)
+{
+    const double x = P.x;
+    const double y = P.y;
+    // Finite and not below 0 (-0 is in the domain): nothing below can fault.
+    if (!std::isfinite(x) || !std::isfinite(y) || !(x >= 0) || !(y >= 0))
+        return false;
+    const Extended fx = ImageX(x, y);
+    if (!Storable(fx))
+        return false;
+    const Extended fy = ImageY(x, y);
+    if (!Storable(fy))
+        return false;
+    Q.x = ext::store(fx);
+    Q.y = ext::store(fy);
+    return true;
 }

@@ -1,14 +1,32 @@
-// The drawing window: bitmap set-up, the world-to-pixel mapping, world segments and axes.
+// The drawing window: bitmap set-up, the world-to-pixel mapping, world segments and axes; the
+// true image of the sides; the picture's menu, copying and saving.
 #include "Graph2d_2005.h"
 
 #include "AxisTicks.h"
+#include "ControlPanel.h"
 #include "TickPainter.h"
 #include "Extended.h"
 #include "ImageView.h"
+#include "TrueImage.h"
 #include "ui_Graph2d_2005.h"
 
+#include <QAction>
+#include <QBuffer>
+#include <QByteArray>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSettings>
 #include <QString>
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 TDraw2D *Draw2D = nullptr;
 
@@ -38,6 +56,29 @@ TDraw2D::TDraw2D(QWidget *parent) : platform::Form(parent), ui(std::make_unique<
     ui->setupUi(this);
     Panel1 = ui->Panel1;
     Image1 = ui->Image1;
+    // The picture has one size: a larger window would only add white around it.
+    setBorderStyle(BorderStyle::Single);
+
+    Menu = new QMenu(this);
+    DrawAction = Menu->addAction(QStringLiteral("Draw"));
+    DrawAction->setShortcut(QKeySequence(Qt::Key_F5));
+    TrueImageAction = Menu->addAction(QStringLiteral("True image of the sides"));
+    TrueImageAction->setCheckable(true);
+    TrueImageAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    Menu->addSeparator();
+    CopyAction = Menu->addAction(QStringLiteral("Copy picture"));
+    CopyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    SaveAction = Menu->addAction(QStringLiteral("Save picture as\u2026"));
+    SaveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    // Added to the window as well, so that their keys work whenever it is active.
+    addActions({DrawAction, TrueImageAction, CopyAction, SaveAction});
+
+    connect(DrawAction, &QAction::triggered, this, &TDraw2D::drawRequested);
+    connect(TrueImageAction, &QAction::triggered, this, &TDraw2D::SwitchTrueImage);
+    connect(CopyAction, &QAction::triggered, this, &TDraw2D::CopyPicture);
+    connect(SaveAction, &QAction::triggered, this, &TDraw2D::SavePictureAs);
+    Image1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Image1, &QWidget::customContextMenuRequested, this, &TDraw2D::ShowMenu);
 }
 
 TDraw2D::~TDraw2D()
@@ -82,6 +123,21 @@ std::int32_t TDraw2D::PixX(double x)
 std::int32_t TDraw2D::PixY(double y)
 {
     return ext::roundToInt32(ext::sub(qy, ext::mul(ky, y)));
+}
+
+std::optional<std::int32_t> TDraw2D::TryPixX(double x)
+{
+    // The coefficients are finite once set: only a NaN could make the arithmetic itself fault.
+    if (std::isnan(x) || std::isnan(kx) || std::isnan(qx))
+        return std::nullopt;
+    return ext::tryRoundToInt32(ext::add(ext::mul(kx, x), qx));
+}
+
+std::optional<std::int32_t> TDraw2D::TryPixY(double y)
+{
+    if (std::isnan(y) || std::isnan(ky) || std::isnan(qy))
+        return std::nullopt;
+    return ext::tryRoundToInt32(ext::sub(qy, ext::mul(ky, y)));
 }
 
 void TDraw2D::Background(std::uint8_t R, std::uint8_t G, std::uint8_t B)
@@ -171,4 +227,112 @@ void TDraw2D::Axis(bool vertical, double a, double b, double across, platform::C
         textAt(style.endLabel, QStringLiteral("    "));
     textAt(style.endLabel, QStringLiteral("*10"));
     textAt(style.exponentLabel, QString::number(ticks.scale.k));
+}
+
+std::optional<curve::Pixel> TDraw2D::ImagePixel(const TPoint2D &P)
+{
+    TPoint2D image;
+    if (!TryTransform(P, image))
+        return std::nullopt;
+    const std::optional<std::int32_t> column = TryPixX(image.x);
+    const std::optional<std::int32_t> row = column ? TryPixY(image.y) : std::nullopt;
+    if (!row)
+        return std::nullopt;
+    return curve::Pixel{*column, *row};
+}
+
+void TDraw2D::TrueImageOfSide(const TPoint2D &P, const TPoint2D &Q, std::uint8_t R, std::uint8_t G, std::uint8_t B)
+{
+    platform::Canvas &canvas = Canvas();
+    canvas.setPenColor(platform::rgb(R, G, B));
+    struct Pen {
+        platform::Canvas &canvas;
+        void moveTo(curve::Pixel p) { canvas.moveTo(p.x, p.y); }
+        void lineTo(curve::Pixel p) { canvas.lineTo(p.x, p.y); }
+        // The pen's own square at the point: the end stamp of any stroke through it. Beyond
+        // the last column or row there is nothing to show.
+        void dot(curve::Pixel p)
+        {
+            if (p.x < INT32_MAX && p.y < INT32_MAX)
+                canvas.rectangle(p.x, p.y, p.x + 1, p.y + 1);
+        }
+    } pen{canvas};
+    const curve::Mapping mapping{kx, qx, ky, qy, Image1->width(), Image1->height()};
+    curve::traceImageOfSide(
+        {P.x, P.y}, {Q.x, Q.y}, mapping,
+        [this](curve::Point w) { return ImagePixel(TPoint2D{w.x, w.y, 0}); }, pen);
+}
+
+void TDraw2D::SwitchTrueImage()
+{
+    // The switch is the field; the action only shows it, and the field may have been set directly.
+    TrueImage = !TrueImage;
+    TrueImageAction->setChecked(TrueImage);
+    if (Drawn)
+        emit drawRequested();
+}
+
+void TDraw2D::ShowMenu(const QPoint &at)
+{
+    TrueImageAction->setChecked(TrueImage);
+    Menu->popup(Image1->mapToGlobal(at));
+}
+
+void TDraw2D::CopyPicture()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    // PNG is offered by name as well, whatever conversions the window system makes itself:
+    // programs that paste ask for it, and it keeps every pixel.
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !Image1->bitmap().save(buffer, "PNG"))
+        return;
+    auto *data = new QMimeData;
+    data->setImageData(Image1->bitmap().image());
+    data->setData(QStringLiteral("image/png"), png);
+    clipboard->setMimeData(data);
+}
+
+void TDraw2D::SavePictureAs()
+{
+    // Qt's file dialog keeps its history and last folder in the user's settings. The program
+    // keeps nothing between runs and uses no settings of its own, so they go where nothing can
+    // be read or written.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    auto *dialog = new QFileDialog(this, QStringLiteral("Save picture"));
+    // Qt's own dialog looks and behaves the same on every desktop.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters({QStringLiteral("Pictures (*.png *.bmp *.ppm)"), QStringLiteral("All files (*)")});
+    dialog->setDirectory(QDir::currentPath());
+    dialog->selectFile(QStringLiteral("picture.png"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    connect(dialog, &QFileDialog::fileSelected, this, &TDraw2D::SavePicture);
+    // Shown without a nested event loop: the dialog answers through fileSelected.
+    dialog->show();
+    if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        name->setFocus();
+}
+
+bool TDraw2D::SavePicture(const QString &path)
+{
+    QString problem;
+    if (!platform::Bitmap::fileFormatFor(path))
+        problem = QStringLiteral("The picture was not saved: the name \"%1\" does not end in .png, .bmp or .ppm.");
+    else if (!Image1->bitmap().save(path))
+        problem = QStringLiteral("The picture could not be written to \"%1\".");
+    if (problem.isEmpty())
+        return true;
+    auto *app = platform::Application::instance();
+    auto *box = new QMessageBox(QMessageBox::Warning, app ? app->title() : QString(),
+                                problem.arg(QDir::toNativeSeparators(path)), QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+    return false;
 }

@@ -1,12 +1,31 @@
-// The program's entry: the application, the control panel (whose creation sets up the drawing
-// window) and the event loop.
+// The program's entry: --help and --version answered without a display, then the application,
+// the control panel (whose creation sets up the drawing window) and the event loop.
 #include "ControlPanel.h"
+#include "ProgramInfo.h"
 
 #include "Application.h"
 
+#include <QStringList>
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    switch (programRequest(arguments)) {
+    case ProgramRequest::Help:
+        std::fputs(programHelpText().toLocal8Bit().constData(), stdout);
+        return 0;
+    case ProgramRequest::Version:
+        std::printf("%s\n", programVersionLine().toLocal8Bit().constData());
+        return 0;
+    case ProgramRequest::Run:
+        break;
+    }
+
     platform::Application app(argc, argv);
+    setProgramIdentity();
     Control_Panel = app.createForm<TControl_Panel>();
     return app.run();
 }

@@ -445,6 +445,24 @@ TEST_F(ApplicationTest, MinimisingAnotherFormMinimisesOnlyThatForm)
     EXPECT_FALSE(other->isMinimized());
 }
 
+TEST_F(ApplicationTest, BringingAnotherFormBackFromMinimisedBringsTheMainFormBackToo)
+{
+    // What a window manager does when the user picks the other form alone from a window list.
+    auto *main = app()->createForm<ProbeForm>();
+    auto *other = app()->createForm<ProbeForm>();
+    main->showMinimized();
+    ASSERT_TRUE(other->isMinimized());
+    other->showNormal();
+    EXPECT_FALSE(other->isMinimized());
+    EXPECT_FALSE(main->isMinimized());
+
+    // A main form the user has closed stays hidden.
+    main->showMinimized();
+    main->hide();
+    other->showNormal();
+    EXPECT_FALSE(main->isVisible());
+}
+
 TEST_F(ApplicationTest, FormAlreadyMinimisedStaysMinimisedWhenTheMainFormIsRestored)
 {
     auto *main = app()->createForm<ProbeForm>();
@@ -453,6 +471,83 @@ TEST_F(ApplicationTest, FormAlreadyMinimisedStaysMinimisedWhenTheMainFormIsResto
     main->showMinimized();
     main->showNormal();
     EXPECT_TRUE(other->isMinimized());
+}
+
+// ---- border styles ----------------------------------------------------------------------------
+
+using Border = Form::BorderStyle;
+
+struct BorderCase {
+    Border style;
+    Qt::WindowType type;
+};
+
+TEST(FormBorderStyle, SingleAndToolWindowFixTheSizeAndDropTheMaximiseButton)
+{
+    const BorderCase cases[] = {{Border::Single, Qt::Window}, {Border::ToolWindow, Qt::Tool}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.style));
+        Form form;
+        form.resize(162, 281);
+        EXPECT_EQ(form.borderStyle(), Border::Sizeable);
+        EXPECT_NE(form.minimumSize(), form.maximumSize());
+        ASSERT_TRUE(form.setBorderStyle(c.style));
+        EXPECT_EQ(form.borderStyle(), c.style);
+        EXPECT_EQ(form.windowType(), c.type);
+        EXPECT_EQ(form.minimumSize(), QSize(162, 281));
+        EXPECT_EQ(form.maximumSize(), QSize(162, 281));
+        const Qt::WindowFlags flags = form.windowFlags();
+        EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+        EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+        EXPECT_TRUE(flags & Qt::WindowTitleHint);
+
+        // Shown, the window keeps that size against a resize; the program's setFixedSize still
+        // changes it.
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        EXPECT_EQ(form.windowType(), c.type) << "showing keeps the kind of window";
+        form.resize(700, 600);
+        EXPECT_EQ(form.size(), QSize(162, 281));
+        form.setFixedSize(500, 500);
+        EXPECT_EQ(form.size(), QSize(500, 500));
+    }
+}
+
+TEST(FormBorderStyle, ChangesOnlyWhileTheFormIsHidden)
+{
+    Form form;
+    form.resize(100, 80);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_FALSE(form.setBorderStyle(Border::Single));
+    EXPECT_EQ(form.borderStyle(), Border::Sizeable);
+    EXPECT_TRUE(form.isVisible()) << "new window flags would have hidden it";
+    form.hide();
+    EXPECT_TRUE(form.setBorderStyle(Border::Single));
+    EXPECT_TRUE(form.setBorderStyle(Border::Sizeable));
+    EXPECT_NE(form.minimumSize(), form.maximumSize()) << "resizable again";
+}
+
+TEST(FormPlacement, MoveFrameBeforeAndAfterTheFirstShow)
+{
+    // The frame, not the client area, goes where asked, before and after the first show. (Here
+    // the frame is known at once; a window manager tells it only later, which wm.sh tries.)
+    Form early;
+    early.resize(80, 60);
+    early.moveFrame(45, 43);
+    early.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&early));
+    Form late;
+    late.resize(80, 60);
+    late.show();
+    late.moveFrame(220, 40);
+    EXPECT_EQ(late.pos(), QPoint(220, 40)) << "at once, before the window system answers";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&late));
+    QTest::qWait(50);
+    EXPECT_EQ(early.frameGeometry().topLeft(), QPoint(45, 43));
+    EXPECT_EQ(late.frameGeometry().topLeft(), QPoint(220, 40));
+    EXPECT_EQ(late.size(), QSize(80, 60));
 }
 
 } // namespace

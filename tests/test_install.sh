@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary DESTDIR under the prefix /usr and checks what a desktop
 # needs: both binaries, the desktop entry and the AppStream metainfo (validated offline), the
-# icons, the man pages and the screenshot; then runs the installed renderer.
+# icons, the man pages, the copyright file and the changelog, the screenshot; then runs the
+# installed renderer, and removes it all again as `make uninstall` does.
 # Usage: test_install.sh CMAKE BUILD-DIR
 # In a cross build NT_RUN_PREFIX holds the user-mode emulator (qemu) that runs the installed
 # binaries, as a list of words.
@@ -55,7 +56,8 @@ render=$usr/bin/nonlinear-transform-render
 # --- Layout
 for f in "$desktop" "$metainfo" \
   "$usr/share/icons/hicolor/scalable/apps/$id.svg" \
-  "$usr/share/man/man1/nonlinear-transform.1" "$usr/share/man/man1/nonlinear-transform-render.1"; do
+  "$usr/share/man/man1/nonlinear-transform.1.gz" "$usr/share/man/man1/nonlinear-transform-render.1.gz" \
+  "$usr/share/doc/nonlinear-transform/copyright" "$usr/share/doc/nonlinear-transform/changelog.gz"; do
   [ -f "$f" ] || fail "not installed: ${f#"$root"}"
 done
 for b in nonlinear-transform nonlinear-transform-render; do
@@ -99,23 +101,40 @@ shot=$usr/share/nonlinear-transform/screenshots/example.png
 got=$(png_size "$shot")
 [ "$got" = "500 500" ] || fail "the screenshot ${shot#"$root"} is '${got:-no PNG}', not 500 x 500"
 
-# --- Man pages: clean roff, and the renderer's page covers every option its --help names.
-for page in "$usr"/share/man/man1/nonlinear-transform*.1; do
-  if ! out=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$page" 2>&1) || [ -n "$out" ]; then
+# --- Man pages: compressed as Debian wants them (gzip -9, no name, no time stamp), clean roff
+# of this version, and each page covers every option its program's --help names.
+for page in "$usr"/share/man/man1/nonlinear-transform*.1.gz; do
+  header=$(od -An -tx1 -N10 "$page" | tr -d ' \n')
+  # magic 1f8b, deflate 08, no flags 00, mtime 0, maximum compression 02
+  [ "${header:0:18}" = 1f8b08000000000002 ] || fail "${page#"$root"} is not gzip -9n output ($header)"
+  if ! out=$(zcat "$page" | LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z 2>&1) || [ -n "$out" ]; then
     fail "groff on ${page#"$root"}: $out"
   fi
+  zcat "$page" | grep -q '^\.TH .* "nonlinear-transform [0-9][0-9.]*"' || fail "${page#"$root"} names no version"
 done
-if help=$(${run[@]+"${run[@]}"} "$render" --help); then
-  # The option lines of --help start with two spaces; deeper lines only explain them.
-  options=$(grep -E '^ {1,4}--' <<<"$help" | grep -oE -- '--[a-z0-9]+' | sort -u)
-  [ -n "$options" ] || fail "the renderer's --help names no options"
-  for opt in $options; do
-    grep -q -- "\\\\-\\\\-${opt#--}\\b" "$usr/share/man/man1/nonlinear-transform-render.1" ||
-      fail "the renderer's man page does not describe $opt"
-  done
-else
-  fail "the installed renderer's --help failed"
-fi
+for program in nonlinear-transform nonlinear-transform-render; do
+  page=$usr/share/man/man1/$program.1.gz
+  if help=$(env -u DISPLAY -u WAYLAND_DISPLAY ${run[@]+"${run[@]}"} "$usr/bin/$program" --help); then
+    # The option lines of --help start with two spaces; deeper lines only explain them.
+    options=$(grep -E '^ {1,4}-' <<<"$help" | grep -oE -- '--[a-z0-9-]+' | sort -u)
+    [ -n "$options" ] || fail "$program --help names no options"
+    for opt in $options; do
+      # roff writes each hyphen of an option as \-
+      pattern=$(sed 's/-/\\\\-/g' <<<"$opt")
+      zcat "$page" | grep -q -- "$pattern\\b" || fail "the man page of $program does not describe $opt"
+    done
+  else
+    fail "the installed $program --help failed"
+  fi
+done
+
+# --- The changelog's newest entry is the installed version.
+version=$(${run[@]+"${run[@]}"} "$render" --version | sed -n 's/^nonlinear-transform-render //p')
+[ -n "$version" ] || fail "the installed renderer's --version names no version"
+zcat "$usr/share/doc/nonlinear-transform/changelog.gz" | head -n 1 | grep -qF "nonlinear-transform ($version) " ||
+  fail "the changelog does not start with version $version"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  "$usr/share/doc/nonlinear-transform/copyright" || fail "the copyright file is not machine-readable"
 
 # --- The installed renderer draws the default picture into a PNG, with no display around.
 if report=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ${run[@]+"${run[@]}"} "$render" --report --out "$tmp/out.png" 2>"$tmp/render.err"); then
@@ -126,8 +145,20 @@ else
   fail "the installed renderer failed: $(cat "$tmp/render.err")"
 fi
 
+# --- Uninstalling removes every installed file and the program's own folders, nothing else.
+if out=$(DESTDIR=$root bash "$(dirname "$0")/../tools/uninstall.sh" "$build/install_manifest.txt" 2>&1); then
+  left=$(find "$root" -type f)
+  [ -z "$left" ] || fail "uninstall left files behind: $left"
+  for d in "$usr/share/doc/nonlinear-transform" "$usr/share/nonlinear-transform"; do
+    [ ! -e "$d" ] || fail "uninstall left ${d#"$root"} behind"
+  done
+  [ -d "$usr/share/man/man1" ] || fail "uninstall removed the shared folder /usr/share/man/man1"
+else
+  fail "uninstall: $out"
+fi
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures install checks failed" >&2
   exit 1
 fi
-echo "install layout, desktop entry, metainfo, icons, man pages and installed renderer: all checks passed"
+echo "install layout, desktop entry, metainfo, icons, man pages, copyright, changelog, installed renderer and uninstall: all checks passed"

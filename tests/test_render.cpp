@@ -13,10 +13,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <bit>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -29,9 +31,20 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // The command line
 
-render::ParseResult parse(std::vector<std::string_view> args)
+render::ParseResult parse(const std::vector<std::string_view> &args)
 {
-    return render::parseArguments(args);
+    QStringList list;
+    for (std::string_view a : args)
+        list << QString::fromUtf8(a.data(), qsizetype(a.size()));
+    return render::parseArguments(list);
+}
+
+std::string joined(const std::vector<std::string_view> &args)
+{
+    std::string s;
+    for (std::string_view a : args)
+        s += "[" + std::string(a) + "]";
+    return s;
 }
 
 TEST(RenderOptions, ValuesAreTakenVerbatimInBothForms)
@@ -39,7 +52,7 @@ TEST(RenderOptions, ValuesAreTakenVerbatimInBothForms)
     struct Case {
         std::vector<std::string_view> args;
         std::size_t box; // index into kBoxOptions
-        std::string text;
+        const char *text;
     };
     const std::vector<Case> cases = {
         {{"--x1", "-2", "--out", "a.png"}, 6, "-2"},
@@ -50,24 +63,30 @@ TEST(RenderOptions, ValuesAreTakenVerbatimInBothForms)
         {{"--b2", "--out", "--out", "a.png"}, 3, "--out"},
         {{"--c1", "--help", "--out", "a.png"}, 4, "--help"},
         {{"--y2", "--report", "--out", "a.png"}, 9, "--report"},
+        {{"--x2", "-o", "-o", "a.png"}, 7, "-o"},
+        {{"--x2", "-", "-o", "a.png"}, 7, "-"},
+        {{"--x2", "--", "-o", "a.png"}, 7, "--"},
         // only the first '=' separates
         {{"--c2=1=2", "--out", "a.png"}, 5, "1=2"},
         {{"--y1", " 1,5 ", "--out", "a.png"}, 8, " 1,5 "},
+        {{"--y1", "\xc3\xa9", "--out", "a.png"}, 8, "\xc3\xa9"},
         // a later repetition wins
         {{"--x2", "3", "--x2", "4", "--out", "a.png"}, 7, "4"},
     };
     for (const Case &c : cases) {
         const render::ParseResult r = parse(c.args);
-        ASSERT_EQ(r.action, render::ParseResult::Action::Render) << r.error;
+        ASSERT_EQ(r.action, render::ParseResult::Action::Render) << r.error.toStdString();
         for (std::size_t i = 0; i < render::kBoxOptions.size(); ++i) {
             if (i == c.box) {
                 ASSERT_TRUE(r.options.texts[i].has_value()) << render::kBoxOptions[i];
-                EXPECT_EQ(*r.options.texts[i], c.text) << render::kBoxOptions[i];
+                EXPECT_EQ(*r.options.texts[i], QString::fromUtf8(c.text)) << render::kBoxOptions[i];
             } else {
                 EXPECT_FALSE(r.options.texts[i].has_value()) << render::kBoxOptions[i];
             }
         }
         EXPECT_FALSE(r.options.report);
+        EXPECT_FALSE(r.options.trueImage);
+        EXPECT_EQ(r.options.scale, 1);
         EXPECT_EQ(r.options.out, "a.png");
     }
 }
@@ -80,41 +99,79 @@ TEST(RenderOptions, EveryBoxHasItsOption)
         storage.push_back("text of " + std::string(name));
     }
     std::vector<std::string_view> args(storage.begin(), storage.end());
-    args.insert(args.end(), {"--report", "--out=p.ppm"});
+    args.insert(args.end(), {"--report", "--true-image", "--out=p.ppm"});
     const render::ParseResult r = parse(args);
-    ASSERT_EQ(r.action, render::ParseResult::Action::Render) << r.error;
+    ASSERT_EQ(r.action, render::ParseResult::Action::Render) << r.error.toStdString();
     for (std::size_t i = 0; i < render::kBoxOptions.size(); ++i)
-        EXPECT_EQ(r.options.texts[i], "text of " + std::string(render::kBoxOptions[i]));
+        EXPECT_EQ(r.options.texts[i], QString::fromStdString("text of " + std::string(render::kBoxOptions[i])));
     EXPECT_TRUE(r.options.report);
+    EXPECT_TRUE(r.options.trueImage);
     EXPECT_EQ(r.options.out, "p.ppm");
-    EXPECT_EQ(r.options.format, render::ImageFormat::Ppm);
+    EXPECT_STREQ(r.options.format, "PPM");
 }
 
-TEST(RenderOptions, FormatFollowsTheFileNamesExtension)
+TEST(RenderOptions, OutputFileFormatAndScale)
 {
-    using F = render::ImageFormat;
     struct Case {
-        std::string_view path;
-        std::optional<F> format;
+        std::vector<std::string_view> args;
+        const char *out;
+        const char *format;
+        int scale;
     };
     const std::vector<Case> cases = {
-        {"a.png", F::Png},       {"a.bmp", F::Bmp},         {"a.ppm", F::Ppm},
-        {"A.PNG", F::Png},       {"dir/a.Ppm", F::Ppm},     {"x.gif.bmp", F::Bmp},
-        {".png", F::Png},        {"dir.png/a.bmp", F::Bmp}, {"a.gif", std::nullopt},
-        {"a", std::nullopt},     {"a.", std::nullopt},      {"a.png.txt", std::nullopt},
-        {"dir.png/a", std::nullopt}, {"dir.png/", std::nullopt}, {"", std::nullopt},
-        {"a.pngx", std::nullopt},
+        // the type follows the file name's extension, in any letter case
+        {{"--out", "a.png"}, "a.png", "PNG", 1},
+        {{"--out", "a.bmp"}, "a.bmp", "BMP", 1},
+        {{"--out", "a.ppm"}, "a.ppm", "PPM", 1},
+        {{"--out", "A.PNG"}, "A.PNG", "PNG", 1},
+        {{"--out", "dir/a.Ppm"}, "dir/a.Ppm", "PPM", 1},
+        {{"--out", "x.gif.bmp"}, "x.gif.bmp", "BMP", 1},
+        {{"--out", "dir.png/a.bmp"}, "dir.png/a.bmp", "BMP", 1},
+        // three names for one option, in the usual forms
+        {{"-o", "b.png"}, "b.png", "PNG", 1},
+        {{"-ob.png"}, "b.png", "PNG", 1},
+        {{"--output", "b.bmp"}, "b.bmp", "BMP", 1},
+        {{"--output=b.bmp"}, "b.bmp", "BMP", 1},
+        {{"-o", "a.png", "--out", "c.ppm"}, "c.ppm", "PPM", 1},
+        // --format must agree with a file's extension, whatever its letter case
+        {{"--format", "bmp", "-o", "a.BMP"}, "a.BMP", "BMP", 1},
+        {{"--format=PNG", "-o", "a.png"}, "a.png", "PNG", 1},
+        // standard output: PNG unless --format says otherwise
+        {{"-o", "-"}, "-", "PNG", 1},
+        {{"-o-"}, "-", "PNG", 1},
+        {{"--out=-", "--format", "ppm"}, "-", "PPM", 1},
+        {{"-o", "-", "--format", "Bmp"}, "-", "BMP", 1},
+        // a whole number from 1 to 8
+        {{"--scale", "1", "-o", "a.png"}, "a.png", "PNG", 1},
+        {{"--scale=3", "-o", "a.png"}, "a.png", "PNG", 3},
+        {{"--scale", "8", "-o", "-"}, "-", "PNG", 8},
+        {{"--scale", "08", "-o", "a.png"}, "a.png", "PNG", 8},
+        {{"--scale", "2", "--scale", "5", "-o", "a.png"}, "a.png", "PNG", 5},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(render::formatOf(c.path), c.format) << c.path;
+    for (const Case &c : cases) {
+        const render::ParseResult r = parse(c.args);
+        ASSERT_EQ(r.action, render::ParseResult::Action::Render) << joined(c.args) << ": " << r.error.toStdString();
+        EXPECT_EQ(r.options.out, QString::fromUtf8(c.out)) << joined(c.args);
+        EXPECT_STREQ(r.options.format, c.format) << joined(c.args);
+        EXPECT_EQ(r.options.scale, c.scale) << joined(c.args);
+    }
 }
 
-TEST(RenderOptions, HelpWinsWhereverItIsAnOption)
+TEST(RenderOptions, HelpAndVersionComeAfterTheSyntaxAndBeforeTheRest)
 {
-    EXPECT_EQ(parse({"--help"}).action, render::ParseResult::Action::Help);
-    EXPECT_EQ(parse({"--x1", "1", "--help"}).action, render::ParseResult::Action::Help);
-    // without --out, and before a bad extension: help is asked before the line is complete
-    EXPECT_EQ(parse({"--help", "--out", "a.gif"}).action, render::ParseResult::Action::Help);
+    using A = render::ParseResult::Action;
+    EXPECT_EQ(parse({"--help"}).action, A::Help);
+    EXPECT_EQ(parse({"-h"}).action, A::Help);
+    EXPECT_EQ(parse({"--x1", "1", "--help"}).action, A::Help);
+    // without --out, and before a bad extension or scale: help is asked before the line is complete
+    EXPECT_EQ(parse({"--help", "--out", "a.gif"}).action, A::Help);
+    EXPECT_EQ(parse({"--scale", "0", "-h"}).action, A::Help);
+    EXPECT_EQ(parse({"--version"}).action, A::Version);
+    EXPECT_EQ(parse({"-v", "-o", "a.gif"}).action, A::Version);
+    EXPECT_EQ(parse({"--version", "--help"}).action, A::Help);
+    // a malformed line stays an error
+    EXPECT_EQ(parse({"--help", "--bogus"}).action, A::UsageError);
+    EXPECT_EQ(parse({"--version", "extra"}).action, A::UsageError);
 }
 
 TEST(RenderOptions, UsageErrors)
@@ -123,28 +180,52 @@ TEST(RenderOptions, UsageErrors)
         {},
         {"--x1", "1"},                      // no --out
         {"--out"},                          // missing value
+        {"-o"},
         {"--out", "a.png", "--x1"},         // missing value
         {"--z1", "1", "--out", "a.png"},    // unknown option
         {"--X1", "1", "--out", "a.png"},    // names are lower case
-        {"-x1", "1", "--out", "a.png"},     // one dash
+        {"-x1", "1", "--out", "a.png"},     // one dash: packed letters, and there is no -x
         {"--", "--out", "a.png"},
         {"--=1", "--out", "a.png"},
         {"picture.png"},                    // no positional arguments
         {"--out", "a.png", "extra"},
+        {"-", "-o", "a.png"},
+        {"--a1\nb", "1", "-o", "a.png"},    // the message still takes one line
         {"--report=yes", "--out", "a.png"}, // flags take no value
+        {"--true-image=1", "--out", "a.png"},
         {"--help=1"},
+        {"--version=1"},
         {"--out", "a.gif"},                 // bad extension
         {"--out", "a"},
+        {"--out", "a."},
+        {"--out", "a.png.txt"},
+        {"--out", "a.pngx"},
+        {"--out", "dir.png/a"},
+        {"--out", "dir.png/"},
         {"--out="},
+        {"--format", "gif", "-o", "-"},     // bad format
+        {"--format", "", "-o", "-"},
+        {"--format", "a.png", "-o", "-"},
+        {"--format", "png/", "-o", "-"},
+        {"--format", "bmp", "-o", "a.png"}, // format and extension disagree
+        {"--format", "png", "-o", "a"},
+        {"-o", "-", "--report"},            // both would go to standard output
+        {"--scale", "0", "-o", "a.png"},    // scale out of range or no whole number
+        {"--scale", "9", "-o", "a.png"},
+        {"--scale", "-1", "-o", "a.png"},
+        {"--scale", "+2", "-o", "a.png"},
+        {"--scale", " 2", "-o", "a.png"},
+        {"--scale", "2.0", "-o", "a.png"},
+        {"--scale", "", "-o", "a.png"},
+        {"--scale", "4294967298", "-o", "a.png"},
+        {"--scale", "٣", "-o", "a.png"},   // a digit, but not an ASCII one
+        {"--scale"},
     };
     for (const auto &args : cases) {
         const render::ParseResult r = parse(args);
-        std::string joined;
-        for (std::string_view a : args)
-            joined += "[" + std::string(a) + "]";
-        EXPECT_EQ(r.action, render::ParseResult::Action::UsageError) << joined;
-        EXPECT_FALSE(r.error.empty()) << joined;
-        EXPECT_EQ(r.error.find('\n'), std::string::npos) << joined;
+        EXPECT_EQ(r.action, render::ParseResult::Action::UsageError) << joined(args);
+        EXPECT_FALSE(r.error.isEmpty()) << joined(args);
+        EXPECT_FALSE(r.error.contains(u'\n')) << joined(args);
     }
 }
 
@@ -276,13 +357,15 @@ protected:
     QString path(const QString &name) const { return dir.filePath(name); }
 
     // Started without QProcess, which cannot fork under qemu-user (the arm64 suite runs there).
-    Outcome run(const QStringList &args)
+    // stdoutFile, when given, receives standard output instead of the pipe.
+    Outcome run(const QStringList &args, const QString &stdoutFile = QString())
     {
         support::ChildSpec spec;
         spec.program = NT_RENDERER;
         for (const QString &a : args)
             spec.args.push_back(a.toLocal8Bit().toStdString());
         spec.workingDirectory = QFile::encodeName(dir.path()).toStdString();
+        spec.stdoutFile = QFile::encodeName(stdoutFile).toStdString();
         // The renderer must choose the offscreen platform itself: the environment asks for a
         // display that is not there.
         spec.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
@@ -370,7 +453,7 @@ TEST_F(Renderer, FaultAfterTheTriangleKeepsWhatWasDrawn)
 {
     const Outcome r = run({"--a1", "-1", "--out", "f.png"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "Invalid floating point operation.\n");
+    EXPECT_EQ(r.err, "nonlinear-transform-render: Invalid floating point operation.\n");
     EXPECT_EQ(r.out, "");
     const QImage img = image("f.png");
     ASSERT_EQ(img.size(), QSize(500, 500));
@@ -386,7 +469,7 @@ TEST_F(Renderer, FaultInTheMappingLeavesTheBitmapWhite)
 {
     const Outcome r = run({"--x1", "5", "--x2", "5", "--out", "z.png"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "Floating point division by zero.\n");
+    EXPECT_EQ(r.err, "nonlinear-transform-render: Floating point division by zero.\n");
     const QImage img = image("z.png");
     ASSERT_EQ(img.size(), QSize(500, 500));
     EXPECT_EQ(colours(img), std::set<QRgb>{kWhite});
@@ -417,6 +500,10 @@ TEST_F(Renderer, UsageErrorsWriteNothing)
         {"--out", "blocker/u.png"},
         {"--out", "taken.png"},
         {"--out", "."},
+        {"-o", "-", "--report"},
+        {"--scale", "9", "-o", "u.png"},
+        {"--format", "bmp", "-o", "u.png"},
+        {"--format", "gif", "-o", "-"},
     };
     for (const QStringList &args : cases) {
         const Outcome r = run(args);
@@ -433,12 +520,126 @@ TEST_F(Renderer, UsageErrorsWriteNothing)
 
 TEST_F(Renderer, HelpPrintsUsageAndWritesNothing)
 {
-    const Outcome r = run({"--help", "--out", "h.png"});
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(r.out.startsWith("Usage: nonlinear-transform-render")) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains("--report"));
-    EXPECT_EQ(r.err, "");
+    for (const char *option : {"--help", "-h"}) {
+        const Outcome r = run({option, "--out", "h.png"});
+        EXPECT_EQ(r.exitCode, 0) << option;
+        EXPECT_TRUE(r.out.startsWith("Usage: nonlinear-transform-render")) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains("--report"));
+        EXPECT_TRUE(r.out.contains("--scale"));
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(entries().isEmpty());
+    }
+}
+
+TEST_F(Renderer, VersionPrintsNameAndVersion)
+{
+    for (const char *option : {"--version", "-v"}) {
+        const Outcome r = run({option, "--out", "v.png"});
+        EXPECT_EQ(r.exitCode, 0) << option;
+        EXPECT_EQ(r.out, "nonlinear-transform-render " NT_VERSION "\n");
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(entries().isEmpty());
+    }
+}
+
+TEST_F(Renderer, StandardOutputGetsThePictureInTheFormatAsked)
+{
+    const Outcome file = run({"--c1", "2.5", "-o", "p.png"});
+    ASSERT_EQ(file.exitCode, 0);
+    const QImage reference = image("p.png");
+    ASSERT_EQ(reference.size(), QSize(500, 500));
+
+    struct Case {
+        QStringList args;
+        const char *format;
+        QByteArray magic;
+    };
+    const std::vector<Case> cases = {
+        {{"-o", "-"}, "PNG", "\x89PNG\r\n\x1a\n"},
+        {{"--out=-", "--format", "png"}, "PNG", "\x89PNG\r\n\x1a\n"},
+        {{"--output", "-", "--format=bmp"}, "BMP", "BM"},
+        {{"-o-", "--format", "PPM"}, "PPM", "P6\n500 500\n255\n"},
+    };
+    for (const Case &c : cases) {
+        const std::string what = c.args.join(' ').toStdString();
+        const Outcome r = run(QStringList{"--c1", "2.5"} + c.args);
+        EXPECT_EQ(r.exitCode, 0) << what;
+        EXPECT_EQ(r.err, "") << what;
+        EXPECT_TRUE(r.out.startsWith(c.magic)) << what;
+        const QImage got = QImage::fromData(r.out, c.format).convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(got == reference) << what;
+        EXPECT_EQ(entries(), QStringList{"p.png"}) << what;
+    }
+
+    // A drawing that fails still sends its partial picture, and says why on standard error.
+    const Outcome failed = run({"--a1", "-1", "-o", "-"});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.err, "nonlinear-transform-render: Invalid floating point operation.\n");
+    EXPECT_EQ(QImage::fromData(failed.out, "PNG").size(), QSize(500, 500));
+}
+
+TEST_F(Renderer, FullStandardOutputIsAWriteError)
+{
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    const Outcome r = run({"-o", "-"}, "/dev/full");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "nonlinear-transform-render: cannot write to standard output\n");
+}
+
+TEST_F(Renderer, RefusesToWriteThePictureToATerminal)
+{
+    // script(1) gives the renderer a terminal as standard output and passes on its exit status.
+    const QString script = QStandardPaths::findExecutable("script");
+    if (script.isEmpty())
+        GTEST_SKIP() << "no script(1) to make a terminal";
+    support::ChildSpec spec;
+    spec.program = QFile::encodeName(script).toStdString();
+    spec.args = {"-qec", NT_RENDERER " -o -", "/dev/null"};
+    spec.workingDirectory = QFile::encodeName(dir.path()).toStdString();
+    const support::ChildOutcome c = support::runChild(spec);
+    ASSERT_TRUE(c.exited) << c.failure;
+    EXPECT_EQ(c.exitCode, 2);
+    const QByteArray shown = QByteArray::fromStdString(c.out);
+    EXPECT_TRUE(shown.contains("nonlinear-transform-render: standard output is a terminal")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("PNG"));
     EXPECT_TRUE(entries().isEmpty());
+}
+
+TEST_F(Renderer, ScaleMakesEachPixelAnExactBlock)
+{
+    // A fault after the axes and the triangle: the partial picture is enlarged too.
+    for (const QStringList &inputs : {QStringList{"--c2", "3.25"}, QStringList{"--a1", "-1"}}) {
+        const std::string what = inputs.join(' ').toStdString();
+        const Outcome one = run(inputs + QStringList{"-o", "one.png"});
+        const Outcome three = run(inputs + QStringList{"--scale", "3", "-o", "three.bmp"});
+        EXPECT_EQ(three.exitCode, one.exitCode) << what;
+        EXPECT_EQ(three.err, one.err) << what;
+        const QImage small = image("one.png");
+        const QImage big = image("three.bmp");
+        ASSERT_EQ(small.size(), QSize(500, 500)) << what;
+        ASSERT_EQ(big.size(), QSize(1500, 1500)) << what;
+        int wrong = 0;
+        for (int y = 0; y < big.height(); ++y)
+            for (int x = 0; x < big.width(); ++x)
+                wrong += big.pixel(x, y) != small.pixel(x / 3, y / 3);
+        EXPECT_EQ(wrong, 0) << what;
+    }
+    const Outcome eight = run({"--scale=8", "-o", "-", "--format", "ppm"});
+    EXPECT_EQ(eight.exitCode, 0);
+    EXPECT_TRUE(eight.out.startsWith("P6\n4000 4000\n255\n"));
+    EXPECT_EQ(eight.out.size(), qsizetype(std::strlen("P6\n4000 4000\n255\n")) + 4000 * 4000 * 3);
+}
+
+TEST_F(Renderer, TrueImageIsAcceptedAndKeepsTheFields)
+{
+    const Outcome plain = run({"--report", "-o", "plain.png"});
+    const Outcome curved = run({"--true-image", "--report", "-o", "curved.png"});
+    EXPECT_EQ(curved.exitCode, 0);
+    EXPECT_EQ(curved.err, "");
+    // The switch changes how the sides are drawn, not what the drawing window stores.
+    EXPECT_EQ(curved.out, plain.out);
+    EXPECT_EQ(image("curved.png").size(), QSize(500, 500));
 }
 
 TEST_F(Renderer, ReportOfTheDefaults)
@@ -491,7 +692,7 @@ TEST_F(Renderer, ReportOfAFailedDrawingKeepsTheFieldsStoredBeforeTheFault)
 {
     const Outcome r = run({"--x1", "5", "--x2=5", "--report", "--out", "z.bmp"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "Floating point division by zero.\n");
+    EXPECT_EQ(r.err, "nonlinear-transform-render: Floating point division by zero.\n");
     const QJsonObject o = json(r);
     EXPECT_EQ(o.value("error").toString(), "Floating point division by zero.");
     EXPECT_EQ(o.value("x1").toString(), "5");

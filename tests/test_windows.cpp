@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -20,6 +21,8 @@
 #include <QTimer>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <tuple>
 
 using platform::Application;
 
@@ -267,6 +270,106 @@ TEST_F(WindowsTest, EditBoxTakesATextBeyondThirtyTwoThousandCharactersWhole)
     QTest::keyClicks(edit, "-1.5");
     EXPECT_EQ(edit->text().size(), 40001);
     EXPECT_EQ(edit->text(), pasted + QStringLiteral("-1.5"));
+}
+
+// ---- frames, sizes and ownership --------------------------------------------------------------
+
+TEST_F(WindowsTest, NeitherWindowCanBeResizedOrMaximised)
+{
+    using Border = platform::Form::BorderStyle;
+    const std::tuple<const char *, platform::Form *, QSize, Border> windows[] = {
+        {"drawing window", Draw2D, QSize(500, 500), Border::Single},
+        {"control panel", Control_Panel, QSize(162, 281), Border::ToolWindow},
+    };
+    for (const auto &[what, form, size, border] : windows) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(form->borderStyle(), border);
+        EXPECT_EQ(form->size(), size);
+        EXPECT_EQ(form->minimumSize(), size);
+        EXPECT_EQ(form->maximumSize(), size);
+        EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+        form->resize(size * 2);
+        EXPECT_EQ(form->size(), size);
+    }
+}
+
+TEST_F(WindowsTest, ThePanelIsAToolWindowOfTheProgramAndStillJustAForm)
+{
+    // A tool window: the window manager keeps it above the picture, without a taskbar entry.
+    EXPECT_EQ(Control_Panel->windowType(), Qt::Tool);
+    EXPECT_EQ(Draw2D->windowType(), Qt::Window);
+    // Owned by the application, not by the drawing window: destroying one leaves the other.
+    EXPECT_EQ(Control_Panel->parentWidget(), nullptr);
+    EXPECT_EQ(Draw2D->parentWidget(), nullptr);
+    EXPECT_EQ(app()->mainForm(), Draw2D);
+}
+
+TEST_F(WindowsTest, MinimisingThePanelLeavesTheDrawingWindowAndBringingItBackBringsBoth)
+{
+    Control_Panel->showMinimized();
+    EXPECT_TRUE(Control_Panel->isMinimized());
+    EXPECT_FALSE(Draw2D->isMinimized());
+    Control_Panel->showNormal();
+
+    Draw2D->showMinimized();
+    EXPECT_TRUE(Control_Panel->isMinimized());
+    Control_Panel->showNormal();
+    EXPECT_FALSE(Draw2D->isMinimized());
+    EXPECT_FALSE(Control_Panel->isMinimized());
+}
+
+// The program's own error box, opened by a failing Draw: found while open, looked at, closed.
+TEST_F(WindowsTest, TheErrorBoxBelongsToTheDrawingWindowAndIsCentredOverIt)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Draw2D));
+    app()->setErrorReporter(std::make_unique<platform::MessageBoxReporter>());
+    struct {
+        bool found = false;
+        QWidget *parent = nullptr;
+        Qt::WindowModality modality = Qt::NonModal;
+        Qt::WindowFlags flags;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString caption, text;
+        QPoint centre, drawCentre;
+    } seen;
+    QTimer poll;
+    int polls = 0;
+    QObject::connect(&poll, &QTimer::timeout, app(), [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || !QTest::qWaitForWindowExposed(box, 0)) {
+            if (++polls > 500)
+                QCoreApplication::exit(1); // never shown: end the box's loop, whatever it is
+            return;
+        }
+        poll.stop();
+        seen.found = true;
+        seen.parent = box->parentWidget();
+        seen.modality = box->windowModality();
+        seen.flags = box->windowFlags();
+        seen.icon = box->icon();
+        seen.caption = box->windowTitle();
+        seen.text = box->text();
+        seen.centre = box->geometry().center();
+        seen.drawCentre = Draw2D->geometry().center();
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start(10);
+    Control_Panel->EditA1->setText(QStringLiteral("-1"));
+    QTest::mouseClick(Control_Panel->Start_Button, Qt::LeftButton);
+    widgettest::installRecorder();
+
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.parent, Draw2D);
+    EXPECT_EQ(seen.modality, Qt::ApplicationModal);
+    EXPECT_FALSE(seen.flags & Qt::WindowMinimizeButtonHint) << "never minimised alone";
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.caption, app()->title());
+    EXPECT_EQ(seen.text, QStringLiteral("Invalid floating point operation."));
+    EXPECT_LE((seen.centre - seen.drawCentre).manhattanLength(), 1)
+        << "box centre " << seen.centre.x() << "," << seen.centre.y() << ", drawing window's "
+        << seen.drawCentre.x() << "," << seen.drawCentre.y();
+    EXPECT_FALSE(app()->terminated());
 }
 
 // ---- how the program ends --------------------------------------------------------------------

@@ -2,6 +2,7 @@
 # Installs the Debian packages listed in the given files that are not installed yet.
 # A name may carry an architecture (qt6-base-dev:arm64); a foreign one is added to dpkg first.
 # Runs apt-get as root, or through sudo otherwise; does nothing when all are present.
+# Usage: install-deps.sh PACKAGE-LIST...
 set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: install-deps.sh PACKAGE-LIST..." >&2; exit 2; }
 native=$(dpkg --print-architecture)

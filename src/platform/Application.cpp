@@ -3,20 +3,61 @@
 #include "Application.h"
 
 #include "Fonts.h"
+#include "WindowManagerHints.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScreen>
+#include <QShowEvent>
 #include <QVariant>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <exception>
 
 namespace platform {
 
+namespace {
+
+// The error box, its client area centred over its owner's. Qt's own centring subtracts a guess
+// of the frame from a position that then places the client area, not the frame: the box would
+// stand a title bar's height too high (or 40 pixels, with no window manager at all).
+class ErrorBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        QWidget *owner = parentWidget();
+        if (event->spontaneous() || !owner)
+            return;
+        owner = owner->window();
+        QRect client(owner->geometry().center() - rect().center(), size());
+        // Kept on the screen, frame included as far as the owner's frame tells its size.
+        if (const QScreen *screen = owner->screen()) {
+            const QRect free = screen->availableGeometry();
+            const QPoint offset = owner->geometry().topLeft() - owner->pos();
+            client.moveRight(std::min(client.right(), free.right()));
+            client.moveBottom(std::min(client.bottom(), free.bottom()));
+            client.moveLeft(std::max(client.left(), free.left() + offset.x()));
+            client.moveTop(std::max(client.top(), free.top() + offset.y()));
+        }
+        // The client area, whatever the platform knows of the frame yet.
+        setGeometry(client);
+    }
+};
+
+} // namespace
+
 void MessageBoxReporter::report(const QString &caption, const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    // The box belongs to the main form: centred over it, kept above it, and minimised only
+    // together with it, never alone where nothing would bring it back.
+    Application *app = Application::instance();
+    ErrorBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, app ? app->mainForm() : nullptr);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
@@ -24,6 +65,46 @@ void MessageBoxReporter::report(const QString &caption, const QString &text)
 // ---------------------------------------------------------------------------------------------
 
 Form::Form(QWidget *parent) : QWidget(parent) {}
+
+void Form::moveFrame(int x, int y)
+{
+    // move() on a window already shown places the client area by the frame it knows of, and
+    // right after the first show it knows none: the client area would land where the frame
+    // belongs. Asking for the frame position as well lets the window manager do the sum; move()
+    // first keeps pos() right at once, before the window system has answered.
+    move(x, y);
+    if (QWindow *window = windowHandle())
+        window->setFramePosition(QPoint(x, y));
+}
+
+bool Form::setBorderStyle(BorderStyle style)
+{
+    // A shown window would be hidden by new window flags.
+    if (isVisible())
+        return false;
+    borderStyle_ = style;
+    if (style == BorderStyle::Sizeable) {
+        setWindowFlags(Qt::Window);
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        return true;
+    }
+    // Naming the buttons leaves out the ones not named: here the maximise button.
+    const Qt::WindowFlags buttons =
+        Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+    setWindowFlags((style == BorderStyle::ToolWindow ? Qt::Tool : Qt::Window) | buttons);
+    setFixedSize(size());
+    return true;
+}
+
+void Form::setVisible(bool visible)
+{
+    const bool wasVisible = isVisible();
+    QWidget::setVisible(visible);
+    // Qt writes its own owner into the window's hints each time it shows the window.
+    if (visible && !wasVisible && borderStyle_ == BorderStyle::ToolWindow)
+        markAsGroupTool(this);
+}
 
 void Form::closeEvent(QCloseEvent *event)
 {
@@ -40,10 +121,17 @@ void Form::changeEvent(QEvent *event)
     if (event->type() != QEvent::WindowStateChange)
         return;
     Application *app = Application::instance();
-    if (!app || app->mainForm() != this)
+    if (!app)
         return;
     const bool was = static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized;
     const bool now = isMinimized();
+    if (app->mainForm() != this) {
+        // A window manager may bring back a tool window alone (from the taskbar, Alt+Tab or a
+        // pager), leaving the picture it works on minimised.
+        if (was && !now)
+            app->restoreMain();
+        return;
+    }
     if (now && !was)
         app->minimizeOthers();
     else if (was && !now)
@@ -203,6 +291,12 @@ void Application::restoreOthers()
         if (form && form->isMinimized())
             form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
     }
+}
+
+void Application::restoreMain()
+{
+    if (mainForm_ && mainForm_->isVisible() && mainForm_->isMinimized())
+        mainForm_->setWindowState(mainForm_->windowState() & ~Qt::WindowMinimized);
 }
 
 } // namespace platform

@@ -20,7 +20,8 @@ public:
 };
 
 // The program's own reporter: a modal box with the stop icon and one OK button; every other
-// window of the program is disabled while it is open.
+// window of the program is disabled while it is open. The box belongs to the main form (its
+// parent, when there is one) and is centred over it.
 class MessageBoxReporter : public ErrorReporter {
 public:
     void report(const QString &caption, const QString &text) override;
@@ -45,7 +46,8 @@ private:
 };
 
 // A top-level window built from a form description. Closing the application's main form ends
-// the program; closing any other form only hides it. Minimising the main form minimises all.
+// the program; closing any other form only hides it. Minimising the main form minimises all;
+// bringing any form back from minimised brings the main form back too.
 class Form : public QWidget {
     Q_OBJECT
 public:
@@ -54,9 +56,34 @@ public:
     // The creation handler (OnCreate), run by Application::createForm inside the creation.
     std::function<void()> OnCreate;
 
+    enum class BorderStyle {
+        Sizeable,   // what Qt gives a window: resizable, with a maximise button
+        Single,     // a fixed size: no maximise button, and minimum = maximum size in the hints
+        ToolWindow, // Single, and a tool of the application: above its other windows, without a
+                    // taskbar entry of its own, minimised on its own (markAsGroupTool)
+    };
+    // Sets the kind of frame; only while the window is hidden (when shown it does nothing and
+    // returns false). Single and ToolWindow fix the size the window has now; the
+    // program changes it with setFixedSize. Example: form->resize(162, 281);
+    // form->setBorderStyle(BorderStyle::Single) -> minimumSize() == maximumSize() == 162 x 281.
+    bool setBorderStyle(BorderStyle style);
+    BorderStyle borderStyle() const { return borderStyle_; }
+
+    // Puts the outer frame's top-left corner (title bar and borders included) at (x, y) on the
+    // screen, whether the window is shown yet or not; without a window manager the frame is the
+    // client area. Example: under openbox, whose frame reaches 1 pixel left of the client area
+    // and 20 above it, moveFrame(220, 40) leaves the client area at 221, 60.
+    void moveFrame(int x, int y);
+
+    // Showing a ToolWindow also tells the window manager whose tool it is (markAsGroupTool).
+    void setVisible(bool visible) override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+
+private:
+    BorderStyle borderStyle_ = BorderStyle::Sizeable;
 };
 
 // Gives the widget and each of its descendants that carries the dynamic property "fontHeight"
@@ -127,6 +154,8 @@ private:
     // The main form was minimised or restored: the other visible forms follow it.
     void minimizeOthers();
     void restoreOthers();
+    // Another form came back from minimised: so does the main form.
+    void restoreMain();
 
     QString title_;
     Form *mainForm_ = nullptr;

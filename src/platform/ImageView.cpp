@@ -1,9 +1,12 @@
-// The image control: shows its picture's bitmap 1:1 at its top-left corner and repaints when
+// The image control: shows its picture's bitmap at its top-left corner, each pixel a whole block
+// of screen pixels and repaints when
 // the bitmap's canvas marks it.
 #include "ImageView.h"
 
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <cmath>
 
 namespace platform {
 
@@ -47,14 +50,26 @@ void ImageView::fitToBitmap()
         resize(bitmap_.width(), bitmap_.height());
 }
 
-void ImageView::paintEvent(QPaintEvent *event)
+int ImageView::wholeFactor(qreal devicePixelRatio)
+{
+    // A ratio computed as 2 may arrive as 1.9999999; it still means 2.
+    const qreal f = std::floor(devicePixelRatio + 1e-6);
+    return f < 1 ? 1 : f > 64 ? 64 : int(f);
+}
+
+void ImageView::paintEvent(QPaintEvent *)
 {
     const QImage &image = bitmap_.image();
-    const QRect dirty = event->rect() & image.rect();
-    if (dirty.isEmpty())
+    if (image.isNull())
         return;
     QPainter painter(this);
-    painter.drawImage(dirty, image, dirty);
+    // One bitmap pixel is a whole block of screen pixels, never a fractional one: at a ratio of
+    // 1.5 it is one screen pixel, at 2 or 2.5 a 2 x 2 block. The painter then draws 1:1 or
+    // doubles, tripling ... by nearest neighbour; the paint event's region clips the rest.
+    const qreal ratio = devicePixelRatioF();
+    const qreal scale = wholeFactor(ratio) / ratio;
+    painter.scale(scale, scale);
+    painter.drawImage(QPointF(0, 0), image);
 }
 
 } // namespace platform

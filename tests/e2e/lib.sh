@@ -49,7 +49,7 @@ wait_until() {
 require_tools() {
   local tool
   for tool in "$@"; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (see deps/debian-packages.txt)"
+    command -v "$tool" >/dev/null || fail "$tool is not installed (make deps-test installs it; see deps/test-packages.txt)"
   done
 }
 

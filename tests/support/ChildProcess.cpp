@@ -66,7 +66,8 @@ ChildOutcome runChild(const ChildSpec &spec)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const std::string &stdoutPath = spec.stdoutFile.empty() ? outPath : spec.stdoutFile;
+    posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (!spec.workingDirectory.empty())
         posix_spawn_file_actions_addchdir_np(&actions, spec.workingDirectory.c_str());
@@ -85,7 +86,8 @@ ChildOutcome runChild(const ChildSpec &spec)
             r.exitCode = WEXITSTATUS(status);
         else
             r.failure = spec.program + " did not finish normally: wait status " + std::to_string(status);
-        r.out = contents(outPath);
+        if (spec.stdoutFile.empty())
+            r.out = contents(outPath);
         r.err = contents(errPath);
     }
     unlink(outPath.c_str());

@@ -21,6 +21,7 @@ struct ChildSpec {
     std::string workingDirectory;        // empty: the test's own
     std::vector<std::string> unset;      // names removed from the test's environment
     std::vector<std::string> set;        // NAME=VALUE entries added after the removals
+    std::string stdoutFile;              // when given, receives standard output (out stays empty)
 };
 
 // Runs the child with standard input from /dev/null and waits for it without a time limit (the

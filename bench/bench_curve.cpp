@@ -1,0 +1,54 @@
+// The Draw action with and without the true image of the sides: the default picture, and
+// windows zoomed so far in that the curves are hundreds of millions of pixels long, around the
+// default triangle and around a triangle whose image lies near 10^150.
+#include "ControlPanel.h"
+#include "Graph2d_2005.h"
+#include "Application.h"
+
+#include <QLineEdit>
+#include <QString>
+#include <array>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+TControl_Panel &panel()
+{
+    if (!Control_Panel)
+        Control_Panel = platform::Application::instance()->createForm<TControl_Panel>();
+    return *Control_Panel;
+}
+
+// The texts of the ten boxes, A1 to Y2.
+using Inputs = std::array<const char *, 10>;
+
+const Inputs kDefaults{"0", "0", "4", "1", "1", "4", "-2", "17", "-1.5", "6"};
+// 10^-5 wide around F(2, 0.5) = (6 - sqrt(2), sqrt(2)), the image of the middle of AB: every
+// vertex's image some 10^8 pixels away.
+const Inputs kDefaultZoomed{"0", "0", "4", "1", "1", "4", "4.585781", "4.585791", "1.414208", "1.414218"};
+// A = (10^75, 0), B = (2*10^75, 10^75), C = (10^75, 2*10^75): the image of the middle of AB is
+// (2.25, 0.75) * 10^150; the window is 10^144 wide around it.
+const Inputs kFar{"1e75", "0", "2e75", "1e75", "1e75", "2e75", "2.2499995e150", "2.2500005e150", "7.499995e149", "7.500005e149"};
+
+void BM_Draw(benchmark::State &state, const Inputs &inputs, bool trueImage)
+{
+    TControl_Panel &p = panel();
+    const auto boxes = p.editBoxes();
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        boxes[i]->setText(QString::fromLatin1(inputs[i]));
+    Draw2D->TrueImage = trueImage;
+    // Not guarded: a fault would end the benchmark rather than pass for a fast picture.
+    for (auto _ : state)
+        p.Triangle(nullptr);
+    Draw2D->TrueImage = false;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        boxes[i]->setText(QString::fromLatin1(kDefaults[i]));
+}
+BENCHMARK_CAPTURE(BM_Draw, defaults, kDefaults, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Draw, defaults_true_image, kDefaults, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Draw, zoomed, kDefaultZoomed, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Draw, zoomed_true_image, kDefaultZoomed, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Draw, near_1e150, kFar, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Draw, near_1e150_true_image, kFar, true)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,608 @@
+// The true image of the sides: the bounds of a piece against the exact curve, the traced chords
+// against a dense exact sampling on a table of windows, and the orange pixels of the real Draw
+// action. The exact curve is sampled with the x87 unit's 64-bit mantissa, independent of the
+// program's own arithmetic and of its bounds.
+#include "support/WidgetTest.h"
+
+#include "ControlPanel.h"
+#include "Graph2d_2005.h"
+#include "Application.h"
+#include "Bitmap.h"
+#include "Extended.h"
+#include "ImageView.h"
+#include "TrueImage.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <random>
+#include <unordered_map>
+#include <vector>
+
+using platform::Application;
+using platform::Color;
+using platform::rgb;
+
+namespace {
+
+#if LDBL_MANT_DIG >= 64
+constexpr bool kHaveReference = true;
+#else
+constexpr bool kHaveReference = false;
+#endif
+using Real = long double;
+
+const Color kOrange = rgb(255, 128, 0);
+
+struct Vec {
+    Real x = 0, y = 0;
+};
+
+Real distance(Vec a, Vec b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+Real distanceToSegment(Vec p, Vec a, Vec b)
+{
+    const Real dx = b.x - a.x, dy = b.y - a.y;
+    const Real len2 = dx * dx + dy * dy;
+    Real s = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
+    s = std::clamp<Real>(s, 0, 1);
+    return distance(p, {a.x + s * dx, a.y + s * dy});
+}
+
+// The exact image of the side P + t(Q - P) in pixels, unrounded.
+struct ExactSide {
+    curve::Point P, Q;
+    curve::Mapping m;
+
+    Vec at(Real t) const
+    {
+        const Real x = std::max<Real>(P.x + t * (Real(Q.x) - P.x), 0);
+        const Real y = std::max<Real>(P.y + t * (Real(Q.y) - P.y), 0);
+        const Real fx = x * x - 2 * std::sqrt(y) + 2;
+        const Real fy = std::sqrt(x) + x * y - 1;
+        return {m.kx * fx + m.qx, m.qy - m.ky * fy};
+    }
+};
+
+bool near(Vec p, const curve::Mapping &m, Real margin)
+{
+    return p.x >= -margin && p.y >= -margin && p.x <= m.width - 1 + margin && p.y <= m.height - 1 + margin;
+}
+
+// Points of the exact curve no further apart than `spacing` pixels wherever the curve comes
+// near the bitmap: uniform steps, each split while its ends are far apart and the piece, grown
+// by its own length, could come near.
+std::vector<Vec> sampleHalf(const ExactSide &side, Real spacing)
+{
+    std::vector<Vec> points;
+    const curve::Mapping &m = side.m;
+    struct Job {
+        Real a, b;
+        Vec pa, pb;
+        int depth;
+    };
+    std::vector<Job> jobs;
+    const int steps = 2048;
+    for (int i = steps - 1; i >= 0; --i) {
+        const Real a = Real(i) / steps / 2, b = Real(i + 1) / steps / 2;
+        jobs.push_back({a, b, side.at(a), side.at(b), 0});
+    }
+    while (!jobs.empty()) {
+        const Job j = jobs.back();
+        jobs.pop_back();
+        const Real len = distance(j.pa, j.pb);
+        const Vec lo{std::min(j.pa.x, j.pb.x) - len, std::min(j.pa.y, j.pb.y) - len};
+        const Vec hi{std::max(j.pa.x, j.pb.x) + len, std::max(j.pa.y, j.pb.y) + len};
+        const bool couldBeNear = hi.x >= -5 && hi.y >= -5 && lo.x <= m.width + 5 && lo.y <= m.height + 5;
+        if (!couldBeNear)
+            continue;
+        if (len > spacing && j.depth < 600) {
+            const Real t = (j.a + j.b) / 2;
+            const Vec pt = side.at(t);
+            jobs.push_back({t, j.b, pt, j.pb, j.depth + 1});
+            jobs.push_back({j.a, t, j.pa, pt, j.depth + 1});
+            continue;
+        }
+        if (near(j.pa, m, 5))
+            points.push_back(j.pa);
+        if (near(j.pb, m, 5))
+            points.push_back(j.pb);
+    }
+    return points;
+}
+
+// Points of the exact curve no further apart than `spacing` pixels wherever the curve comes
+// near the bitmap: uniform steps, each split while its ends are far apart and the piece, grown
+// by its own length, could come near. Each half is sampled from its own end, where the
+// parameter is finest.
+std::vector<Vec> sampleExact(const ExactSide &side, Real spacing)
+{
+    std::vector<Vec> points = sampleHalf(side, spacing);
+    const std::vector<Vec> other = sampleHalf({side.Q, side.P, side.m}, spacing);
+    points.insert(points.end(), other.begin(), other.end());
+    return points;
+}
+
+// Points bucketed by pixel, for nearest-point questions over a few pixels.
+class PointGrid {
+public:
+    explicit PointGrid(const std::vector<Vec> &points)
+    {
+        for (const Vec &p : points)
+            cells_[key(cell(p.x), cell(p.y))].push_back(p);
+    }
+    // The distance to the nearest point, or a large value when none is within `reach`.
+    Real nearest(Vec p, Real reach) const
+    {
+        Real best = 1e30L;
+        const long r = long(std::ceil(reach / kCell));
+        const long cx = cell(p.x), cy = cell(p.y);
+        for (long i = cx - r; i <= cx + r; ++i)
+            for (long j = cy - r; j <= cy + r; ++j) {
+                const auto it = cells_.find(key(i, j));
+                if (it == cells_.end())
+                    continue;
+                for (const Vec &q : it->second)
+                    best = std::min(best, distance(p, q));
+            }
+        return best;
+    }
+
+private:
+    static constexpr Real kCell = 2;
+    static long cell(Real v) { return long(std::floor(v / kCell)); }
+    static long long key(long i, long j) { return (static_cast<long long>(i) << 32) ^ (j & 0xffffffffLL); }
+    std::unordered_map<long long, std::vector<Vec>> cells_;
+};
+
+// The pen moves of one traced side.
+struct Recorder {
+    std::vector<std::vector<curve::Pixel>> runs;
+    std::vector<curve::Pixel> dots;
+    void moveTo(curve::Pixel p) { runs.push_back({p}); }
+    void lineTo(curve::Pixel p) { runs.back().push_back(p); }
+    void dot(curve::Pixel p) { dots.push_back(p); }
+};
+
+Vec vec(curve::Pixel p)
+{
+    return {Real(p.x), Real(p.y)};
+}
+
+struct Window {
+    const char *name;
+    curve::Point A, B, C;
+    double x1, x2, y1, y2;
+};
+
+void PrintTo(const Window &w, std::ostream *os)
+{
+    *os << w.name;
+}
+
+// Triangles in the domain and windows onto their images.
+const Window kWindows[] = {
+    {"default", {0, 0}, {4, 1}, {1, 4}, -2, 17, -1.5, 6},
+    // 10^-5 wide around F(2, 0.5), the image of the middle of AB; around (0, 2), where the
+    // image of AC leaves its vertex FA with a vertical tangent; near FA itself, where two
+    // square roots start at 0.
+    {"zoomed in on the middle of AB", {0, 0}, {4, 1}, {1, 4}, 4.585781, 4.585791, 1.414208, 1.414218},
+    {"zoomed in near FA", {0, 0}, {4, 1}, {1, 4}, 1.99999, 2.00001, -1.00001, -0.99999},
+    {"zoomed in on the turn of AB", {0, 0}, {4, 1}, {1, 4}, 1.9, 2.1, -0.9, -0.7},
+    // Most of the curves outside the bitmap, above, below and to the right.
+    {"partly off the bitmap", {0, 0}, {4, 1}, {1, 4}, 5, 12, -0.5, 2.5},
+    {"curves cross the bitmap edge", {0, 0}, {4, 1}, {1, 4}, -1, 3, 2, 6},
+    // Images near 10^150, the window 10^144 wide on the middle of AB's image.
+    {"near 1e150", {1e75, 0}, {2e75, 1e75}, {1e75, 2e75}, 2.2499995e150, 2.2500005e150, 7.499995e149, 7.500005e149},
+    {"near 1e150, whole", {1e75, 0}, {2e75, 1e75}, {1e75, 2e75}, 0, 5e150, -1e150, 3e150},
+    // A triangle a thousandth wide around (1, 1), whose image is (1, 1): its image a few pixels
+    // across, and 50 pixels across when zoomed in; one of a billionth, within a pixel.
+    {"tiny triangle", {1, 1}, {1.001, 1}, {1, 1.001}, -2, 17, -1.5, 6},
+    {"tiny triangle zoomed", {1, 1}, {1.001, 1}, {1, 1.001}, 0.99, 1.01, 0.99, 1.01},
+    {"triangle below a pixel", {2, 1}, {2 + 1e-9, 1}, {2, 1 + 1e-9}, -2, 17, -1.5, 6},
+    // Degenerate sides: A = B, and all three vertices on one point.
+    {"degenerate side", {1, 1}, {1, 1}, {3, 2}, -2, 17, -1.5, 6},
+    {"one point", {3, 2}, {3, 2}, {3, 2}, -2, 17, -1.5, 6},
+    // Sides on the edges of the domain, where a square root is 0 all along.
+    {"sides on the axes", {0, 0}, {3, 0}, {0, 3}, -8, 12, -4, 6},
+    // A side whose middle leaves the 64-bit range: x*y about 2.5e461 halfway from A to B.
+    {"middle beyond the 64-bit range", {1e154, 1e-10}, {1e-10, 1e308}, {1e-10, 1e-10}, -1e308, 1e308, -1e308, 1e308},
+};
+
+class TrueImageGeometry : public ::testing::TestWithParam<Window> {
+protected:
+    void SetUp() override
+    {
+        widgettest::clearErrorBoxes();
+        Control_Panel = Application::instance()->createForm<TControl_Panel>();
+        ASSERT_NE(Draw2D, nullptr);
+    }
+    void TearDown() override
+    {
+        Application::instance()->destroyForms();
+        Control_Panel = nullptr;
+        Draw2D = nullptr;
+        widgettest::clearErrorBoxes();
+    }
+};
+
+std::string nameOf(const ::testing::TestParamInfo<Window> &info)
+{
+    std::string s;
+    for (const char *c = info.param.name; *c; ++c)
+        s += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return s;
+}
+
+// Every sampled exact point on the bitmap lies within a pixel of the chords (their ends are
+// rounded to pixels: within half a pixel each way, and a quarter of chord tolerance), and every
+// point of the chords on the bitmap within a pixel of the exact curve; the sampling adds its own
+// half spacing. The work stays within a few thousand images of points.
+TEST_P(TrueImageGeometry, ChordsFollowTheExactCurve)
+{
+    if (!kHaveReference)
+        GTEST_SKIP() << "needs a 64-bit mantissa for the reference";
+    const Window &w = GetParam();
+    TDraw2D &d = *Draw2D;
+    d.SetWindow(w.x1, w.x2, w.y1, w.y2);
+    const curve::Mapping m{d.kx, d.qx, d.ky, d.qy, d.Image1->width(), d.Image1->height()};
+    constexpr Real spacing = 0.05L;
+    constexpr Real tolerance = 1 + spacing;
+
+    const std::pair<curve::Point, curve::Point> sides[] = {{w.A, w.B}, {w.B, w.C}, {w.A, w.C}};
+    for (const auto &[P, Q] : sides) {
+        SCOPED_TRACE(testing::Message() << "side (" << P.x << ", " << P.y << ") - (" << Q.x << ", " << Q.y << ")");
+        int images = 0;
+        Recorder rec;
+        curve::traceImageOfSide(
+            P, Q, m,
+            [&](curve::Point p) {
+                ++images;
+                return d.ImagePixel(TPoint2D{p.x, p.y, 0});
+            },
+            rec);
+        EXPECT_LE(images, 5000);
+
+        const ExactSide exact{P, Q, m};
+        std::vector<Vec> reference = sampleExact(exact, spacing);
+        if (P == Q)
+            reference = {exact.at(0)};
+        const PointGrid grid(reference);
+
+        // The chords as segments, and each dot as a segment of one point.
+        std::vector<std::pair<Vec, Vec>> segments;
+        for (const auto &run : rec.runs) {
+            ASSERT_GE(run.size(), 2u) << "a move is always followed by a line";
+            for (std::size_t i = 1; i < run.size(); ++i)
+                segments.push_back({vec(run[i - 1]), vec(run[i])});
+        }
+        for (const curve::Pixel &p : rec.dots)
+            segments.push_back({vec(p), vec(p)});
+
+        int onBitmap = 0;
+        for (const Vec &r : reference) {
+            if (!near(r, m, 0))
+                continue;
+            ++onBitmap;
+            Real best = 1e30L;
+            for (const auto &[a, b] : segments)
+                best = std::min(best, distanceToSegment(r, a, b));
+            ASSERT_LE(best, tolerance) << "exact point (" << double(r.x) << ", " << double(r.y) << ") far from the chords";
+        }
+        for (const auto &[a, b] : segments) {
+            const Real len = distance(a, b);
+            const int n = int(std::min<Real>(std::ceil(len / spacing), 1e6L));
+            for (int i = 0; i <= n; ++i) {
+                const Real s = n ? Real(i) / n : 0;
+                const Vec p{a.x + s * (b.x - a.x), a.y + s * (b.y - a.y)};
+                if (!near(p, m, 0))
+                    continue;
+                ASSERT_LE(grid.nearest(p, 4), tolerance)
+                    << "chord point (" << double(p.x) << ", " << double(p.y) << ") far from the exact curve";
+            }
+        }
+        // Something of every side that shows is drawn.
+        if (onBitmap > 0) {
+            EXPECT_FALSE(segments.empty());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, TrueImageGeometry, ::testing::ValuesIn(kWindows), nameOf);
+
+// The bounds of random pieces against the exact curve sampled densely along the piece: the
+// chord deviation is never exceeded, and a piece said not to reach the bitmap stays well away.
+TEST(TrueImageBounds, HoldOnRandomPieces)
+{
+    if (!kHaveReference)
+        GTEST_SKIP() << "needs a 64-bit mantissa for the reference";
+    std::mt19937_64 random(12);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double scales[] = {1e-6, 1e-3, 1, 10, 1e3, 1e75};
+    int checked = 0, missing = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const double s = scales[i % std::size(scales)];
+        // Pieces touching the edges of the domain now and then, where the roots are steepest.
+        const auto coordinate = [&] { return unit(random) < 0.15 ? 0.0 : s * unit(random); };
+        const curve::Point a{coordinate(), coordinate()};
+        const curve::Point b{coordinate(), coordinate()};
+        // A window around the image of a point of the piece, between 10^-3 and 10^3 times the
+        // size of the image.
+        const Vec centre = ExactSide{a, b, {1, 0, -1, 0, 1, 1}}.at(unit(random));
+        const double size = (std::abs(double(centre.x)) + std::abs(double(centre.y)) + 1e-3) *
+                            std::pow(10.0, -3 + 6 * unit(random));
+        const double x1 = double(centre.x) - size * (2 * unit(random)), y1 = double(centre.y) - size * (2 * unit(random));
+        curve::Mapping m{500 / size, -x1 * (500 / size), 500 / size, (y1 + size) * (500 / size), 500, 500};
+        const curve::PieceBound bound = curve::boundPiece(a, b, m);
+        const ExactSide exact{a, b, m};
+        const Vec p0 = exact.at(0), p1 = exact.at(1);
+        Real worst = 0, closest = 1e30L;
+        for (int k = 0; k <= 2000; ++k) {
+            const Real t = Real(k) / 2000;
+            const Vec p = exact.at(t);
+            worst = std::max(worst, distance(p, {p0.x + t * (p1.x - p0.x), p0.y + t * (p1.y - p0.y)}));
+            const Real dx = std::max<Real>({-p.x, p.x - 499, 0}), dy = std::max<Real>({-p.y, p.y - 499, 0});
+            closest = std::min(closest, std::hypot(dx, dy));
+        }
+        if (!bound.mayReachBitmap) {
+            ++missing;
+            EXPECT_GT(closest, 2) << "piece said to miss the bitmap comes near it: " << a.x << "," << a.y << " " << b.x
+                                  << "," << b.y;
+            continue;
+        }
+        ++checked;
+        EXPECT_LE(double(worst), bound.chordDeviation * (1 + 1e-9) + 1e-9)
+            << "piece " << a.x << "," << a.y << " " << b.x << "," << b.y;
+    }
+    // Both kinds of piece were tried.
+    EXPECT_GT(checked, 500);
+    EXPECT_GT(missing, 500);
+}
+
+// The bounds on pieces whose answer is known in closed form: they are not only sound but close.
+TEST(TrueImageBounds, KnownPieces)
+{
+    const curve::Mapping unit{1, 0, 1, 250, 500, 500};
+    const double rootDev3 = (std::sqrt(3.0) - 1) * (std::sqrt(3.0) - 1) / (4 * (1 + std::sqrt(3.0)));
+    const struct {
+        curve::Point a, b;
+        curve::Mapping m;
+        bool reaches;
+        double deviation;
+    } cases[] = {
+        // x^2 along x, and sqrt(x) beside it.
+        {{1, 1}, {3, 1}, unit, true, std::hypot(1.0, rootDev3)},
+        // y alone: 2 sqrt(y) across, nothing along the rows.
+        {{1, 1}, {1, 3}, unit, true, 2 * rootDev3},
+        // A point: no chord to stray from.
+        {{2, 5}, {2, 5}, unit, true, 0},
+        // Scaled by the mapping, each axis by its own factor.
+        {{1, 1}, {3, 1}, {10, 0, 100, 250, 500, 500}, true, std::hypot(10.0, 100 * rootDev3)},
+        // Columns from -999 to -991: left of the bitmap.
+        {{1, 1}, {3, 1}, {1, -1000, 1, 250, 500, 500}, false, 0},
+        // Far below it, and far to the right.
+        {{1, 1}, {3, 1}, {1, 0, 1, 1e6, 500, 500}, false, 0},
+        {{1, 1}, {3, 1}, {1, 520, 1, 250, 500, 500}, false, 0},
+        // A point two columns left of the bitmap is within the margin, twenty are not.
+        {{1, 1}, {1, 1}, {1, -3, 1, 250, 500, 500}, true, 0},
+        {{1, 1}, {1, 1}, {1, -21, 1, 250, 500, 500}, false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a.x << "," << c.a.y << " " << c.b.x << "," << c.b.y << " qx " << c.m.qx);
+        const curve::PieceBound bound = curve::boundPiece(c.a, c.b, c.m);
+        EXPECT_EQ(bound.mayReachBitmap, c.reaches);
+        if (c.reaches) {
+            EXPECT_GE(bound.chordDeviation, c.deviation);
+            EXPECT_LE(bound.chordDeviation, c.deviation * (1 + 1e-9) + 1e-6);
+        }
+    }
+}
+
+TEST(TrueImageBounds, PointsOnASideStayInTheDomain)
+{
+    // Ends far apart in size, where a + t (b - a) rounds hardest.
+    const curve::Point ends[][2] = {
+        {{1, 1e-300}, {1e-300, 1}}, {{1e300, 0}, {0, 1e-300}}, {{3, 0}, {0.1, 7}}, {{-0.0, 5}, {5, -0.0}}};
+    for (const auto &e : ends)
+        for (double t = 0; t <= 1; t += 1.0 / 1024) {
+            const curve::Point p = curve::pointOnSide(e[0], e[1], t);
+            EXPECT_GE(p.x, 0);
+            EXPECT_GE(p.y, 0);
+        }
+    EXPECT_EQ(curve::pointOnSide({0, 1}, {2, 1}, 0.5), (curve::Point{1, 1}));
+    EXPECT_EQ(curve::pointOnSide({0.1, 0.2}, {0.3, 0.7}, 1), (curve::Point{0.3, 0.7}));
+}
+
+// The map and the mapping without faults agree with the faulting ones wherever those succeed,
+// and answer "no" exactly where those raise.
+TEST_F(TrueImageGeometry, NonFaultingMapAndPixelsAgree)
+{
+    const TPoint2D points[] = {{0, 0, 0},    {4, 1, 0},     {1, 4, 0},      {-0.0, 1, 0},     {2, -0.0, 0},
+                               {1e-300, 5e-324, 0}, {1e154, 0, 0}, {1.34e154, 1e10, 0}, {1e150, 1e158, 0},
+                               {1e-10, 1e308, 0}, {1.35e154, 0, 0}, {1e155, 0, 0}, {1e100, 1e300, 0},
+                               {-1, 1, 0}, {1, -1, 0}, {-1e-300, 0, 0}, {INFINITY, 1, 0}, {1, INFINITY, 0},
+                               {NAN, 1, 0}};
+    for (const TPoint2D &p : points) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+        TPoint2D expected{7, 7, 7};
+        bool faults = false;
+        try {
+            Transform(p, expected);
+        } catch (const ext::FloatingPointError &) {
+            faults = true;
+        }
+        TPoint2D got{7, 7, 7};
+        const bool ok = TryTransform(p, got);
+        // An infinite coordinate maps without a fault, to an image beyond every 64-bit real.
+        EXPECT_EQ(ok, !faults && std::isfinite(p.x) && std::isfinite(p.y));
+        if (ok) {
+            EXPECT_EQ(got.x, expected.x);
+            EXPECT_EQ(got.y, expected.y);
+        } else {
+            EXPECT_EQ(got.x, 7);
+            EXPECT_EQ(got.y, 7);
+        }
+        EXPECT_EQ(got.z, 7);
+    }
+
+    TDraw2D &d = *Draw2D;
+    d.SetWindow(-2, 17, -1.5, 6);
+    const double values[] = {0, -2, 15, 17, 1e6, -1e6, 8.1e7, -8.1e7, 1e8, -1e8, 1e300, -1e300, INFINITY, NAN};
+    for (double v : values) {
+        SCOPED_TRACE(v);
+        for (bool column : {true, false}) {
+            std::optional<std::int32_t> expected;
+            try {
+                expected = column ? d.PixX(v) : d.PixY(v);
+            } catch (const ext::InvalidOperation &) {
+            }
+            EXPECT_EQ(column ? d.TryPixX(v) : d.TryPixY(v), expected);
+        }
+    }
+    EXPECT_EQ(d.TryPixX(15), 447);
+    EXPECT_EQ(d.ImagePixel({4, 1, 0}), (curve::Pixel{474, 67}));
+    EXPECT_EQ(d.ImagePixel({-1, 1, 0}), std::nullopt);
+}
+
+// The real Draw action: with the switch on, the orange pixels follow the exact curves, drawn
+// with a pen 2 pixels wide over rounded, rasterised chords; the rest of the picture is the one
+// drawn with the switch off, which in turn is untouched by the switch having been on.
+class TrueImageDraw : public TrueImageGeometry {
+protected:
+    static QImage draw(bool trueImage)
+    {
+        Draw2D->TrueImage = trueImage;
+        clickDraw();
+        return Draw2D->Image1->bitmap().image().copy();
+    }
+    static void clickDraw() { Control_Panel->Start_Button->click(); }
+    static void setInputs(const Window &w)
+    {
+        const auto boxes = Control_Panel->editBoxes();
+        const double values[] = {w.A.x, w.A.y, w.B.x, w.B.y, w.C.x, w.C.y, w.x1, w.x2, w.y1, w.y2};
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            boxes[i]->setText(QString::number(values[i], 'g', 17));
+    }
+};
+
+TEST_P(TrueImageDraw, OrangePixelsFollowTheExactCurves)
+{
+    if (!kHaveReference)
+        GTEST_SKIP() << "needs a 64-bit mantissa for the reference";
+    const Window &w = GetParam();
+    setInputs(w);
+    const QImage off = draw(false);
+    const QImage on = draw(true);
+    const QImage offAgain = draw(false);
+    ASSERT_TRUE(widgettest::errorBoxes().empty()) << widgettest::errorBoxes().front().text.toStdString();
+    EXPECT_EQ(offAgain, off);
+
+    TDraw2D &d = *Draw2D;
+    const curve::Mapping m{d.kx, d.qx, d.ky, d.qy, 500, 500};
+    std::vector<Vec> reference;
+    const std::pair<curve::Point, curve::Point> sides[] = {{w.A, w.B}, {w.B, w.C}, {w.A, w.C}};
+    for (const auto &[P, Q] : sides) {
+        const ExactSide exact{P, Q, m};
+        std::vector<Vec> points = P == Q ? std::vector<Vec>{exact.at(0)} : sampleExact(exact, 0.05L);
+        reference.insert(reference.end(), points.begin(), points.end());
+    }
+    // The pen's square on pixel p covers p - (1, 1) to p: its middle is half a pixel up and left.
+    std::vector<Vec> shifted;
+    for (const Vec &r : reference)
+        shifted.push_back({r.x - 0.5L, r.y - 0.5L});
+    const PointGrid grid(shifted);
+
+    std::vector<Vec> orange;
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 500; ++x) {
+            const Color c = rgb(on.pixelColor(x, y).red(), on.pixelColor(x, y).green(), on.pixelColor(x, y).blue());
+            if (c == kOrange) {
+                orange.push_back({Real(x), Real(y)});
+                // Half a pixel of rasterising, the pen's half diagonal, and the chords' pixel.
+                ASSERT_LE(grid.nearest({Real(x), Real(y)}, 4), 0.5L + 0.71L + 1 + 0.05L)
+                    << "orange pixel (" << x << ", " << y << ") far from the exact curves";
+            } else {
+                ASSERT_EQ(on.pixel(x, y), off.pixel(x, y)) << "pixel (" << x << ", " << y << ") changed";
+            }
+        }
+    const PointGrid drawn(orange);
+    for (const Vec &r : shifted) {
+        if (r.x >= 0 && r.y >= 0 && r.x <= 499 && r.y <= 499) {
+            ASSERT_LE(drawn.nearest(r, 4), 0.71L + 0.75L + 1 + 0.05L)
+                << "exact point (" << double(r.x) << ", " << double(r.y) << ") far from any orange pixel";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, TrueImageDraw, ::testing::ValuesIn(kWindows), nameOf);
+
+TEST_F(TrueImageDraw, OffByDefaultAndThePictureUntouched)
+{
+    EXPECT_FALSE(Draw2D->TrueImage);
+    clickDraw();
+    const QImage first = Draw2D->Image1->bitmap().image().copy();
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 500; ++x)
+            ASSERT_NE(Draw2D->Image1->bitmap().pixel(x, y), kOrange);
+    // On, then off again: the same picture, byte for byte, and the same fields.
+    draw(true);
+    EXPECT_EQ((std::array<int, 3>{Draw2D->ColR, Draw2D->ColG, Draw2D->ColB}), (std::array<int, 3>{255, 128, 0}));
+    EXPECT_EQ(draw(false), first);
+    EXPECT_EQ((std::array<int, 3>{Draw2D->ColR, Draw2D->ColG, Draw2D->ColB}), (std::array<int, 3>{160, 0, 160}));
+    EXPECT_TRUE(widgettest::errorBoxes().empty());
+}
+
+// With the switch on, a failing Draw fails exactly as before: the same error, the same picture,
+// and no orange; a vertex outside the domain never reaches the curves.
+TEST_F(TrueImageDraw, FailuresAreTheSame)
+{
+    const char *cases[][2] = {{"EditA1", "-1"}, {"EditX2", "-2"}, {"EditC2", "1e400"}, {"EditB1", "1e200"}};
+    for (const auto &[box, text] : cases) {
+        SCOPED_TRACE(box);
+        QLineEdit *edit = Control_Panel->findChild<QLineEdit *>(box);
+        ASSERT_NE(edit, nullptr);
+        const QString before = edit->text();
+        edit->setText(text);
+        widgettest::clearErrorBoxes();
+        const QImage off = draw(false);
+        const auto offBoxes = widgettest::errorBoxes();
+        widgettest::clearErrorBoxes();
+        const QImage on = draw(true);
+        EXPECT_EQ(on, off);
+        EXPECT_EQ(widgettest::errorBoxes(), offBoxes);
+        EXPECT_EQ(offBoxes.size(), 1u);
+        edit->setText(before);
+    }
+}
+
+// Windows where the curves leave the 32-bit pixel range or the 64-bit range while the vertices'
+// images stay inside: the Draw succeeds without the switch, so it must with it.
+TEST_F(TrueImageDraw, NeverTurnsASuccessIntoAnError)
+{
+    const Window cases[] = {
+        // The image of BC rises to about 4.5e8 pixels above the bitmap between its ends.
+        {"far curve", {0, 0}, {4, 1}, {1, 4}, 1.99, 2.01, -1.01, -0.99},
+        {"middle beyond the 64-bit range", {1e154, 1e-10}, {1e-10, 1e308}, {1e-10, 1e-10}, -1e308, 1e308, -1e308, 1e308},
+        {"largest window", {1e154, 0}, {0, 1e154}, {1e154, 1e154}, -1.7e308, 1.7e308, -1.7e308, 1.7e308},
+    };
+    for (const Window &w : cases) {
+        SCOPED_TRACE(w.name);
+        setInputs(w);
+        widgettest::clearErrorBoxes();
+        draw(false);
+        const auto offBoxes = widgettest::errorBoxes();
+        widgettest::clearErrorBoxes();
+        draw(true);
+        EXPECT_EQ(widgettest::errorBoxes(), offBoxes);
+    }
+}
+
+} // namespace

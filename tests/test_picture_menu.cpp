@@ -1,0 +1,319 @@
+// The drawing window's menu and keys on the real windows: the context menu, drawing with F5 and
+// Ctrl+Return, switching the true image with Ctrl+T (and drawing again), copying the picture to
+// the clipboard and saving it through Qt's file dialog, which the tests answer as a user would.
+#include "support/WidgetTest.h"
+
+#include "ControlPanel.h"
+#include "Graph2d_2005.h"
+#include "Application.h"
+#include "Bitmap.h"
+#include "ImageView.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using platform::Application;
+using platform::Color;
+using platform::rgb;
+
+namespace {
+
+const Color kWhite = rgb(255, 255, 255);
+const Color kPurple = rgb(160, 0, 160);
+const Color kOrange = rgb(255, 128, 0);
+
+class PictureMenu : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        widgettest::clearErrorBoxes();
+        Control_Panel = Application::instance()->createForm<TControl_Panel>();
+        ASSERT_NE(Draw2D, nullptr);
+        ASSERT_TRUE(dir.isValid());
+        oldCurrent = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+    }
+    void TearDown() override
+    {
+        QDir::setCurrent(oldCurrent);
+        Application::instance()->destroyForms();
+        Control_Panel = nullptr;
+        Draw2D = nullptr;
+        widgettest::clearErrorBoxes();
+    }
+
+    static const QImage &picture() { return Draw2D->Image1->bitmap().image(); }
+    static Color pixel(int x, int y) { return Draw2D->Image1->bitmap().pixel(x, y); }
+    static int count(Color c)
+    {
+        int n = 0;
+        for (int y = 0; y < 500; ++y)
+            for (int x = 0; x < 500; ++x)
+                n += pixel(x, y) == c;
+        return n;
+    }
+    // The purple vertex at FB: the default picture is there.
+    static bool drawn() { return pixel(474, 67) == kPurple; }
+    static void whiten() { Draw2D->Background(255, 255, 255); }
+
+    static bool activate(QWidget *w)
+    {
+        w->activateWindow();
+        return QTest::qWaitFor([w] { return w->isActiveWindow(); }, 5000);
+    }
+
+    // The visible file dialog, or nullptr.
+    static QFileDialog *saveDialog()
+    {
+        for (QFileDialog *d : Draw2D->findChildren<QFileDialog *>())
+            if (d->isVisible())
+                return d;
+        return nullptr;
+    }
+    static QMessageBox *messageBox()
+    {
+        for (QMessageBox *b : Draw2D->findChildren<QMessageBox *>())
+            if (b->isVisible())
+                return b;
+        return nullptr;
+    }
+    // Opens the dialog with Ctrl+S, types the name over the preset one and presses Return.
+    static void saveAs(const QString &name)
+    {
+        ASSERT_TRUE(activate(Draw2D));
+        QTest::keyClick(Draw2D, Qt::Key_S, Qt::ControlModifier);
+        QFileDialog *dialog = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = saveDialog()) != nullptr; }, 5000));
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 5000));
+        if (!name.isNull()) {
+            edit->selectAll();
+            QTest::keyClicks(edit, name);
+        }
+        QTest::keyClick(edit, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([] { return saveDialog() == nullptr; }, 5000));
+    }
+
+    QTemporaryDir dir;
+    QString oldCurrent;
+};
+
+TEST_F(PictureMenu, RightClickOpensTheMenu)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(100, 120), Draw2D->Image1->mapToGlobal(QPoint(100, 120)));
+    QApplication::sendEvent(Draw2D->Image1, &event);
+    QMenu *menu = Draw2D->Menu;
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000));
+
+    const QList<QAction *> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 5);
+    const struct {
+        const char16_t *text;
+        QKeySequence keys;
+    } expected[] = {{u"Draw", QKeySequence(Qt::Key_F5)},
+                    {u"True image of the sides", QKeySequence(Qt::CTRL | Qt::Key_T)},
+                    {u"", QKeySequence()},
+                    {u"Copy picture", QKeySequence(Qt::CTRL | Qt::Key_C)},
+                    {u"Save picture as\u2026", QKeySequence(Qt::CTRL | Qt::Key_S)}};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(actions[i]->isSeparator(), i == 2);
+        EXPECT_EQ(actions[i]->text(), QString::fromUtf16(expected[i].text));
+        EXPECT_EQ(actions[i]->shortcut(), expected[i].keys);
+        EXPECT_EQ(actions[i]->isCheckable(), i == 1);
+    }
+    EXPECT_FALSE(actions[1]->isChecked());
+
+    // Draw from the menu, as a click on Draw.
+    actions[0]->trigger();
+    menu->hide();
+    EXPECT_TRUE(drawn());
+    // The menu shows the switch as it is, even when it was set without the menu.
+    Draw2D->TrueImage = true;
+    QApplication::sendEvent(Draw2D->Image1, &event);
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000));
+    EXPECT_TRUE(actions[1]->isChecked());
+    menu->hide();
+}
+
+TEST_F(PictureMenu, F5DrawsInBothWindowsAndCtrlReturnInThePanel)
+{
+    ASSERT_TRUE(activate(Draw2D));
+    QTest::keyClick(Draw2D, Qt::Key_F5);
+    EXPECT_TRUE(drawn());
+
+    // In the panel, with the keyboard in an edit box: F5 and Ctrl+Return draw, Return does not.
+    QLineEdit *box = Control_Panel->EditB1;
+    ASSERT_TRUE(activate(Control_Panel));
+    box->setFocus();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool draws;
+    } cases[] = {{Qt::Key_F5, Qt::NoModifier, true},
+                 {Qt::Key_Return, Qt::ControlModifier, true},
+                 {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, true},
+                 {Qt::Key_Return, Qt::NoModifier, false},
+                 {Qt::Key_Enter, Qt::KeypadModifier, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " " << c.modifiers.toInt());
+        whiten();
+        QTest::keyClick(box, c.key, c.modifiers);
+        EXPECT_EQ(drawn(), c.draws);
+        EXPECT_EQ(box->text(), QStringLiteral("4"));
+    }
+    // With the panel closed (hidden) the drawing window's F5 still draws.
+    Control_Panel->close();
+    ASSERT_FALSE(Control_Panel->isVisible());
+    whiten();
+    ASSERT_TRUE(activate(Draw2D));
+    QTest::keyClick(Draw2D, Qt::Key_F5);
+    EXPECT_TRUE(drawn());
+    EXPECT_FALSE(Control_Panel->Start_Button->isDefault());
+    EXPECT_FALSE(Control_Panel->Button1->isDefault());
+    EXPECT_TRUE(widgettest::errorBoxes().empty());
+}
+
+TEST_F(PictureMenu, CtrlTSwitchesTheTrueImageAndDrawsAgainOnceDrawn)
+{
+    ASSERT_TRUE(activate(Draw2D));
+    // Before any picture the switch only turns: the window stays white.
+    QTest::keyClick(Draw2D, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(Draw2D->TrueImage);
+    EXPECT_TRUE(Draw2D->TrueImageAction->isChecked());
+    EXPECT_EQ(count(kWhite), 500 * 500);
+    QTest::keyClick(Draw2D, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(Draw2D->TrueImage);
+
+    QTest::keyClick(Draw2D, Qt::Key_F5);
+    ASSERT_TRUE(drawn());
+    EXPECT_EQ(count(kOrange), 0);
+    const QImage plain = picture().copy();
+    QTest::keyClick(Draw2D, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(Draw2D->TrueImage);
+    EXPECT_GT(count(kOrange), 1000);
+    QTest::keyClick(Draw2D, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(Draw2D->TrueImage);
+    EXPECT_EQ(picture(), plain);
+    EXPECT_TRUE(widgettest::errorBoxes().empty());
+
+    // A failing Draw fails again, with its error box, each time the switch turns.
+    Control_Panel->EditA1->setText(QStringLiteral("-1"));
+    QTest::keyClick(Draw2D, Qt::Key_F5);
+    ASSERT_EQ(widgettest::errorBoxes().size(), 1u);
+    whiten();
+    QTest::keyClick(Draw2D, Qt::Key_T, Qt::ControlModifier);
+    ASSERT_EQ(widgettest::errorBoxes().size(), 2u);
+    EXPECT_EQ(widgettest::errorBoxes()[1].text, QStringLiteral("Invalid floating point operation."));
+    EXPECT_EQ(count(kOrange), 0);
+    EXPECT_GT(count(kWhite), 0);
+    EXPECT_LT(count(kWhite), 500 * 500);
+}
+
+TEST_F(PictureMenu, CtrlCCopiesThePictureExactly)
+{
+    Draw2D->TrueImage = true;
+    Control_Panel->Start_Button->click();
+    ASSERT_TRUE(activate(Draw2D));
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    QTest::keyClick(Draw2D, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData *mime = clipboard->mimeData();
+    ASSERT_NE(mime, nullptr);
+    ASSERT_TRUE(mime->hasImage());
+    ASSERT_TRUE(mime->formats().contains(QStringLiteral("image/png"))) << mime->formats().join(' ').toStdString();
+    const QImage png = QImage::fromData(mime->data(QStringLiteral("image/png")), "PNG");
+    ASSERT_EQ(png.size(), QSize(500, 500));
+    EXPECT_EQ(png.convertToFormat(QImage::Format_RGB888), picture());
+    EXPECT_EQ(clipboard->image().convertToFormat(QImage::Format_RGB888), picture());
+}
+
+TEST_F(PictureMenu, CtrlSSavesThroughTheDialog)
+{
+    Control_Panel->Start_Button->click();
+    ASSERT_TRUE(activate(Draw2D));
+    QTest::keyClick(Draw2D, Qt::Key_S, Qt::ControlModifier);
+    QFileDialog *dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = saveDialog()) != nullptr; }, 5000));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Save picture"));
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 5000));
+    EXPECT_EQ(edit->text(), QStringLiteral("picture.png"));
+    // Return takes the name as it stands: picture.png in the current folder.
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([] { return saveDialog() == nullptr; }, 5000));
+    EXPECT_EQ(QImage(dir.filePath("picture.png")).convertToFormat(QImage::Format_RGB888), picture());
+
+    // Each type by its extension, typed over the preset name, in any letter case.
+    for (const char *name : {"copy.BMP", "copy.ppm", "sub/copy.png"}) {
+        SCOPED_TRACE(name);
+        QDir(dir.path()).mkpath("sub");
+        saveAs(dir.filePath(name));
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const QByteArray magic = QString::fromLatin1(name).endsWith("ppm") ? "P6"
+                                 : QString::fromLatin1(name).endsWith("BMP") ? "BM"
+                                                                             : "\x89PNG";
+        EXPECT_TRUE(bytes.startsWith(magic));
+        EXPECT_EQ(QImage::fromData(bytes).convertToFormat(QImage::Format_RGB888), picture());
+    }
+    EXPECT_EQ(messageBox(), nullptr);
+}
+
+TEST_F(PictureMenu, AnUnknownTypeOrAPlaceThatCannotBeWrittenIsSaidSo)
+{
+    Control_Panel->Start_Button->click();
+    // Through the dialog: a name with another extension, and one with none.
+    for (const char *name : {"picture.jpg", "picture"}) {
+        SCOPED_TRACE(name);
+        saveAs(dir.filePath(name));
+        QMessageBox *box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (box = messageBox()) != nullptr; }, 5000));
+        EXPECT_TRUE(box->text().contains(QStringLiteral(".png, .bmp or .ppm"))) << box->text().toStdString();
+        EXPECT_EQ(box->windowTitle(), Application::instance()->title());
+        EXPECT_EQ(box->parentWidget(), Draw2D);
+        box->accept();
+        ASSERT_TRUE(QTest::qWaitFor([] { return messageBox() == nullptr; }, 5000));
+        EXPECT_FALSE(QFile::exists(dir.filePath(name)));
+    }
+    // A folder that is a file: nothing can be written under it.
+    QFile blocker(dir.filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(Draw2D->SavePicture(dir.filePath("file/picture.png")));
+    QMessageBox *box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (box = messageBox()) != nullptr; }, 5000));
+    EXPECT_TRUE(box->text().contains(QStringLiteral("could not be written"))) << box->text().toStdString();
+    box->accept();
+    ASSERT_TRUE(QTest::qWaitFor([] { return messageBox() == nullptr; }, 5000));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"file"});
+    // The program goes on: Draw still works.
+    whiten();
+    Control_Panel->Start_Button->click();
+    EXPECT_TRUE(drawn());
+    EXPECT_TRUE(widgettest::errorBoxes().empty());
+}
+
+} // namespace
