@@ -60,7 +60,7 @@ bench: build
 	./$(BUILD_DIR)/nonlinear-transform-bench
 
 clean:
-	rm -rf $(BUILD_DIR) $(RELEASE_DIR) build-sanitize build-fuzz
+	rm -rf $(BUILD_DIR) $(RELEASE_DIR) build-sanitize build-fuzz build-arm64
 
 # Installs what `make release` built, under PREFIX (default /usr/local) and DESTDIR; it compiles
 # nothing, so that `make release && sudo make install` leaves no root-owned build behind.
@@ -80,3 +80,26 @@ package: deps-test release
 	rm -f $(RELEASE_DIR)/*.deb
 	cd $(RELEASE_DIR) && cpack -G DEB
 	lintian --fail-on error,warning --info $(RELEASE_DIR)/*.deb
+
+# The arm64 build (build-arm64/), cross-compiled from Debian's multiarch packages; its tests run
+# under qemu-user. check-arm64 runs the whole suite there, with the cross check against the
+# amd64 renderer of build/; package-arm64 builds build-arm64/nonlinear-transform_VERSION_arm64.deb.
+ARM64_DIR := build-arm64
+
+.PHONY: deps-arm64 configure-arm64 check-arm64 package-arm64
+
+deps-arm64: deps-test
+	@bash tools/install-deps.sh deps/arm64-packages.txt
+
+configure-arm64: deps-arm64
+	@test -f $(ARM64_DIR)/build.ninja || cmake --preset arm64
+
+check-arm64: configure-arm64 configure
+	cmake --build --preset $(PRESET) --target nonlinear-transform-render
+	cmake --build --preset arm64
+	ctest --preset arm64
+
+package-arm64: configure-arm64
+	cmake --build --preset arm64
+	rm -f $(ARM64_DIR)/*.deb
+	cd $(ARM64_DIR) && cpack -G DEB

@@ -225,7 +225,7 @@ Extended negate(Extended v)
 }
 
 // The operands every binary operation is tried on, in every pair and both orders.
-std::vector<Extended> edgeOperands()
+[[maybe_unused]] std::vector<Extended> edgeOperands() // used only where the x87 unit is the reference
 {
     std::vector<Extended> values = {
         0, kMinDenormal, Extended::fromBits(0, 2), Extended::fromBits(0, 3), kLargestDenormal,

@@ -4,6 +4,8 @@
 # icons, the man pages, the copyright file and the changelog, the screenshot; then runs the
 # installed renderer, and removes it all again as `make uninstall` does.
 # Usage: test_install.sh CMAKE BUILD-DIR
+# In a cross build NT_RUN_PREFIX holds the user-mode emulator (qemu) that runs the installed
+# binaries, as a list of words.
 set -uo pipefail
 
 cmake=${1:?usage: test_install.sh CMAKE BUILD-DIR}
@@ -14,6 +16,18 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 root=$tmp/root
 usr=$root/usr
+
+read -r -a run <<<"${NT_RUN_PREFIX:-}"
+
+# The shared libraries a binary loads, as ldd lists them; an emulated binary's own dynamic loader
+# lists them when asked through its environment, which qemu sets for the guest alone.
+libraries() {
+  if [ ${#run[@]} -eq 0 ]; then
+    ldd "$1"
+  else
+    QEMU_SET_ENV=LD_TRACE_LOADED_OBJECTS=1 "${run[@]}" "$1"
+  fi
+}
 
 failures=0
 fail() {
@@ -49,8 +63,10 @@ done
 for b in nonlinear-transform nonlinear-transform-render; do
   if [ ! -x "$usr/bin/$b" ]; then
     fail "not an installed executable: /usr/bin/$b"
-  elif ldd "$usr/bin/$b" | grep -q 'not found'; then
-    fail "/usr/bin/$b misses shared libraries: $(ldd "$usr/bin/$b" | grep 'not found' | tr -s ' \n' ' ')"
+  elif ! libs=$(libraries "$usr/bin/$b" 2>&1) || ! grep -q 'libQt6Core' <<<"$libs"; then
+    fail "could not list the shared libraries of /usr/bin/$b: $libs"
+  elif grep -q 'not found' <<<"$libs"; then
+    fail "/usr/bin/$b misses shared libraries: $(grep 'not found' <<<"$libs" | tr -s ' \n' ' ')"
   fi
 done
 
@@ -98,7 +114,7 @@ for page in "$usr"/share/man/man1/nonlinear-transform*.1.gz; do
 done
 for program in nonlinear-transform nonlinear-transform-render; do
   page=$usr/share/man/man1/$program.1.gz
-  if help=$(env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/$program" --help); then
+  if help=$(env -u DISPLAY -u WAYLAND_DISPLAY ${run[@]+"${run[@]}"} "$usr/bin/$program" --help); then
     # The option lines of --help start with two spaces; deeper lines only explain them.
     options=$(grep -E '^ {1,4}-' <<<"$help" | grep -oE -- '--[a-z0-9-]+' | sort -u)
     [ -n "$options" ] || fail "$program --help names no options"
@@ -113,7 +129,7 @@ for program in nonlinear-transform nonlinear-transform-render; do
 done
 
 # --- The changelog's newest entry is the installed version.
-version=$("$render" --version | sed -n 's/^nonlinear-transform-render //p')
+version=$(${run[@]+"${run[@]}"} "$render" --version | sed -n 's/^nonlinear-transform-render //p')
 [ -n "$version" ] || fail "the installed renderer's --version names no version"
 zcat "$usr/share/doc/nonlinear-transform/changelog.gz" | head -n 1 | grep -qF "nonlinear-transform ($version) " ||
   fail "the changelog does not start with version $version"
@@ -121,7 +137,7 @@ grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/
   "$usr/share/doc/nonlinear-transform/copyright" || fail "the copyright file is not machine-readable"
 
 # --- The installed renderer draws the default picture into a PNG, with no display around.
-if report=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$render" --report --out "$tmp/out.png" 2>"$tmp/render.err"); then
+if report=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ${run[@]+"${run[@]}"} "$render" --report --out "$tmp/out.png" 2>"$tmp/render.err"); then
   got=$(png_size "$tmp/out.png")
   [ "$got" = "500 500" ] || fail "the installed renderer wrote '${got:-no PNG}', not a 500 x 500 PNG"
   grep -q '"error":null' <<<"$report" || fail "the installed renderer reports an error: $report"

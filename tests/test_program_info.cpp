@@ -1,13 +1,12 @@
 // The program's identity on the desktop and its --help and --version: the parser on its own,
 // and the built program run as a child process without a display.
+#include "ChildProcess.h"
 #include "ProgramInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QIcon>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <vector>
 
@@ -64,26 +63,25 @@ struct Outcome {
     QByteArray err;
 };
 
-// The built program with no display to open: answering must not need one.
+// The built program with no display to open: answering must not need one. Started without
+// QProcess, which cannot fork under qemu-user (the arm64 suite runs there).
 Outcome runProgram(const QStringList &args)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(NT_PROGRAM), args);
+    support::ChildSpec spec;
+    spec.program = NT_PROGRAM;
+    for (const QString &a : args)
+        spec.args.push_back(a.toLocal8Bit().toStdString());
+    spec.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    spec.set = {"QT_QPA_PLATFORM=xcb"};
+    const support::ChildOutcome c = support::runChild(spec);
     Outcome r;
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit) {
-        p.kill();
-        p.waitForFinished();
-        ADD_FAILURE() << "the program did not finish normally";
+    if (!c.exited) {
+        ADD_FAILURE() << "the program did not finish normally: " << c.failure;
         return r;
     }
-    r.exitCode = p.exitCode();
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
+    r.exitCode = c.exitCode;
+    r.out = QByteArray::fromStdString(c.out);
+    r.err = QByteArray::fromStdString(c.err);
     return r;
 }
 

@@ -1,5 +1,6 @@
 // The headless renderer: its command line and report on their own, and the built tool run as a
 // child process, its exit status, messages and pictures checked.
+#include "ChildProcess.h"
 #include "Options.h"
 #include "Report.h"
 
@@ -12,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -356,29 +356,29 @@ protected:
 
     QString path(const QString &name) const { return dir.filePath(name); }
 
+    // Started without QProcess, which cannot fork under qemu-user (the arm64 suite runs there).
     // stdoutFile, when given, receives standard output instead of the pipe.
     Outcome run(const QStringList &args, const QString &stdoutFile = QString())
     {
-        QProcess p;
-        if (!stdoutFile.isEmpty())
-            p.setStandardOutputFile(stdoutFile);
+        support::ChildSpec spec;
+        spec.program = NT_RENDERER;
+        for (const QString &a : args)
+            spec.args.push_back(a.toLocal8Bit().toStdString());
+        spec.workingDirectory = QFile::encodeName(dir.path()).toStdString();
+        spec.stdoutFile = QFile::encodeName(stdoutFile).toStdString();
         // The renderer must choose the offscreen platform itself: the environment asks for a
         // display that is not there.
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(dir.path());
-        p.start(QStringLiteral(NT_RENDERER), args);
+        spec.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+        spec.set = {"QT_QPA_PLATFORM=xcb"};
+        const support::ChildOutcome c = support::runChild(spec);
         Outcome r;
-        if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit) {
-            ADD_FAILURE() << "renderer did not finish normally: " << p.errorString().toStdString();
+        if (!c.exited) {
+            ADD_FAILURE() << "renderer did not finish normally: " << c.failure;
             return r;
         }
-        r.exitCode = p.exitCode();
-        r.out = p.readAllStandardOutput();
-        r.err = p.readAllStandardError();
+        r.exitCode = c.exitCode;
+        r.out = QByteArray::fromStdString(c.out);
+        r.err = QByteArray::fromStdString(c.err);
         return r;
     }
 
@@ -593,12 +593,14 @@ TEST_F(Renderer, RefusesToWriteThePictureToATerminal)
     const QString script = QStandardPaths::findExecutable("script");
     if (script.isEmpty())
         GTEST_SKIP() << "no script(1) to make a terminal";
-    QProcess p;
-    p.setWorkingDirectory(dir.path());
-    p.start(script, {"-qec", QStringLiteral(NT_RENDERER " -o -"), "/dev/null"});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 2);
-    const QByteArray shown = p.readAllStandardOutput();
+    support::ChildSpec spec;
+    spec.program = QFile::encodeName(script).toStdString();
+    spec.args = {"-qec", NT_RENDERER " -o -", "/dev/null"};
+    spec.workingDirectory = QFile::encodeName(dir.path()).toStdString();
+    const support::ChildOutcome c = support::runChild(spec);
+    ASSERT_TRUE(c.exited) << c.failure;
+    EXPECT_EQ(c.exitCode, 2);
+    const QByteArray shown = QByteArray::fromStdString(c.out);
     EXPECT_TRUE(shown.contains("nonlinear-transform-render: standard output is a terminal")) << shown.toStdString();
     EXPECT_FALSE(shown.contains("PNG"));
     EXPECT_TRUE(entries().isEmpty());
