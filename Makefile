@@ -103,3 +103,4 @@ package-arm64: configure-arm64
 	cmake --build --preset arm64
 	rm -f $(ARM64_DIR)/*.deb
 	cd $(ARM64_DIR) && cpack -G DEB
+	lintian --fail-on error,warning --info $(ARM64_DIR)/*_arm64.deb
