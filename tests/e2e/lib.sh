@@ -83,9 +83,9 @@ geometry_is() { [ "$(geometry "$1")" = "$2" ]; }
 
 running() { kill -0 "$prog_pid" 2>/dev/null; }
 
-# Starts the program and waits until both windows show where they belong; sets panel and draw
-# to their window ids.
-start_program() {
+# Starts the program and waits until both windows show; sets prog_pid, and panel and draw to
+# their window ids.
+launch_program() {
   local run=$1
   "$prog" >"$work/$run.log" 2>&1 &
   prog_pid=$!
@@ -93,6 +93,12 @@ start_program() {
   wait_until 20 has_window "$draw_title" || fail "$run: no window titled 'Nonlinear Transform (wrong)'"
   panel=$(visible_window "$panel_title")
   draw=$(visible_window "$draw_title")
+}
+
+# Starts the program and waits until both windows show where they belong.
+start_program() {
+  local run=$1
+  launch_program "$run"
   wait_until 10 geometry_is "$draw" "220,40 500x500" ||
     fail "$run: drawing window at $(geometry "$draw"), not 220,40 500x500"
   wait_until 10 geometry_is "$panel" "45,43 162x281" ||

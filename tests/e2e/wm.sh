@@ -70,12 +70,7 @@ start_openbox() {
 
 start_under_wm() {
   local run=$1
-  "$prog" >"$work/$run.log" 2>&1 &
-  prog_pid=$!
-  wait_until 20 has_window "$panel_title" || fail "$run: no window titled 'Control panel'"
-  wait_until 20 has_window "$draw_title" || fail "$run: no window titled 'Nonlinear Transform (wrong)'"
-  panel=$(visible_window "$panel_title")
-  draw=$(visible_window "$draw_title")
+  launch_program "$run"
   wait_until 10 framed "$draw" || fail "$run: openbox gave the drawing window no frame"
   wait_until 10 framed "$panel" || fail "$run: openbox gave the control panel no frame"
   running || fail "$run: the program ended by itself"
