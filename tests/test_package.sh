@@ -30,7 +30,9 @@ fail() {
 }
 
 # The package is for the machine the build targets; here that is this machine.
-want=$(dpkg --print-architecture)
+# The build's own architecture: the machine's, or the one a cross build packs for.
+want=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+[ -n "$want" ] || want=$(dpkg --print-architecture)
 got=$(dpkg-deb -f "$deb" Architecture)
 [ "$got" = "$want" ] || fail "Architecture is '$got', not $want"
 maintainer=$(dpkg-deb -f "$deb" Maintainer)
