@@ -96,6 +96,15 @@ scene long-point 0 --x2 "$big_point"
 scene long-scaled 0 --b1 "$big_scaled"
 scene long-integer 1 --y2 "$huge_integer"
 
+# the true image of the sides: the curves' every chord and clipped end the same
+scene true-image 0 --true-image
+scene true-image-zoomed 0 --true-image --x1 1.9 --x2 2.1 --y1 -1.1 --y2 -0.9
+scene true-image-far 0 --true-image --a1 1e75 --a2 1e75 --b1 3e75 --b2 1e75 --c1 1e75 --c2 2e75 \
+  --x1 -1e150 --x2 1e151 --y1 -1e150 --y2 1e151
+scene true-image-tiny 0 --true-image --a1 1 --a2 1 --b1 1.000001 --b2 1 --c1 1 --c2 1.000001 \
+  --x1 0.99999 --x2 1.00001 --y1 0.99999 --y2 1.00001
+scene true-image-negative 1 --true-image --a1 -1
+
 # ---- the run -----------------------------------------------------------------------------------
 # run RENDERER SIDE NAME: draws one scene; leaves SIDE-NAME.ppm, .out, .err and .status.
 run() {

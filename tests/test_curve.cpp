@@ -30,7 +30,10 @@ using platform::rgb;
 
 namespace {
 
-#if LDBL_MANT_DIG >= 64
+// The reference is the x87 unit's 64-bit mantissa; elsewhere long double is a software quad, far
+// too slow for dense sampling, and the curve's bits are the same on every architecture anyway
+// (the cross check of the arm64 build compares whole pictures with the true image).
+#if defined(__x86_64__) || defined(__i386__)
 constexpr bool kHaveReference = true;
 #else
 constexpr bool kHaveReference = false;
