@@ -67,13 +67,13 @@ struct Outcome {
 // QProcess, which cannot fork under qemu-user (the arm64 suite runs there).
 Outcome runProgram(const QStringList &args)
 {
-    support::ChildSpec spec;
-    spec.program = NT_PROGRAM;
+    support::ChildCommand command;
+    command.program = NT_PROGRAM;
     for (const QString &a : args)
-        spec.args.push_back(a.toLocal8Bit().toStdString());
-    spec.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
-    spec.set = {"QT_QPA_PLATFORM=xcb"};
-    const support::ChildOutcome c = support::runChild(spec);
+        command.args.push_back(a.toLocal8Bit().toStdString());
+    command.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    command.set = {"QT_QPA_PLATFORM=xcb"};
+    const support::ChildOutcome c = support::runChild(command);
     Outcome r;
     if (!c.exited) {
         ADD_FAILURE() << "the program did not finish normally: " << c.failure;

@@ -360,17 +360,17 @@ protected:
     // stdoutFile, when given, receives standard output instead of the pipe.
     Outcome run(const QStringList &args, const QString &stdoutFile = QString())
     {
-        support::ChildSpec spec;
-        spec.program = NT_RENDERER;
+        support::ChildCommand command;
+        command.program = NT_RENDERER;
         for (const QString &a : args)
-            spec.args.push_back(a.toLocal8Bit().toStdString());
-        spec.workingDirectory = QFile::encodeName(dir.path()).toStdString();
-        spec.stdoutFile = QFile::encodeName(stdoutFile).toStdString();
+            command.args.push_back(a.toLocal8Bit().toStdString());
+        command.workingDirectory = QFile::encodeName(dir.path()).toStdString();
+        command.stdoutFile = QFile::encodeName(stdoutFile).toStdString();
         // The renderer must choose the offscreen platform itself: the environment asks for a
         // display that is not there.
-        spec.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
-        spec.set = {"QT_QPA_PLATFORM=xcb"};
-        const support::ChildOutcome c = support::runChild(spec);
+        command.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+        command.set = {"QT_QPA_PLATFORM=xcb"};
+        const support::ChildOutcome c = support::runChild(command);
         Outcome r;
         if (!c.exited) {
             ADD_FAILURE() << "renderer did not finish normally: " << c.failure;
@@ -593,11 +593,11 @@ TEST_F(Renderer, RefusesToWriteThePictureToATerminal)
     const QString script = QStandardPaths::findExecutable("script");
     if (script.isEmpty())
         GTEST_SKIP() << "no script(1) to make a terminal";
-    support::ChildSpec spec;
-    spec.program = QFile::encodeName(script).toStdString();
-    spec.args = {"-qec", NT_RENDERER " -o -", "/dev/null"};
-    spec.workingDirectory = QFile::encodeName(dir.path()).toStdString();
-    const support::ChildOutcome c = support::runChild(spec);
+    support::ChildCommand command;
+    command.program = QFile::encodeName(script).toStdString();
+    command.args = {"-qec", NT_RENDERER " -o -", "/dev/null"};
+    command.workingDirectory = QFile::encodeName(dir.path()).toStdString();
+    const support::ChildOutcome c = support::runChild(command);
     ASSERT_TRUE(c.exited) << c.failure;
     EXPECT_EQ(c.exitCode, 2);
     const QByteArray shown = QByteArray::fromStdString(c.out);

@@ -41,7 +41,7 @@ std::string contents(const std::string &path)
 
 } // namespace
 
-ChildOutcome runChild(const ChildSpec &spec)
+ChildOutcome runChild(const ChildCommand &command)
 {
     ChildOutcome r;
     const char *tmp = std::getenv("TMPDIR");
@@ -53,30 +53,30 @@ ChildOutcome runChild(const ChildSpec &spec)
     const std::string outPath = folder + "/stdout";
     const std::string errPath = folder + "/stderr";
 
-    std::vector<std::string> argStrings = {spec.program};
-    argStrings.insert(argStrings.end(), spec.args.begin(), spec.args.end());
+    std::vector<std::string> argStrings = {command.program};
+    argStrings.insert(argStrings.end(), command.args.begin(), command.args.end());
     std::vector<std::string> envStrings;
     for (char **e = environ; *e; ++e)
-        if (!named(*e, spec.unset) && !named(*e, spec.set))
+        if (!named(*e, command.unset) && !named(*e, command.set))
             envStrings.emplace_back(*e);
-    envStrings.insert(envStrings.end(), spec.set.begin(), spec.set.end());
+    envStrings.insert(envStrings.end(), command.set.begin(), command.set.end());
     std::vector<char *> argv = pointers(argStrings);
     std::vector<char *> envp = pointers(envStrings);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    const std::string &stdoutPath = spec.stdoutFile.empty() ? outPath : spec.stdoutFile;
+    const std::string &stdoutPath = command.stdoutFile.empty() ? outPath : command.stdoutFile;
     posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (!spec.workingDirectory.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, spec.workingDirectory.c_str());
+    if (!command.workingDirectory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, command.workingDirectory.c_str());
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
 
     if (spawned != 0) {
-        r.failure = "could not start " + spec.program + ": " + std::strerror(spawned);
+        r.failure = "could not start " + command.program + ": " + std::strerror(spawned);
     } else {
         int status = 0;
         while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
@@ -85,8 +85,8 @@ ChildOutcome runChild(const ChildSpec &spec)
         if (r.exited)
             r.exitCode = WEXITSTATUS(status);
         else
-            r.failure = spec.program + " did not finish normally: wait status " + std::to_string(status);
-        if (spec.stdoutFile.empty())
+            r.failure = command.program + " did not finish normally: wait status " + std::to_string(status);
+        if (command.stdoutFile.empty())
             r.out = contents(outPath);
         r.err = contents(errPath);
     }

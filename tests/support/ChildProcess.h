@@ -15,7 +15,7 @@ struct ChildOutcome {
     std::string failure;     // why it did not start or finish normally; empty otherwise
 };
 
-struct ChildSpec {
+struct ChildCommand {
     std::string program;                 // path of the executable (or of a wrapper script)
     std::vector<std::string> args;       // its arguments, without the program's name
     std::string workingDirectory;        // empty: the test's own
@@ -28,6 +28,6 @@ struct ChildSpec {
 // test's own time-out bounds it). Its output goes through files outside its working directory,
 // so the child sees no pipe and leaves nothing in that directory. Never throws.
 // Example: runChild({"/bin/sh", {"-c", "echo hi; exit 3"}}) gives exited, exitCode 3, out "hi\n".
-ChildOutcome runChild(const ChildSpec &spec);
+ChildOutcome runChild(const ChildCommand &command);
 
 } // namespace support
