@@ -1,21 +1,15 @@
 // The software extended type's operations, each beside the x87 unit's with the same fault checks
 // (amd64 and i386 only): nanoseconds per operation on normal operands of mixed magnitudes.
 #include "Extended.h"
+#include "ExtendedTesting.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <stdexcept>
-
-#if defined(__x86_64__) || defined(__i386__)
-#define NT_BENCH_X87 1
-#else
-#define NT_BENCH_X87 0
-#endif
 
 namespace {
 
@@ -25,22 +19,11 @@ constexpr std::size_t kCount = 1024; // a power of two: the index wraps with a m
 
 struct Operands {
     std::array<Extended, kCount> a{}, b{};
-#if NT_BENCH_X87
+#if NT_HAVE_X87
     std::array<long double, kCount> x{}, y{};
 #endif
 };
 
-#if NT_BENCH_X87
-long double toX87(Extended v)
-{
-    long double x = 0;
-    const std::uint64_t sig = v.significand();
-    const std::uint16_t se = v.signAndExponent();
-    std::memcpy(reinterpret_cast<unsigned char *>(&x), &sig, 8);
-    std::memcpy(reinterpret_cast<unsigned char *>(&x) + 8, &se, 2);
-    return x;
-}
-#endif
 
 // Positive normal values between 2^-40 and 2^40 (square roots and stores need no special case),
 // and a second set below 2^30 for the rounding to 32 bits.
@@ -56,9 +39,9 @@ const Operands &operands(bool small = false)
             };
             o.a[i] = Extended::fromBits(field(), random() | Extended::kIntegerBit);
             o.b[i] = Extended::fromBits(field(), random() | Extended::kIntegerBit);
-#if NT_BENCH_X87
-            o.x[i] = toX87(o.a[i]);
-            o.y[i] = toX87(o.b[i]);
+#if NT_HAVE_X87
+            o.x[i] = ext_test::x87::in(o.a[i]);
+            o.y[i] = ext_test::x87::in(o.b[i]);
 #endif
         }
         return o;
@@ -88,7 +71,7 @@ BENCHMARK_CAPTURE(BM_Software, store, [](Extended a, Extended) { return ext::sto
 BENCHMARK_CAPTURE(BM_Software, roundToInt32, [](Extended a, Extended) { return ext::roundToInt32(a); }, true);
 BENCHMARK_CAPTURE(BM_Software, less, [](Extended a, Extended b) { return ext::less(a, b); }, false);
 
-#if NT_BENCH_X87
+#if NT_HAVE_X87
 // The checks the program made when it computed on the x87 unit.
 void requireNumbers(long double a, long double b)
 {
