@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <cfloat>
 #include <cmath>
-#include <string_view>
 
 TControl_Panel *Control_Panel = nullptr;
 
@@ -47,7 +46,7 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
     StaticText10 = ui->StaticText10;
 
     // A top-level window's position and frame are not part of what the form description sets
-    // up. The panel is a tool of the drawing window: it stays above the picture and has no
+    // up. The panel is a tool window of the program: it stays above the picture and has no
     // taskbar entry of its own.
     setBorderStyle(BorderStyle::ToolWindow);
     moveFrame(45, 43);

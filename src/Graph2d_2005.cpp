@@ -127,17 +127,12 @@ std::int32_t TDraw2D::PixY(double y)
 
 std::optional<std::int32_t> TDraw2D::TryPixX(double x)
 {
-    // The coefficients are finite once set: only a NaN could make the arithmetic itself fault.
-    if (std::isnan(x) || std::isnan(kx) || std::isnan(qx))
-        return std::nullopt;
-    return ext::tryRoundToInt32(ext::add(ext::mul(kx, x), qx));
+    return axis::tryPixelOf(axis::Mapping{kx, qx, false}, x);
 }
 
 std::optional<std::int32_t> TDraw2D::TryPixY(double y)
 {
-    if (std::isnan(y) || std::isnan(ky) || std::isnan(qy))
-        return std::nullopt;
-    return ext::tryRoundToInt32(ext::sub(qy, ext::mul(ky, y)));
+    return axis::tryPixelOf(axis::Mapping{ky, qy, true}, y);
 }
 
 void TDraw2D::Background(std::uint8_t R, std::uint8_t G, std::uint8_t B)
