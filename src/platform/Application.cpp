@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QVariant>
+#include <QMoveEvent>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
@@ -73,8 +74,27 @@ void Form::moveFrame(int x, int y)
     // belongs. Asking for the frame position as well lets the window manager do the sum; move()
     // first keeps pos() right at once, before the window system has answered.
     move(x, y);
+    frameTarget_ = QPoint(x, y);
+    frameRetries_ = 3;
     if (QWindow *window = windowHandle())
-        window->setFramePosition(QPoint(x, y));
+        window->setFramePosition(frameTarget_);
+}
+
+void Form::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // A window manager that frames the window only after the request has placed the client area
+    // where the frame belongs; once the frame is known, ask again, a few times at most.
+    if (frameRetries_ == 0 || !isVisible())
+        return;
+    if (frameGeometry().topLeft() == frameTarget_) {
+        frameRetries_ = 0;
+        return;
+    }
+    if (QWindow *window = windowHandle(); window && window->frameMargins() != QMargins()) {
+        --frameRetries_;
+        window->setFramePosition(frameTarget_);
+    }
 }
 
 bool Form::setBorderStyle(BorderStyle style)

@@ -81,9 +81,14 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     BorderStyle borderStyle_ = BorderStyle::Sizeable;
+    // Where moveFrame put the frame, and how often it may still ask again for a window manager
+    // that framed the window after the request.
+    QPoint frameTarget_;
+    int frameRetries_ = 0;
 };
 
 // Gives the widget and each of its descendants that carries the dynamic property "fontHeight"
