@@ -4,7 +4,7 @@
 #include "Canvas.h"
 
 #include "Bitmap.h"
-#include "LabelGlyphs.h"
+#include "TableGlyphs.h"
 
 #include <algorithm>
 #include <climits>
