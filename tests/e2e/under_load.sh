@@ -48,5 +48,7 @@ status=$?
 grep -E '^ *[0-9]+/[0-9]+ Test|tests passed|tests failed|FAIL' "$log"
 echo "took $((SECONDS - start)) s; every test's output: $log"
 frames=$(grep -c "ok: the drawing window's frame stands at 220,40" "$log")
-echo "under openbox the drawing window's frame stood at 220,40 in $frames run(s) of e2e_wm"
+late=$(grep -c "ok: late: the drawing window's frame stands at 220,40" "$log")
+echo "under openbox the drawing window's frame stood at 220,40 in $frames run(s) of e2e_wm" \
+  "($late more with openbox framing it late)"
 exit $status
