@@ -2,6 +2,7 @@
 // Exit; its creation handler sets up the drawing window. Also the map of the plane.
 #include "ControlPanel.h"
 
+#include "BoxHints.h"
 #include "Graph2d_2005.h"
 #include "Extended.h"
 #include "ReadNumber.h"
@@ -64,6 +65,17 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
                             QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     addAction(drawKeys);
     connect(drawKeys, &QAction::triggered, Start_Button, &QPushButton::click);
+    // Ctrl+T switches the true image from here as it does in the drawing window.
+    auto *trueImageKey = new QAction(this);
+    trueImageKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    addAction(trueImageKey);
+    connect(trueImageKey, &QAction::triggered, this, [] {
+        if (Draw2D)
+            Draw2D->TrueImageAction->trigger();
+    });
+    // A box whose text is not a well-formed number says how it is read.
+    for (QLineEdit *box : editBoxes())
+        showReadingHints(box);
     // Handlers may raise floating-point faults: each runs inside the application's guard.
     connect(Start_Button, &QPushButton::clicked, this, [this] {
         if (auto *app = platform::Application::instance())
