@@ -7,12 +7,9 @@ namespace platform {
 
 void showAgain(Form &form)
 {
+    // A hidden window keeps its place and its controls: shown again, it is where it was (under
+    // openbox too, frame included).
     if (!form.isVisible()) {
-        // A hidden window keeps its frame's place in pos(); shown again, the window system
-        // would take the client area's place for the frame's and the window would creep down by
-        // a title bar each time.
-        const QPoint frame = form.pos();
-        form.moveFrame(frame.x(), frame.y());
         form.show();
     } else if (form.isMinimized()) {
         form.showNormal();

@@ -1,5 +1,5 @@
-// Brings a form back for the user: a hidden one shown again where its frame stood, a minimised
-// one restored; either way raised and activated.
+// Brings a form back for the user: a hidden one shown again where it stood, a minimised one
+// restored; either way raised and activated.
 #pragma once
 
 namespace platform {
