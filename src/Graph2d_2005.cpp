@@ -17,13 +17,13 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QString>
 #include <algorithm>
@@ -330,8 +330,9 @@ void TDraw2D::SavePictureAs()
                             QStringLiteral("PPM picture (*.ppm)"), QStringLiteral("All files (*)")});
     dialog->setDefaultSuffix(QStringLiteral("png"));
     connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString &filter) {
-        const QString suffix = QFileInfo(filter.section(u'(', 1).section(u')', 0, 0).section(u' ', 0, 0)).suffix();
-        dialog->setDefaultSuffix(suffix.isEmpty() || suffix == u'*' ? QStringLiteral("png") : suffix);
+        static const QRegularExpression pattern(QStringLiteral(R"(\*\.(\w+))"));
+        const QRegularExpressionMatch type = pattern.match(filter);
+        dialog->setDefaultSuffix(type.hasMatch() ? type.captured(1) : QStringLiteral("png"));
     });
     dialog->setDirectory(QDir::currentPath());
     dialog->selectFile(QStringLiteral("picture.png"));
