@@ -19,6 +19,7 @@ fail() {
 start_openbox() {
   mkdir -p "$work/config"
   XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  # shellcheck disable=SC2034 # stopped by the sourcing script's trap
   wm_pid=$!
   wait_until 20 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
     fail "openbox did not start: $(cat "$work/openbox.log")"
