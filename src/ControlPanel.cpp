@@ -2,11 +2,11 @@
 // Exit; its creation handler sets up the drawing window. Also the map of the plane.
 #include "ControlPanel.h"
 
-#include "BoxHints.h"
 #include "Graph2d_2005.h"
 #include "Extended.h"
 #include "ReadNumber.h"
 #include "Utf16.h"
+#include "BoxHints.h"
 #include "ui_ControlPanel.h"
 
 #include <QAction>
@@ -65,6 +65,15 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
                             QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     addAction(drawKeys);
     connect(drawKeys, &QAction::triggered, Start_Button, &QPushButton::click);
+    // Handlers may raise floating-point faults: each runs inside the application's guard.
+    connect(Start_Button, &QPushButton::clicked, this, [this] {
+        if (auto *app = platform::Application::instance())
+            app->guard([this] { Triangle(Start_Button); });
+    });
+    connect(Button1, &QPushButton::clicked, this, [this] {
+        if (auto *app = platform::Application::instance())
+            app->guard([this] { Exit(Button1); });
+    });
     // Ctrl+T switches the true image from here as it does in the drawing window.
     auto *trueImageKey = new QAction(this);
     trueImageKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
@@ -76,15 +85,6 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
     // A box whose text is not a well-formed number says how it is read.
     for (QLineEdit *box : editBoxes())
         showReadingHints(box);
-    // Handlers may raise floating-point faults: each runs inside the application's guard.
-    connect(Start_Button, &QPushButton::clicked, this, [this] {
-        if (auto *app = platform::Application::instance())
-            app->guard([this] { Triangle(Start_Button); });
-    });
-    connect(Button1, &QPushButton::clicked, this, [this] {
-        if (auto *app = platform::Application::instance())
-            app->guard([this] { Exit(Button1); });
-    });
 }
 
 TControl_Panel::~TControl_Panel()
