@@ -5,6 +5,7 @@
 #include "Draw.h"
 #include "Graph2d_2005.h"
 #include "Utf16.h"
+#include "BoxHints.h"
 #include "ui_ControlPanel.h"
 
 #include <QAction>
@@ -49,8 +50,10 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
     OnCreate = [this] {
         SetDrawForm(this);
         // The drawing window's Draw, and its switch of the true image, draw as a click does.
-        if (Draw2D)
+        if (Draw2D) {
             connect(Draw2D, &TDraw2D::drawRequested, Start_Button, &QPushButton::click);
+            Draw2D->PanelForm = this;
+        }
     };
     // F5 and Ctrl+Return draw from the panel, too. Neither button is a default button, so a
     // plain Return in an edit box still clicks nothing.
@@ -68,6 +71,17 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
         if (auto *app = platform::Application::instance())
             app->guard([this] { Exit(Button1); });
     });
+    // Ctrl+T switches the true image from here as it does in the drawing window.
+    auto *trueImageKey = new QAction(this);
+    trueImageKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    addAction(trueImageKey);
+    connect(trueImageKey, &QAction::triggered, this, [] {
+        if (Draw2D)
+            Draw2D->TrueImageAction->trigger();
+    });
+    // A box whose text is not a well-formed number says how it is read.
+    for (QLineEdit *box : editBoxes())
+        showReadingHints(box);
 }
 
 TControl_Panel::~TControl_Panel()
