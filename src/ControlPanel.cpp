@@ -2,6 +2,7 @@
 // Exit; its creation handler sets up the drawing window. Also the map of the plane.
 #include "ControlPanel.h"
 
+#include "Accessible.h"
 #include "Graph2d_2005.h"
 #include "Extended.h"
 #include "ReadNumber.h"
@@ -54,8 +55,10 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
     OnCreate = [this] {
         SetDrawForm(this);
         // The drawing window's Draw, and its switch of the true image, draw as a click does.
-        if (Draw2D)
+        if (Draw2D) {
             connect(Draw2D, &TDraw2D::drawRequested, Start_Button, &QPushButton::click);
+            MakeAccessible(*this, *Draw2D);
+        }
     };
     // F5 and Ctrl+Return draw from the panel, too. Neither button is a default button, so a
     // plain Return in an edit box still clicks nothing.
@@ -64,10 +67,11 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
                             QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     addAction(drawKeys);
     connect(drawKeys, &QAction::triggered, Start_Button, &QPushButton::click);
-    // Handlers may raise floating-point faults: each runs inside the application's guard.
+    // Handlers may raise floating-point faults: each runs inside the application's guard. The
+    // picture's description follows each Draw, a failed one too.
     connect(Start_Button, &QPushButton::clicked, this, [this] {
         if (auto *app = platform::Application::instance())
-            app->guard([this] { Triangle(Start_Button); });
+            app->guard([this] { DescribedDraw(Draw2D, [this] { Triangle(Start_Button); }); });
     });
     connect(Button1, &QPushButton::clicked, this, [this] {
         if (auto *app = platform::Application::instance())

@@ -5,6 +5,8 @@
 #include "Fonts.h"
 #include "WindowManagerHints.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -51,6 +53,16 @@ protected:
     }
 };
 
+// To assistive technology a form is a window (a plain widget would be a panel), named by its
+// caption.
+QAccessibleInterface *formInterface(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("platform::Form") || !object || !object->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    return widget->isWindow() ? new QAccessibleWidget(widget, QAccessible::Window) : nullptr;
+}
+
 } // namespace
 
 void MessageBoxReporter::report(const QString &caption, const QString &text)
@@ -65,7 +77,14 @@ void MessageBoxReporter::report(const QString &caption, const QString &text)
 
 // ---------------------------------------------------------------------------------------------
 
-Form::Form(QWidget *parent) : QWidget(parent) {}
+Form::Form(QWidget *parent) : QWidget(parent)
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(formInterface);
+        return true;
+    }();
+    (void)factoryInstalled;
+}
 
 void Form::moveFrame(int x, int y)
 {

@@ -3,6 +3,8 @@
 // the bitmap's canvas marks it.
 #include "ImageView.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -10,8 +12,26 @@
 
 namespace platform {
 
+namespace {
+
+// To assistive technology the control is an image (a plain widget would be a panel); its name
+// and description are the widget's accessible name and description.
+QAccessibleInterface *imageInterface(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("platform::ImageView") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
+    return nullptr;
+}
+
+} // namespace
+
 ImageView::ImageView(QWidget *parent) : QWidget(parent)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(imageInterface);
+        return true;
+    }();
+    (void)factoryInstalled;
     // The marks of one handler are gathered into one queued call of update(): a picture of a
     // thousand labels posts one call, not a thousand, and the view repaints when the event loop
     // next runs (after the handler, or inside the loop of a modal box).
