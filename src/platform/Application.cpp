@@ -194,6 +194,32 @@ void applyFontHeights(QWidget *root)
 
 // ---------------------------------------------------------------------------------------------
 
+QByteArray preferredPlatform(const QByteArray &qpaPlatform, const QByteArray &waylandDisplay,
+                             const QByteArray &display, const QStringList &arguments)
+{
+    if (!qpaPlatform.isEmpty())
+        return {};
+    // Qt reads -platform NAME (or --platform NAME) after the program's name.
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("-platform") || arguments[i] == QLatin1String("--platform"))
+            return {};
+    }
+    if (waylandDisplay.isEmpty())
+        return {};
+    return display.isEmpty() ? QByteArrayLiteral("wayland") : QByteArrayLiteral("xcb");
+}
+
+void choosePlatform(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc && argv && argv[i]; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const QByteArray platform = preferredPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"),
+                                                  qgetenv("DISPLAY"), arguments);
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
+}
+
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv), reporter_(std::make_unique<MessageBoxReporter>())
 {
