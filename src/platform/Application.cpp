@@ -72,7 +72,12 @@ void MessageBoxReporter::report(const QString &caption, const QString &text)
     Application *app = Application::instance();
     ErrorBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, app ? app->mainForm() : nullptr);
     box.setWindowModality(Qt::ApplicationModal);
+    // Closing the box, the window manager activates its owner; the keyboard goes back to where
+    // it was instead, the panel's box that was being typed in.
+    const QPointer<QWidget> active = QApplication::activeWindow();
     box.exec();
+    if (active && active->isVisible())
+        active->activateWindow();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -121,3 +121,20 @@ minimum() { convert "$1" -crop "$2" +repage -format '%[fx:minima]' info:; }
 
 # A click at a position inside the control panel's client area.
 click_in_panel() { xdotool mousemove --window "$panel" "$1" "$2" click 1; }
+
+# ---- under a window manager --------------------------------------------------------------------
+wm_pid=''
+
+# openbox on the test's X server, with its own empty configuration folder: the defaults, whatever
+# the machine's user has set up. The sourcing script stops it (stop "$wm_pid").
+start_openbox() {
+  mkdir -p "$work/config"
+  XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  wait_until 20 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    fail "openbox did not start: $(cat "$work/openbox.log")"
+  echo "openbox runs on $DISPLAY"
+}
+
+# Whether the window manager names the window as the active one.
+active_is() { [ "$(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}')" = "$(printf '0x%x' "$1")" ]; }

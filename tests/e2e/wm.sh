@@ -19,7 +19,6 @@ require_tools Xvfb openbox xdotool xwininfo xprop import
 [ -x "$prog" ] || fail "no program at $prog"
 [ -x "$request" ] || fail "no window-manager request helper at $request"
 
-wm_pid=''
 trap 'stop "$prog_pid"; stop "$wm_pid"; stop "$xvfb_pid"' EXIT
 
 # The error box's caption: the program's file name up to the first full stop, the rest in
@@ -48,7 +47,6 @@ is_iconic() { [ "$(wm_state "$1")" = Iconic ] && prop "$1" _NET_WM_STATE | grep 
 is_normal() { [ "$(wm_state "$1")" = Normal ] && ! prop "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
 both_normal() { is_normal "$panel" && is_normal "$draw"; }
 both_iconic() { is_iconic "$panel" && is_iconic "$draw"; }
-active_is() { [ "$(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}')" = "$(printf '0x%x' "$1")" ]; }
 # The manager's stacking order, bottom to top, as decimal ids.
 stacking() {
   xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^[^#]*# //' | tr ',' '\n' | while read -r w; do printf '%d\n' "$w"; done
@@ -58,16 +56,6 @@ above() { # above UPPER LOWER: UPPER comes later in the stacking order than LOWE
 }
 
 # ---- the window manager ----------------------------------------------------------------------
-start_openbox() {
-  # Its own empty configuration folder: the defaults, whatever the machine's user has set up.
-  mkdir -p "$work/config"
-  XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  wm_pid=$!
-  wait_until 20 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    fail "openbox did not start: $(cat "$work/openbox.log")"
-  echo "openbox runs on $DISPLAY"
-}
-
 start_under_wm() {
   local run=$1
   launch_program "$run"
