@@ -9,6 +9,7 @@
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QShowEvent>
@@ -97,11 +98,22 @@ void Form::moveFrame(int x, int y)
     // right after the first show it knows none: the client area would land where the frame
     // belongs. Asking for the frame position as well lets the window manager do the sum; move()
     // first keeps pos() right at once, before the window system has answered.
+    // A window shown in this same handler is not on the screen yet: it is shown afresh, from a
+    // new X11 window, at its place. Weston's X11 window manager (Xwayland) places a window only
+    // when it first maps it, at the position it had then, and ignores later moves.
+    const bool remap = isVisible() && !testAttribute(Qt::WA_Mapped) && internalWinId() &&
+                       QGuiApplication::platformName() == QLatin1String("xcb");
+    if (remap) {
+        hide();
+        destroy(true, true);
+    }
     move(x, y);
     frameTarget_ = QPoint(x, y);
     frameRetries_ = 3;
     if (QWindow *window = windowHandle())
         window->setFramePosition(frameTarget_);
+    if (remap)
+        show();
 }
 
 void Form::moveEvent(QMoveEvent *event)

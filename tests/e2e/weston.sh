@@ -7,13 +7,18 @@
 # closing the drawing window by its close button ends the program with exit code 0. Windows are
 # found in weston's scene graph (weston-debug); input is xdotool on the outer X server, which
 # weston's X11 back end turns into its seat's pointer and keyboard.
-# Usage: weston.sh PROGRAM MODE [WORK-DIR]
+# Under Xwayland the drawing window's frame must stand where weston puts a window that asked for
+# the same place before it was mapped (PLACED-WINDOW, a plain X11 window: weston honours only
+# that first request).
+# Usage: weston.sh PROGRAM PLACED-WINDOW MODE [WORK-DIR]
 # shellcheck disable=SC2054 # positions are written X,Y
 set -uo pipefail
 
-prog=${1:?usage: weston.sh PROGRAM xwayland|wayland [WORK-DIR]}
-mode=${2:?usage: weston.sh PROGRAM xwayland|wayland [WORK-DIR]}
-work=${3:-$(mktemp -d)}
+usage='usage: weston.sh PROGRAM PLACED-WINDOW xwayland|wayland [WORK-DIR]'
+prog=${1:?$usage}
+placed=${2:?$usage}
+mode=${3:?$usage}
+work=${4:-$(mktemp -d)}
 mkdir -p "$work"
 case $mode in xwayland | wayland) ;; *) echo "unknown mode $mode" >&2; exit 2 ;; esac
 
@@ -23,9 +28,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 require_tools Xvfb weston weston-debug weston-screenshooter Xwayland xdotool xwininfo convert od awk timeout
 [ -x "$prog" ] || fail "no program at $prog"
+[ -x "$placed" ] || fail "no placed-window helper at $placed"
 
 weston_pid=''
-trap 'stop "$prog_pid"; stop "$weston_pid"; stop "$xvfb_pid"' EXIT
+placed_pid=''
+trap 'stop "$prog_pid"; stop "$placed_pid"; stop "$weston_pid"; stop "$xvfb_pid"' EXIT
 
 purple=160,0,160
 
@@ -39,7 +46,9 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 socket=nt-weston
 
 # ---- weston -----------------------------------------------------------------------------------
-# --debug lets weston-debug read the scene graph and weston-screenshooter take pictures.
+# --debug lets weston-debug read the scene graph and weston-screenshooter take pictures. Its log
+# is read for Xwayland's display, and weston adds to an old one.
+rm -f "$work/weston.log"
 DISPLAY=$outer weston --backend=x11-backend.so --use-pixman --xwayland --debug --socket=$socket \
   --width=1024 --height=768 --idle-time=0 --log="$work/weston.log" >"$work/weston.out" 2>&1 &
 weston_pid=$!
@@ -168,3 +177,20 @@ else
 fi
 expect_exit_zero "$mode"
 echo "$mode: closing the drawing window ended the program with exit code 0"
+
+# ---- under Xwayland: the drawing window's frame where weston puts a requested place -----------
+# The program asks for the frame at 220,40; a plain window asking for the same place before
+# weston first maps it shows where weston puts such a frame, and so where the client area goes.
+if [ "$mode" = xwayland ]; then
+  DISPLAY=$xwayland "$placed" 220 40 500 500 "placed reference" >"$work/placed.log" 2>&1 &
+  placed_pid=$!
+  wait_until 60 bash -c "DISPLAY=$xwayland xdotool search --onlyvisible --name '^placed reference\$' | grep -q ." ||
+    fail "$mode: the reference window did not show"
+  reference=$(DISPLAY=$xwayland visible_window '^placed reference$')
+  settled() { [ -n "$(DISPLAY=$xwayland geometry "$reference")" ] && [ "$(content 500 500)" = "$(DISPLAY=$xwayland geometry "$reference" | awk -F'[, ]' '{print $1, $2}')" ]; }
+  wait_until 30 settled || fail "$mode: weston shows the reference at $(content 500 500), X11 at $(DISPLAY=$xwayland geometry "$reference")"
+  want=$(DISPLAY=$xwayland geometry "$reference")
+  [ "$draw_x,$draw_y 500x500" = "$want" ] ||
+    fail "$mode: the drawing window's client area was at $draw_x,$draw_y; a window placed at 220,40 has it at $want"
+  echo "$mode: the drawing window stood where weston puts a frame asked for at 220,40 (client area at $want)"
+fi
