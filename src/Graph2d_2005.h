@@ -57,6 +57,9 @@ public:
     QAction *TrueImageAction = nullptr; // "True image of the sides", Ctrl+T: switches TrueImage
     QAction *CopyAction = nullptr;      // "Copy picture", Ctrl+C: CopyPicture
     QAction *SaveAction = nullptr;      // "Save picture as...", Ctrl+S: SavePictureAs
+    // "Show control panel", Ctrl+Shift+P: ShowPanel. In the menu only while the panel is
+    // hidden, under a separator of its own; its key works always.
+    QAction *ShowPanelAction = nullptr;
 
     // Sizes panel, image and bitmap, and shows the window.
     void SetSize(std::int32_t W, std::int32_t H);
@@ -91,6 +94,9 @@ public:
     // The canvas of Image1's bitmap.
     platform::Canvas &Canvas();
 
+    // Shows the control panel again where it was, with its texts as they were, and activates it.
+    void ShowPanel();
+
     // Puts the bitmap on the clipboard as an image, pixel for pixel.
     void CopyPicture();
     // Opens the file dialog "Save picture" on "picture.png" in the current folder, and returns;
@@ -108,6 +114,7 @@ signals:
 private:
     void SwitchTrueImage();
     void ShowMenu(const QPoint &at);
+    QAction *panelSeparator_ = nullptr;
 
     // The ticks, labels and end labels of the x axis (or the y axis, vertical), after its line.
     void Axis(bool vertical, double a, double b, double across, platform::Color c);

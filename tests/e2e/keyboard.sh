@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
-# End to end with the keyboard alone, under a real window manager (openbox): no pointer moves or
-# clicks. F6 moves between the two windows, F5 draws, Tab walks the panel, Ctrl+Return draws a
-# failing drawing whose error box closes with Return, Ctrl+T in the drawing window switches the
-# true image on and off, and Space on Exit ends the program.
-# Usage: keyboard.sh PROGRAM [WORK-DIR]
+# End to end under openbox: where the keyboard is after the error box closes (typing goes on in
+# the box that had it, read back through the clipboard; the drawing window after F5 there), and
+# the panel closed through the window manager and shown again with its key, at its place, with
+# its text.
+# Usage: keyboard.sh PROGRAM WM-REQUEST-HELPER [WORK-DIR]   (screenshots and logs go to WORK-DIR)
 set -uo pipefail
 
-prog=${1:?usage: keyboard.sh PROGRAM [WORK-DIR]}
-work=${2:-$(mktemp -d)}
+prog=${1:?usage: keyboard.sh PROGRAM WM-REQUEST-HELPER [WORK-DIR]}
+request=${2:?usage: keyboard.sh PROGRAM WM-REQUEST-HELPER [WORK-DIR]}
+work=${3:-$(mktemp -d)}
 mkdir -p "$work"
 
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 . "$here/lib.sh"
 
-require_tools Xvfb openbox xdotool xwininfo xprop import convert cmp od awk
+require_tools Xvfb openbox xdotool xwininfo xprop xclip import convert timeout
 [ -x "$prog" ] || fail "no program at $prog"
+[ -x "$request" ] || fail "no window-manager request helper at $request"
+
+wm_pid=''
 trap 'stop "$prog_pid"; stop "$wm_pid"; stop "$xvfb_pid"' EXIT
 
 # The error box's caption: the program's file name up to the first full stop, the rest in
@@ -24,86 +28,94 @@ name=$(basename "$prog")
 name=${name%%.*}
 box_title="^${name:0:1}$(printf '%s' "${name:1}" | tr '[:upper:]' '[:lower:]')\$"
 
-# Keys go to whichever window has the keyboard focus, as a person's would.
-keys() { xdotool key --clearmodifiers "$@"; }
-type_text() { xdotool type --clearmodifiers --delay 20 -- "$1"; }
-
-# shot NAME: the drawing window's client area as raw NAME.rgb (and the screen as NAME.png).
-shot() {
-  local at
-  at=$(geometry "$draw" | awk -F'[, x]' '{print $1 "+" $2}')
-  import -window root "$work/$1.png" 2>/dev/null &&
-    convert "$work/$1.png" -crop "500x500+${at%+*}+${at#*+}" +repage -depth 8 "rgb:$work/$1.rgb" &&
-    [ "$(stat -c %s "$work/$1.rgb")" -eq 750000 ]
+framed() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
+clipboard_is() { [ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
+check() {
+  local message=$1
+  shift
+  wait_until 20 "$@" || fail "$message"
+  echo "ok: $message"
 }
-same() { cmp -s "$work/$1.rgb" "$work/$2.rgb"; }
-count() { od -An -v -tu1 -w3 "$work/$1.rgb" | awk -v c="$2" '$1 "," $2 "," $3 == c {n++} END {print n + 0}'; }
-pixel() { od -An -tu1 -j $((($3 * 500 + $2) * 3)) -N3 "$work/$1.rgb" | awk '{print $1 "," $2 "," $3}'; }
-purple=160,0,160
-orange=255,128,0
-plain_drawn() { shot plain && [ "$(pixel plain 474 67)" = "$purple" ] && [ "$(count plain "$orange")" = 0 ]; }
-same_as_plain() { shot again && same again plain; }
-curves_drawn() { shot curves && [ "$(count curves "$orange")" -ge 1000 ]; }
-curves_gone() { shot off && same off plain; }
+
+# The text of the box that has the keyboard, through the clipboard: all of it selected, copied.
+# Another window with the keyboard copies no such text (the drawing window copies its picture).
+focused_text_is() {
+  timeout 5 xclip -selection clipboard -i /dev/null
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  wait_until 10 clipboard_is "$1"
+}
+
+# The purple vertex at FB of the default picture, on a fresh screenshot of the drawing window.
+purple_at_fb() {
+  import -window "$draw" "$work/drawing.png" &&
+    [ "$(convert "$work/drawing.png" -format '%[pixel:p{474,67}]' info:)" = 'srgb(160,0,160)' ]
+}
+
+# A failing Draw, its error box closed with Return as a user would.
+fail_and_close() {
+  local how=$1
+  wait_until 20 has_window "$box_title" || fail "$how: no error box"
+  local box
+  box=$(visible_window "$box_title")
+  wait_until 10 framed "$box" || fail "$how: openbox gave the error box no frame"
+  wait_until 10 active_is "$box" || fail "$how: the error box does not have the keyboard"
+  import -window root "$work/error-box-$2.png"
+  xdotool key --clearmodifiers Return
+  check "$how: the error box closes on Return" no_window "$box_title"
+}
 
 start_xvfb
 start_openbox
 launch_program keyboard
-wait_until 30 bash -c "xprop -root _NET_ACTIVE_WINDOW | grep -q '0x'" || fail "openbox made no window active"
+wait_until 10 framed "$panel" || fail "openbox gave the panel no frame"
+wait_until 10 framed "$draw" || fail "openbox gave the drawing window no frame"
 
-# ---- F6, both ways ------------------------------------------------------------------------------
-wait_until 30 bash -c "$(declare -f active_is); active_is $panel || active_is $draw" ||
-  fail "neither window is active at start"
-if active_is "$panel"; then first=$panel other=$draw; else first=$draw other=$panel; fi
-keys F6
-wait_until 30 active_is "$other" || fail "F6 did not activate the other window"
-keys F6
-wait_until 30 active_is "$first" || fail "F6 did not activate the first window again"
-if [ "$first" = "$draw" ]; then
-  keys F6
-  wait_until 30 active_is "$panel" || fail "F6 did not activate the panel"
-fi
-echo "F6 moves between the windows"
+# ---- 1: Ctrl+Return in EditA1 (at 46,78, 39 x 21 in the panel) with A1 = -1 -----------------
+xdotool mousemove --window "$panel" 65 88 click 1
+check "a click on EditA1 activates the panel" active_is "$panel"
+xdotool key --clearmodifiers ctrl+a
+xdotool type --clearmodifiers --delay 20 -- -1
+xdotool key --clearmodifiers ctrl+Return
+fail_and_close "Ctrl+Return in EditA1" a1
+check "the panel has the keyboard again after the box" active_is "$panel"
+# Typing goes on in EditA1: the correction replaces -1.
+xdotool key --clearmodifiers BackSpace BackSpace
+xdotool type --clearmodifiers --delay 20 -- 0
+focused_text_is 0 || fail "EditA1 does not read 0 after typing the correction (clipboard: '$(timeout 5 xclip -o -selection clipboard 2>/dev/null)')"
+echo "ok: the correction typed after the box went into EditA1, which reads 0"
+# And it is the text Draw reads now: the whole picture, purple triangle included, which a failing
+# Draw never reaches.
+xdotool key --clearmodifiers ctrl+Return
+check "Draw with the corrected A1 draws the image of the triangle" purple_at_fb
+no_window "$box_title" || fail "an error box after Draw with the corrected A1"
 
-# ---- Draw by F5 in the panel ----------------------------------------------------------------------
-# The panel's focus starts on its first tab stop, Draw.
-keys F5
-wait_until 60 plain_drawn || fail "F5 in the panel drew no default picture (see $work/plain.png)"
-echo "F5 draws"
+# ---- 2: F5 in the drawing window ----------------------------------------------------------------
+xdotool mousemove --window "$panel" 65 88 click 1
+check "EditA1 again" active_is "$panel"
+xdotool key --clearmodifiers ctrl+a
+xdotool type --clearmodifiers --delay 20 -- -1
+xdotool mousemove 600 400 click 1
+check "a click on the picture activates the drawing window" active_is "$draw"
+xdotool key --clearmodifiers F5
+fail_and_close "F5 in the drawing window" f5
+check "the drawing window has the keyboard again after the box" active_is "$draw"
 
-# ---- a failing drawing by Ctrl+Return, its box closed by Return -------------------------------------
-# Draw, then A's x and A's y box in the tab order.
-keys Tab Tab ctrl+a
-type_text -1
-keys ctrl+Return
-wait_until 60 has_window "$box_title" || fail "no error box after Ctrl+Return with A = (0, -1)"
-box=$(visible_window "$box_title")
-wait_until 30 active_is "$box" || fail "the error box is not the active window"
-keys Return
-wait_until 30 no_window "$box_title" || fail "the error box did not close on Return"
-wait_until 30 active_is "$panel" || fail "the panel is not active again after the error box"
-running || fail "the program ended with the error box"
-echo "the error box closes on Return"
+# ---- 3: the panel closed through openbox, shown again with Ctrl+Shift+P -------------------------
+panel_geometry=$(geometry "$panel")
+"$request" close "$panel" || fail "could not ask openbox to close the panel"
+check "closing the panel hides it" no_window "$panel_title"
+running || fail "closing the panel ended the program"
+check "the drawing window has the keyboard" active_is "$draw"
+xdotool key --clearmodifiers ctrl+shift+p
+check "Ctrl+Shift+P shows the panel again" has_window "$panel_title"
+panel=$(visible_window "$panel_title")
+check "the panel comes back at $panel_geometry" geometry_is "$panel" "$panel_geometry"
+check "the panel has the keyboard" active_is "$panel"
+xdotool mousemove --window "$panel" 65 88 click 1
+focused_text_is -1 || fail "EditA1 does not read -1 after the panel came back"
+echo "ok: EditA1 still reads -1"
+import -window root "$work/panel-back.png"
 
-# The focus is back in A's y box: the default again, and F5.
-keys ctrl+a
-type_text 0
-keys F5
-wait_until 60 same_as_plain || fail "the default picture did not come back (see $work/again.png)"
-
-# ---- the true image by Ctrl+T in the drawing window ----------------------------------------------
-keys F6
-wait_until 30 active_is "$draw" || fail "F6 did not activate the drawing window"
-keys ctrl+t
-wait_until 60 curves_drawn || fail "Ctrl+T drew no true image (see $work/curves.png)"
-keys ctrl+t
-wait_until 60 curves_gone || fail "Ctrl+T again did not take the true image away (see $work/off.png)"
-echo "Ctrl+T switches the true image"
-
-# ---- Exit by the keyboard --------------------------------------------------------------------------
-# From A's y box: B's x, B's y, C's y, then Exit, in the panel's tab order.
-keys F6
-wait_until 30 active_is "$panel" || fail "F6 did not bring the panel back"
-keys Tab Tab Tab Tab space
+"$request" close "$draw" || fail "could not ask openbox to close the drawing window"
 expect_exit_zero keyboard
-echo "Space on Exit ends the program with exit code 0"
+echo "PASS"

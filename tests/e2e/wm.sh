@@ -19,6 +19,7 @@ require_tools Xvfb openbox xdotool xwininfo xprop import
 [ -x "$prog" ] || fail "no program at $prog"
 [ -x "$request" ] || fail "no window-manager request helper at $request"
 
+wm_pid=''
 trap 'stop "$prog_pid"; stop "$wm_pid"; stop "$xvfb_pid"' EXIT
 
 # The error box's caption: the program's file name up to the first full stop, the rest in
