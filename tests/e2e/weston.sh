@@ -53,6 +53,18 @@ DISPLAY=$outer weston --backend=x11-backend.so --use-pixman --xwayland --debug -
   --width=1024 --height=768 --idle-time=0 --log="$work/weston.log" >"$work/weston.out" 2>&1 &
 weston_pid=$!
 
+# wait_for SECONDS COMMAND...: as wait_until, but bounded by the clock, for probes that take a
+# screenshot each and may be slow.
+wait_for() {
+  local until=$((SECONDS + $1))
+  shift
+  while [ "$SECONDS" -lt "$until" ]; do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.2
+  done
+  "$@" >/dev/null 2>&1
+}
+
 # The scene graph, one line a view with an opaque area: "X1 Y1 X2 Y2 OX1 OY1 OX2 OY2 DESCRIPTION",
 # the view's rectangle, its opaque part (right and bottom exclusive) and weston's words for it.
 views() {
@@ -145,11 +157,11 @@ else
   views | grep -q "xdg_toplevel.*top-level window 'Control panel'" || fail "$mode: the panel is no xdg toplevel"
 fi
 
-wait_until 60 all_white || fail "$mode: the drawing window is not white at start (see $work/start.png)"
+wait_for 60 all_white || fail "$mode: the drawing window is not white at start (see $work/start.png)"
 
 # Draw is Start_Button at 7,13 (59 x 27) in the panel; A's y box is EditA2 at 98,78 (39 x 21).
 click_at $((panel_x + 36)) $((panel_y + 26))
-wait_until 60 drawn || fail "$mode: no default picture after Draw (see $work/drawn.png)"
+wait_for 60 drawn || fail "$mode: no default picture after Draw (see $work/drawn.png)"
 echo "$mode: Draw drew the picture"
 
 # A failing Draw: the error box is one more window, and Return closes it.
