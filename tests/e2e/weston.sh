@@ -90,9 +90,9 @@ shown() { [ -n "$(content "$1" "$2")" ]; }
 count_views() { views | grep -vc -e 'background for output' -e 'panel for output' -e 'cursor'; }
 
 # shoot NAME: weston's own screenshot as NAME.png, the drawing window's client area as NAME.rgb.
-# The pointer goes to the screen's far corner first, where weston would draw it over nothing.
+# The pointer goes near the screen's far corner first, away from the picture.
 shoot() {
-  DISPLAY=$outer xdotool mousemove 1023 767
+  DISPLAY=$outer xdotool mousemove 1010 750
   rm -f "$work"/wayland-screenshot-*.png
   (cd "$work" && timeout 20 env WAYLAND_DISPLAY=$socket weston-screenshooter >/dev/null 2>&1) || return 1
   mv "$work"/wayland-screenshot-*.png "$work/$1.png" 2>/dev/null &&
@@ -119,7 +119,19 @@ drawn() {
 }
 
 # Input through the outer X server: weston's output window fills it from its top-left corner.
-click_at() { DISPLAY=$outer xdotool mousemove "$1" "$2" click 1; }
+# The pointer is moved first and clicked only once weston's own pointer is there (its cursor's
+# view covers the place): a click weston takes for one at its old place may hit its launcher.
+cursor_at() {
+  timeout 10 env WAYLAND_DISPLAY=$socket weston-debug scene-graph 2>/dev/null | awk -v x="$1" -v y="$2" '
+    /^\tView [0-9]+ \(/ { cursor = /cursor/; next }
+    cursor && /^\t\tposition:/ { gsub(/[(),]/, " "); if ($2 <= x && x < $5 && $3 <= y && y < $6) found = 1 }
+    END { exit !found }'
+}
+click_at() {
+  DISPLAY=$outer xdotool mousemove "$1" "$2"
+  wait_until 30 cursor_at "$1" "$2" || fail "$mode: weston's pointer did not come to $1,$2"
+  DISPLAY=$outer xdotool click 1
+}
 keys() { DISPLAY=$outer xdotool key --clearmodifiers "$@"; }
 type_text() { DISPLAY=$outer xdotool type --clearmodifiers --delay 20 -- "$1"; }
 
