@@ -1,8 +1,10 @@
 // The Draw action on the real windows: typed inputs, a click on Draw, the picture read off the
 // bitmap, and the error box for each kind of fault.
 #include "support/WidgetTest.h"
+#include "Utf16.h"
 
 #include "ControlPanel.h"
+#include "Draw.h"
 #include "Graph2d_2005.h"
 #include "Application.h"
 #include "Bitmap.h"
@@ -17,10 +19,12 @@
 #include <QRect>
 #include <QTest>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 using platform::Application;
-using platform::Color;
-using platform::rgb;
+using raster::Color;
+using raster::rgb;
 
 namespace {
 
@@ -60,12 +64,12 @@ QImage referenceText(const std::vector<std::pair<QPoint, QString>> &texts)
     platform::ImageView view;
     view.bitmap().setWidth(500);
     view.bitmap().setHeight(500);
-    platform::Canvas &c = view.bitmap().canvas();
+    raster::Canvas &c = view.bitmap().canvas();
     c.setFontHeight(10);
     c.setFontColor(kRed);
     for (const auto &[at, text] : texts)
-        c.textOut(at.x(), at.y(), text);
-    return view.bitmap().image().copy();
+        c.textOut(at.x(), at.y(), platform::utf16(text));
+    return platform::imageOf(view.bitmap()).copy();
 }
 
 bool sameArea(const QImage &a, const QImage &b, const QRect &area)
@@ -92,7 +96,7 @@ TEST_F(DrawAction, DefaultPicture)
     EXPECT_EQ(count(kWhite) + count(kRed) + count(kTeal) + count(kPurple), 500 * 500);
 
     // The end labels of both axes.
-    const QImage &image = Draw2D->Image1->bitmap().image();
+    const QImage &image = platform::imageOf(Draw2D->Image1->bitmap());
     const QImage xEnd = referenceText({{{460, 405}, "*10"}, {{480, 401}, "0"}});
     EXPECT_TRUE(sameArea(image, xEnd, QRect(460, 401, 40, 14)));
     const QImage yEnd = referenceText({{{58, 10}, "    "}, {{58, 10}, "*10"}, {{78, 3}, "0"}});
@@ -110,14 +114,14 @@ TEST_F(DrawAction, DefaultPicture)
 TEST_F(DrawAction, TypedDefaultsAndClickingTwiceGiveTheSamePicture)
 {
     clickDraw();
-    const QImage first = Draw2D->Image1->bitmap().image().copy();
+    const QImage first = platform::imageOf(Draw2D->Image1->bitmap()).copy();
     type(Control_Panel->EditA1, "0");
     type(Control_Panel->EditX1, "-2");
     type(Control_Panel->EditY1, "-1.5");
     clickDraw();
-    EXPECT_EQ(Draw2D->Image1->bitmap().image(), first);
+    EXPECT_EQ(platform::imageOf(Draw2D->Image1->bitmap()), first);
     clickDraw();
-    EXPECT_EQ(Draw2D->Image1->bitmap().image(), first);
+    EXPECT_EQ(platform::imageOf(Draw2D->Image1->bitmap()), first);
     EXPECT_TRUE(errorTexts().empty());
 }
 
@@ -126,16 +130,16 @@ TEST_F(DrawAction, EachClickStartsFromWhite)
     type(Control_Panel->EditX1, "-20");
     type(Control_Panel->EditX2, "20");
     clickDraw();
-    const QImage wide = Draw2D->Image1->bitmap().image().copy();
+    const QImage wide = platform::imageOf(Draw2D->Image1->bitmap()).copy();
     type(Control_Panel->EditX1, "-2");
     type(Control_Panel->EditX2, "17");
     clickDraw();
-    const QImage normal = Draw2D->Image1->bitmap().image().copy();
+    const QImage normal = platform::imageOf(Draw2D->Image1->bitmap()).copy();
     EXPECT_NE(wide, normal);
     type(Control_Panel->EditX1, "-20");
     type(Control_Panel->EditX2, "20");
     clickDraw();
-    EXPECT_EQ(Draw2D->Image1->bitmap().image(), wide);
+    EXPECT_EQ(platform::imageOf(Draw2D->Image1->bitmap()), wide);
 }
 
 TEST_F(DrawAction, NegativeVertexDrawsAxesAndTriangleThenFails)
@@ -238,7 +242,7 @@ TEST_F(DrawAction, AxisOfTwoBillionTicksCompletes)
         ASSERT_EQ(pixel(x, 397), kRed) << x;
     }
     // The step is 10^30: the end labels read "*10" and "30".
-    const QImage &image = Draw2D->Image1->bitmap().image();
+    const QImage &image = platform::imageOf(Draw2D->Image1->bitmap());
     const QImage xEnd = referenceText({{{460, 405}, "*10"}, {{480, 401}, "30"}});
     EXPECT_TRUE(sameArea(image, xEnd, QRect(460, 405, 20, 10)));
     EXPECT_TRUE(sameArea(image, xEnd, QRect(480, 401, 10, 10)));
@@ -251,4 +255,83 @@ TEST_F(DrawAction, AxisOfTwoBillionTicksCompletes)
         for (int x = 0; x < 460; ++x)
             labelPixels += pixel(x, y) == kRed;
     EXPECT_GT(labelPixels, 400);
+}
+
+// The panel's boxes start with the engine's default texts, so that the renderer and the web page,
+// which have no boxes, draw the program's start-up picture.
+TEST_F(DrawAction, TheBoxesStartWithTheEnginesDefaults)
+{
+    const auto boxes = Control_Panel->editBoxes();
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        EXPECT_TRUE(platform::utf16(boxes[i]->text()) == engine::kDefaultTexts[i]) << boxes[i]->objectName().toStdString();
+}
+
+// The engine alone, on a drawing of its own, makes what the windows make of a click on Draw: the
+// same bitmap bytes, the same fields, the same fault.
+TEST_F(DrawAction, TheEngineAloneDrawsWhatTheWindowsDraw)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::pair<QLineEdit *, QString>> typed;
+        bool trueImage;
+    };
+    const std::vector<Case> cases = {
+        {"defaults", {}, false},
+        {"true image", {}, true},
+        {"negative vertex", {{Control_Panel->EditA1, "-1"}}, false},
+        {"x1 = x2", {{Control_Panel->EditX1, "3"}, {Control_Panel->EditX2, "3"}}, false},
+        {"overflowing box", {{Control_Panel->EditC2, "1e400"}}, true},
+        {"far window", {{Control_Panel->EditX1, "1e10"}, {Control_Panel->EditX2, "10000000010"}}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto &[box, text] : c.typed)
+            type(box, text);
+        Draw2D->TrueImage = c.trueImage;
+        // The fields a fault leaves alone keep the values of the case before, in both.
+        engine::Drawing alone;
+        alone.SetSize(500, 500);
+        alone.Background(255, 255, 255);
+        alone.TrueImage = c.trueImage;
+        alone.kx = Draw2D->kx, alone.ky = Draw2D->ky, alone.qx = Draw2D->qx, alone.qy = Draw2D->qy;
+        alone.x1 = Draw2D->x1, alone.x2 = Draw2D->x2, alone.y1 = Draw2D->y1, alone.y2 = Draw2D->y2;
+        alone.A = Draw2D->A, alone.B = Draw2D->B, alone.C = Draw2D->C;
+        alone.FA = Draw2D->FA, alone.FB = Draw2D->FB, alone.FC = Draw2D->FC;
+        alone.ColR = Draw2D->ColR, alone.ColG = Draw2D->ColG, alone.ColB = Draw2D->ColB;
+        widgettest::clearErrorBoxes();
+        clickDraw();
+        const std::vector<QString> windowErrors = errorTexts();
+
+        std::array<QString, 10> texts;
+        engine::BoxTexts views;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            texts[i] = Control_Panel->editBoxes()[i]->text();
+            views[i] = platform::utf16(texts[i]);
+        }
+        std::optional<QString> fault;
+        try {
+            engine::Draw(alone, views);
+        } catch (const std::exception &e) {
+            fault = Application::errorBoxText(QString::fromUtf8(e.what()));
+        }
+
+        ASSERT_EQ(windowErrors.size(), fault ? 1u : 0u);
+        if (fault) {
+            EXPECT_EQ(windowErrors.front(), *fault);
+        }
+        const raster::Bitmap &shown = Draw2D->bitmap();
+        ASSERT_EQ(alone.bitmap().width(), shown.width());
+        ASSERT_EQ(alone.bitmap().height(), shown.height());
+        EXPECT_EQ(std::memcmp(alone.bitmap().bits(), shown.bits(), shown.stride() * std::size_t(shown.height())), 0);
+        const double windowFields[] = {Draw2D->kx, Draw2D->ky, Draw2D->qx, Draw2D->qy, Draw2D->x1, Draw2D->x2,
+                                       Draw2D->y1, Draw2D->y2, Draw2D->A.x, Draw2D->A.y, Draw2D->B.x, Draw2D->B.y,
+                                       Draw2D->C.x, Draw2D->C.y, Draw2D->FA.x, Draw2D->FA.y, Draw2D->FB.x,
+                                       Draw2D->FB.y, Draw2D->FC.x, Draw2D->FC.y};
+        const double engineFields[] = {alone.kx, alone.ky, alone.qx, alone.qy, alone.x1, alone.x2, alone.y1,
+                                       alone.y2, alone.A.x, alone.A.y, alone.B.x, alone.B.y, alone.C.x, alone.C.y,
+                                       alone.FA.x, alone.FA.y, alone.FB.x, alone.FB.y, alone.FC.x, alone.FC.y};
+        EXPECT_EQ(std::memcmp(windowFields, engineFields, sizeof windowFields), 0);
+        EXPECT_EQ((std::array<int, 3>{Draw2D->ColR, Draw2D->ColG, Draw2D->ColB}),
+                  (std::array<int, 3>{alone.ColR, alone.ColG, alone.ColB}));
+    }
 }
