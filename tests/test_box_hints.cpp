@@ -6,6 +6,7 @@
 #include "BoxHints.h"
 #include "ControlPanel.h"
 #include "Graph2d_2005.h"
+#include "BitmapImage.h"
 #include "ImageView.h"
 #include "ReadNumber.h"
 #include "ReadingHint.h"
@@ -127,7 +128,7 @@ TEST_F(BoxHintsTest, TheHintChangesNothingTheDrawActionReads)
         enter(box, text);
         QTest::mouseClick(panel.Start_Button, Qt::LeftButton);
         const std::array<double, 10> lenient = fields();
-        const QImage lenientPicture = Draw2D->Image1->bitmap().image().copy();
+        const QImage lenientPicture = platform::imageOf(Draw2D->Image1->bitmap()).copy();
         EXPECT_EQ(lenient[static_cast<std::size_t>(c.box)], ext::store(ext::ReadNumber(platform::utf16(text)).value));
         EXPECT_EQ(box->text(), text) << "the text is left as typed";
         const QString hint = box->toolTip();
@@ -139,7 +140,7 @@ TEST_F(BoxHintsTest, TheHintChangesNothingTheDrawActionReads)
         Draw2D->Background(0, 0, 0);
         QTest::mouseClick(panel.Start_Button, Qt::LeftButton);
         EXPECT_EQ(fields(), lenient) << named.toStdString();
-        EXPECT_EQ(Draw2D->Image1->bitmap().image(), lenientPicture) << named.toStdString();
+        EXPECT_EQ(platform::imageOf(Draw2D->Image1->bitmap()), lenientPicture) << named.toStdString();
 
         support::type(box, defaultText);
     }
