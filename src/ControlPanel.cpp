@@ -3,6 +3,7 @@
 #include "ControlPanel.h"
 
 #include "Graph2d_2005.h"
+#include "PictureGestures.h"
 #include "Extended.h"
 #include "ReadNumber.h"
 #include "Utf16.h"
@@ -54,8 +55,11 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
     OnCreate = [this] {
         SetDrawForm(this);
         // The drawing window's Draw, and its switch of the true image, draw as a click does.
-        if (Draw2D)
+        if (Draw2D) {
             connect(Draw2D, &TDraw2D::drawRequested, Start_Button, &QPushButton::click);
+            // Dragging the vertices, zoom, pan and undo on the picture.
+            new PictureGestures(Draw2D, this);
+        }
     };
     // F5 and Ctrl+Return draw from the panel, too. Neither button is a default button, so a
     // plain Return in an edit box still clicks nothing.
