@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# End to end under openbox: the picture's gestures in the built program, used with the mouse and
+# the keys as a person would. Vertex B dragged to a pixel: its boxes (read back through the
+# clipboard) hold short texts whose pixel that is, and the screen shows the renderer's picture of
+# the ten texts; a wheel notch keeps the world point under the pointer on its pixel; Ctrl+Z
+# brings back the texts and the picture before the notch.
+# Usage: gestures.sh PROGRAM RENDERER [WORK-DIR]   (logs and screenshots go to WORK-DIR)
+set -uo pipefail
+
+prog=${1:?usage: gestures.sh PROGRAM RENDERER [WORK-DIR]}
+render=${2:?usage: gestures.sh PROGRAM RENDERER [WORK-DIR]}
+work=${3:-$(mktemp -d)}
+mkdir -p "$work"
+
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+. "$here/lib.sh"
+
+require_tools Xvfb openbox xdotool xwininfo xprop xclip import convert cmp od awk timeout
+[ -x "$prog" ] || fail "no program at $prog"
+[ -x "$render" ] || fail "no renderer at $render"
+
+wm_pid=''
+trap 'stop "$prog_pid"; stop "$wm_pid"; stop "$xvfb_pid"' EXIT
+
+# The error box's caption: the program's file name up to the first full stop, the rest in
+# lower case after the first character.
+name=$(basename "$prog")
+name=${name%%.*}
+box_title="^${name:0:1}$(printf '%s' "${name:1}" | tr '[:upper:]' '[:lower:]')\$"
+
+export XDG_CONFIG_HOME="$work/config"
+rm -rf "$XDG_CONFIG_HOME"
+mkdir -p "$XDG_CONFIG_HOME"
+
+start_openbox() {
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  wait_until 20 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    fail "openbox did not start: $(cat "$work/openbox.log")"
+}
+framed() { [ -n "$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/^_NET_FRAME_EXTENTS(CARDINAL) = //p')" ]; }
+focus() { timeout 5 xdotool windowfocus --sync "$1" >/dev/null 2>&1 || xdotool windowfocus "$1"; }
+
+# ---- the picture ---------------------------------------------------------------------------------
+# shot NAME: the drawing window's client area as raw NAME.rgb (and the screen as NAME.png).
+shot() {
+  read -r draw_x draw_y < <(geometry "$draw" | awk -F'[, x]' '{print $1, $2}')
+  import -window root "$work/$1.png" 2>/dev/null &&
+    convert "$work/$1.png" -crop "500x500+$draw_x+$draw_y" +repage -depth 8 "rgb:$work/$1.rgb" &&
+    [ "$(stat -c %s "$work/$1.rgb")" -eq 750000 ]
+}
+pixel() { od -An -tu1 -j $((($3 * 500 + $2) * 3)) -N3 "$work/$1.rgb" | awk '{print $1 "," $2 "," $3}'; }
+
+# ---- the boxes -----------------------------------------------------------------------------------
+# Where each box's middle is in the panel, in the Draw action's order A1 A2 B1 B2 C1 C2 X1 X2 Y1 Y2.
+box_x=(65 117 65 117 65 117 65 117 65 117)
+box_y=(88 88 114 114 140 140 199 199 225 225)
+options=(--a1 --a2 --b1 --b2 --c1 --c2 --x1 --x2 --y1 --y2)
+clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
+# read_box I: the text of box I, copied to the clipboard with Ctrl+A, Ctrl+C.
+read_box() {
+  local mark="unread-$RANDOM-$RANDOM"
+  printf '%s' "$mark" | timeout 5 xclip -i -selection clipboard
+  wait_until 10 bash -c "[ \"\$(timeout 5 xclip -o -selection clipboard)\" = '$mark' ]" || return 1
+  click_in_panel "${box_x[$1]}" "${box_y[$1]}"
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  local got
+  # An empty box copies nothing: the mark still there after a while is the empty text.
+  for _ in $(seq 100); do
+    got=$(clipboard)
+    if [ "$got" != "$mark" ]; then
+      printf '%s' "$got"
+      return 0
+    fi
+    sleep 0.1
+  done
+}
+# read_boxes: all ten into the array texts.
+read_boxes() {
+  texts=()
+  local i
+  focus "$panel"
+  for i in $(seq 0 9); do
+    texts[i]=$(read_box "$i") || fail "could not read box $i back"
+  done
+}
+# render_texts NAME: the renderer's picture of the texts as NAME-render.rgb, its fields as NAME.json.
+render_texts() {
+  local args=() i
+  for i in $(seq 0 9); do args+=("${options[$i]}=${texts[$i]}"); done
+  "$render" "${args[@]}" --report -o "$work/$1-render.png" >"$work/$1.json" 2>"$work/$1.err"
+  convert "$work/$1-render.png" -depth 8 "rgb:$work/$1-render.rgb"
+}
+field() { sed -n "s/.*\"$2\":\"\([^\"]*\)\".*/\1/p" "$work/$1.json"; }
+# screen_is_render NAME: a fresh screenshot equals the renderer's picture of the texts.
+screen_is_render() { shot "$1" && cmp -s "$work/$1.rgb" "$work/$1-render.rgb"; }
+
+start_xvfb
+start_openbox
+launch_program gestures
+wait_until 10 framed "$draw" || fail "openbox gave the drawing window no frame"
+wait_until 10 framed "$panel" || fail "openbox gave the control panel no frame"
+
+# 1: Draw, the default picture.
+focus "$panel"
+click_in_panel 36 26
+default_drawn() { shot default && [ "$(pixel default 474 67)" = 160,0,160 ] && [ "$(pixel default 158 333)" = 0,160,160 ]; }
+wait_until 30 default_drawn || fail "Draw drew no default picture (screenshot: $work/default.png)"
+echo "ok: the default picture"
+
+# 2: B dragged from its pixel (158, 333) to (208, 293), in steps, with the left button.
+focus "$draw"
+xdotool mousemove --window "$draw" 158 333
+xdotool mousedown 1
+for step in 1 2 3 4 5; do
+  xdotool mousemove --window "$draw" $((158 + step * 10)) $((333 - step * 8))
+  sleep 0.05
+done
+xdotool mouseup 1
+b_moved() { shot moved && [ "$(pixel moved 158 333)" != 0,160,160 ] && [ "$(pixel moved 208 293)" = 0,160,160 ]; }
+wait_until 30 b_moved || fail "B was not drawn at (208,293) after the drag (screenshot: $work/moved.png)"
+read_boxes
+dragged=("${texts[@]}")
+echo "boxes after the drag: ${texts[*]}"
+if [ "${texts[2]}" = 4 ] || [ "${texts[3]}" = 1 ]; then fail "B's boxes still hold ${texts[2]}, ${texts[3]}"; fi
+if [ "${#texts[2]}" -gt 5 ] || [ "${#texts[3]}" -gt 5 ]; then fail "B's texts are not short: ${texts[2]}, ${texts[3]}"; fi
+render_texts dragged
+column=$(awk -v k="$(field dragged kx)" -v q="$(field dragged qx)" -v x="${texts[2]}" 'BEGIN {printf "%.0f", k * x + q}')
+row=$(awk -v k="$(field dragged ky)" -v q="$(field dragged qy)" -v y="${texts[3]}" 'BEGIN {printf "%.0f", q - k * y}')
+[ "$column,$row" = 208,293 ] || fail "B's texts ${texts[2]}, ${texts[3]} are at pixel $column,$row, not 208,293"
+wait_until 30 screen_is_render dragged || fail "the screen is not the renderer's picture of the boxes after the drag"
+echo "ok: B dragged to (208,293): boxes ${texts[2]}, ${texts[3]}; the screen is the renderer's picture"
+
+# 3: One wheel notch away from the user at (300, 200): the world point there stays on that pixel.
+kx0=$(field dragged kx) qx0=$(field dragged qx) ky0=$(field dragged ky) qy0=$(field dragged qy)
+focus "$draw"
+xdotool mousemove --window "$draw" 300 200 click 4
+zoomed() { shot zoomed && ! cmp -s "$work/zoomed.rgb" "$work/dragged.rgb"; }
+wait_until 30 zoomed || fail "a wheel notch changed nothing on the screen"
+# The picture may still be on its way: read the boxes until the screen shows their picture.
+zoom_settled() { read_boxes && render_texts zoomed && screen_is_render zoomed; }
+wait_until 30 zoom_settled || fail "the screen is not the renderer's picture of the boxes after the notch"
+echo "boxes after the notch: ${texts[*]}"
+awk -v kx0="$kx0" -v qx0="$qx0" -v ky0="$ky0" -v qy0="$qy0" \
+    -v kx="$(field zoomed kx)" -v qx="$(field zoomed qx)" -v ky="$(field zoomed ky)" -v qy="$(field zoomed qy)" '
+  function abs(v) { return v < 0 ? -v : v }
+  BEGIN {
+    wx = (300 - qx0) / kx0; wy = (qy0 - 200) / ky0   # the world point at the middle of pixel (300, 200)
+    px = kx * wx + qx; py = qy - ky * wy
+    ratio = kx / kx0
+    if (abs(px - 300) > 0.45 || abs(py - 200) > 0.45 || ratio < 1.24 || ratio > 1.26) {
+      printf "the world point went to %.3f,%.3f; scale ratio %.4f\n", px, py, ratio; exit 1
+    }
+  }' || fail "the wheel notch did not keep the world point under the pointer"
+echo "ok: a wheel notch zoomed by 1.25 and kept the world point under the pointer"
+
+# 4: Ctrl+Z in the drawing window: the texts and the picture from before the notch.
+focus "$draw"
+xdotool key --clearmodifiers ctrl+z
+undone() { shot undone && cmp -s "$work/undone.rgb" "$work/dragged.rgb"; }
+wait_until 30 undone || fail "Ctrl+Z did not bring back the picture before the notch (screenshot: $work/undone.png)"
+read_boxes
+[ "${texts[*]}" = "${dragged[*]}" ] || fail "Ctrl+Z left the boxes at ${texts[*]}, not ${dragged[*]}"
+echo "ok: Ctrl+Z brought back the texts and the picture before the notch"
+
+no_window "$box_title" || fail "an error box is open"
+click_in_panel 120 26
+expect_exit_zero gestures
+echo "PASS"
