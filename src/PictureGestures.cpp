@@ -172,6 +172,8 @@ void PictureGestures::apply(const std::optional<interact::WindowTexts> &w)
 
 bool PictureGestures::Undo()
 {
+    if (mode_ != Mode::None)
+        return false;
     const auto back = history_.undo(texts());
     if (!back)
         return false;
@@ -185,6 +187,8 @@ bool PictureGestures::Undo()
 
 bool PictureGestures::Redo()
 {
+    if (mode_ != Mode::None)
+        return false;
     const auto forward = history_.redo(texts());
     if (!forward)
         return false;
@@ -197,6 +201,9 @@ bool PictureGestures::Redo()
 
 bool PictureGestures::mousePress(QMouseEvent *e)
 {
+    // A release that went elsewhere (a popup took the mouse) ends the drag all the same.
+    if (mode_ != Mode::None && !(e->buttons() & button_))
+        endDrag(pixelAt(e->position()));
     if (mode_ != Mode::None || (e->button() != Qt::LeftButton && e->button() != Qt::MiddleButton))
         return false;
     const auto view = shownView();
@@ -225,6 +232,10 @@ bool PictureGestures::mouseMove(QMouseEvent *e)
                 draw_->Image1->unsetCursor();
         }
         return false;
+    }
+    if (!(e->buttons() & button_)) {
+        endDrag(p);
+        return true;
     }
     Texts t = texts();
     if (mode_ == Mode::Vertex) {
@@ -258,18 +269,23 @@ bool PictureGestures::mouseRelease(QMouseEvent *e)
 {
     if (mode_ == Mode::None || e->button() != button_)
         return false;
+    endDrag(pixelAt(e->position()));
+    return true;
+}
+
+void PictureGestures::endDrag(Pixel at)
+{
     const bool onVertex = mode_ == Mode::Vertex;
     mode_ = Mode::None;
     button_ = Qt::NoButton;
     vertex_ = -1;
     record(pressTexts_);
-    if (onVertex || vertexAt(pixelAt(e->position())))
+    if (onVertex || vertexAt(at))
         draw_->Image1->setCursor(Qt::OpenHandCursor);
     else
         draw_->Image1->unsetCursor();
     // The drag ends here: a fault of where it ended shows now, once.
     settle();
-    return true;
 }
 
 bool PictureGestures::wheel(QWheelEvent *e)
@@ -291,6 +307,9 @@ bool PictureGestures::wheel(QWheelEvent *e)
 
 bool PictureGestures::keyPress(QKeyEvent *e)
 {
+    // One gesture at a time: the keys wait for the drag to end.
+    if (mode_ != Mode::None)
+        return false;
     const Qt::KeyboardModifiers mods = e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
     if (mods != Qt::NoModifier)
         return false;
@@ -341,6 +360,9 @@ bool PictureGestures::eventFilter(QObject *watched, QEvent *event)
         return watched == draw_->Image1 && mouseRelease(static_cast<QMouseEvent *>(event));
     case QEvent::Wheel:
         return watched == draw_->Image1 && wheel(static_cast<QWheelEvent *>(event));
+    case QEvent::ContextMenu:
+        // No menu in the middle of a drag: it would take the mouse away from it.
+        return watched == draw_->Image1 && mode_ != Mode::None;
     case QEvent::ShortcutOverride: {
         // Keys that reach a shortcut (Ctrl+Z held down) are held too.
         auto *k = static_cast<QKeyEvent *>(event);

@@ -52,6 +52,7 @@ private:
     bool mousePress(QMouseEvent *e);
     bool mouseMove(QMouseEvent *e);
     bool mouseRelease(QMouseEvent *e);
+    void endDrag(interact::Pixel at);
     bool wheel(QWheelEvent *e);
     bool keyPress(QKeyEvent *e);
 
