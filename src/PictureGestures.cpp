@@ -6,8 +6,6 @@
 #include "ControlPanel.h"
 #include "Graph2d_2005.h"
 #include "ImageView.h"
-#include "Navigate.h"
-#include "ShortText.h"
 
 #include <QAction>
 #include <QCursor>
@@ -23,7 +21,6 @@
 
 using interact::Pixel;
 using interact::Texts;
-using interact::View;
 
 PictureGestures::PictureGestures(TDraw2D *draw, TControl_Panel *panel) : QObject(draw), draw_(draw), panel_(panel)
 {
@@ -77,38 +74,34 @@ Pixel PictureGestures::pixelAt(const QPointF &position) const
             static_cast<std::int32_t>(std::floor(position.y() * scale))};
 }
 
-std::optional<View> PictureGestures::shownView() const
+interact::Shown PictureGestures::shown() const
 {
-    if (!draw_->Drawn)
-        return boxView();
-    return interact::viewOf({draw_->x1, draw_->x2, draw_->y1, draw_->y2}, draw_->Image1->width(),
-                            draw_->Image1->height());
+    const TDraw2D &d = *draw_;
+    return {d.Drawn, {d.x1, d.x2, d.y1, d.y2}, {{{d.A.x, d.A.y}, {d.B.x, d.B.y}, {d.C.x, d.C.y}}},
+            d.Image1->width(), d.Image1->height()};
 }
 
-std::optional<View> PictureGestures::boxView() const
+void PictureGestures::showCursor(interact::Cursor c)
 {
-    const Texts t = texts();
-    auto value = [&](std::size_t i) { return interact::valueOf(QString::fromStdU16String(t[i]).toStdString()); };
-    const auto x1 = value(6), x2 = value(7), y1 = value(8), y2 = value(9);
-    if (!x1 || !x2 || !y1 || !y2)
-        return std::nullopt;
-    return interact::viewOf({*x1, *x2, *y1, *y2}, draw_->Image1->width(), draw_->Image1->height());
+    switch (c) {
+    case interact::Cursor::OpenHand:
+        draw_->Image1->setCursor(Qt::OpenHandCursor);
+        break;
+    case interact::Cursor::ClosedHand:
+        draw_->Image1->setCursor(Qt::ClosedHandCursor);
+        break;
+    case interact::Cursor::Normal:
+        draw_->Image1->unsetCursor();
+        break;
+    }
 }
 
-std::optional<int> PictureGestures::vertexAt(Pixel p) const
+void PictureGestures::show(const std::optional<Texts> &t)
 {
-    // Only vertices that are drawn can be grabbed.
-    if (!draw_->Drawn)
-        return std::nullopt;
-    const auto view = shownView();
-    if (!view)
-        return std::nullopt;
-    return interact::grabbedVertex(*view, {{{draw_->A.x, draw_->A.y}, {draw_->B.x, draw_->B.y}, {draw_->C.x, draw_->C.y}}},
-                                   p);
-}
-
-void PictureGestures::draw()
-{
+    updateActions();
+    if (!t)
+        return;
+    setTexts(*t);
     auto *app = platform::Application::instance();
     if (!panel_ || !app || app->terminated())
         return;
@@ -124,7 +117,7 @@ void PictureGestures::draw()
 
 void PictureGestures::settle()
 {
-    if (!fault_ || mode_ != Mode::None || !keysDown_.isEmpty() || wheelSettle_.isActive())
+    if (!fault_ || gestures_.dragging() || !keysDown_.isEmpty() || wheelSettle_.isActive())
         return;
     const QString message = *fault_;
     fault_.reset();
@@ -134,52 +127,22 @@ void PictureGestures::settle()
 
 void PictureGestures::updateActions()
 {
-    UndoAction->setEnabled(history_.canUndo());
-    RedoAction->setEnabled(history_.canRedo());
+    UndoAction->setEnabled(gestures_.canUndo());
+    RedoAction->setEnabled(gestures_.canRedo());
     // The menu lists them once they have something to do; until then it is as it always was.
-    if (!inMenu_ && (history_.canUndo() || history_.canRedo()) && draw_ && draw_->Menu) {
+    if (!inMenu_ && (gestures_.canUndo() || gestures_.canRedo()) && draw_ && draw_->Menu) {
         draw_->Menu->addSeparator();
         draw_->Menu->addActions({UndoAction, RedoAction});
         inMenu_ = true;
     }
 }
 
-void PictureGestures::record(const Texts &before)
-{
-    history_.record(before, texts());
-    updateActions();
-}
-
-void PictureGestures::setWindowTexts(const interact::WindowTexts &w)
-{
-    Texts t = texts();
-    t[6] = QString::fromStdString(w.x1).toStdU16String();
-    t[7] = QString::fromStdString(w.x2).toStdU16String();
-    t[8] = QString::fromStdString(w.y1).toStdU16String();
-    t[9] = QString::fromStdString(w.y2).toStdU16String();
-    setTexts(t);
-}
-
-void PictureGestures::apply(const std::optional<interact::WindowTexts> &w)
-{
-    if (!w)
-        return;
-    const Texts before = texts();
-    setWindowTexts(*w);
-    draw();
-    record(before);
-}
-
 bool PictureGestures::Undo()
 {
-    if (mode_ != Mode::None)
-        return false;
-    const auto back = history_.undo(texts());
+    const auto back = gestures_.undo(texts());
     if (!back)
         return false;
-    setTexts(*back);
-    draw();
-    updateActions();
+    show(back);
     // Chosen from the menu nothing is held, and a fault shows at once; from the keys, on release.
     settle();
     return true;
@@ -187,14 +150,10 @@ bool PictureGestures::Undo()
 
 bool PictureGestures::Redo()
 {
-    if (mode_ != Mode::None)
-        return false;
-    const auto forward = history_.redo(texts());
+    const auto forward = gestures_.redo(texts());
     if (!forward)
         return false;
-    setTexts(*forward);
-    draw();
-    updateActions();
+    show(forward);
     settle();
     return true;
 }
@@ -202,72 +161,37 @@ bool PictureGestures::Redo()
 bool PictureGestures::mousePress(QMouseEvent *e)
 {
     // A release that went elsewhere (a popup took the mouse) ends the drag all the same.
-    if (mode_ != Mode::None && !(e->buttons() & button_))
+    if (gestures_.dragging() && !(e->buttons() & button_))
         endDrag(pixelAt(e->position()));
-    if (mode_ != Mode::None || (e->button() != Qt::LeftButton && e->button() != Qt::MiddleButton))
+    if (e->button() != Qt::LeftButton && e->button() != Qt::MiddleButton)
         return false;
-    const auto view = shownView();
-    if (!view)
-        return false;
-    const Pixel p = pixelAt(e->position());
-    const auto vertex = e->button() == Qt::LeftButton ? vertexAt(p) : std::nullopt;
-    mode_ = vertex ? Mode::Vertex : Mode::Pan;
-    vertex_ = vertex.value_or(-1);
+    const auto button = e->button() == Qt::LeftButton ? interact::Button::Left : interact::Button::Middle;
+    if (!gestures_.press(shown(), texts(), pixelAt(e->position()), button))
+        return gestures_.dragging();
     button_ = e->button();
-    pressPixel_ = p;
-    pressView_ = *view;
-    pressTexts_ = texts();
-    draw_->Image1->setCursor(Qt::ClosedHandCursor);
+    showCursor(gestures_.dragCursor());
     return true;
 }
 
 bool PictureGestures::mouseMove(QMouseEvent *e)
 {
     const Pixel p = pixelAt(e->position());
-    if (mode_ == Mode::None) {
-        if (e->buttons() == Qt::NoButton) {
-            if (vertexAt(p))
-                draw_->Image1->setCursor(Qt::OpenHandCursor);
-            else
-                draw_->Image1->unsetCursor();
-        }
+    if (!gestures_.dragging()) {
+        if (e->buttons() == Qt::NoButton)
+            showCursor(gestures_.hover(shown(), p));
         return false;
     }
     if (!(e->buttons() & button_)) {
         endDrag(p);
         return true;
     }
-    Texts t = texts();
-    if (mode_ == Mode::Vertex) {
-        // The view the next Draw forms, so that the vertex lands on the pointer's pixel.
-        const auto view = boxView();
-        if (!view)
-            return true;
-        const auto x = interact::columnText(*view, p.x);
-        const auto y = interact::rowText(*view, p.y);
-        if (!x || !y)
-            return true;
-        t[2 * vertex_] = QString::fromStdString(*x).toStdU16String();
-        t[2 * vertex_ + 1] = QString::fromStdString(*y).toStdU16String();
-    } else {
-        const auto w = interact::panned(pressView_, pressPixel_, p);
-        if (!w)
-            return true;
-        t[6] = QString::fromStdString(w->x1).toStdU16String();
-        t[7] = QString::fromStdString(w->x2).toStdU16String();
-        t[8] = QString::fromStdString(w->y1).toStdU16String();
-        t[9] = QString::fromStdString(w->y2).toStdU16String();
-    }
-    if (t == texts())
-        return true;
-    setTexts(t);
-    draw();
+    show(gestures_.move(texts(), p));
     return true;
 }
 
 bool PictureGestures::mouseRelease(QMouseEvent *e)
 {
-    if (mode_ == Mode::None || e->button() != button_)
+    if (!gestures_.dragging() || e->button() != button_)
         return false;
     endDrag(pixelAt(e->position()));
     return true;
@@ -275,74 +199,61 @@ bool PictureGestures::mouseRelease(QMouseEvent *e)
 
 void PictureGestures::endDrag(Pixel at)
 {
-    const bool onVertex = mode_ == Mode::Vertex;
-    mode_ = Mode::None;
+    gestures_.release(texts());
     button_ = Qt::NoButton;
-    vertex_ = -1;
-    record(pressTexts_);
-    if (onVertex || vertexAt(at))
-        draw_->Image1->setCursor(Qt::OpenHandCursor);
-    else
-        draw_->Image1->unsetCursor();
+    updateActions();
+    showCursor(gestures_.hover(shown(), at));
     // The drag ends here: a fault of where it ended shows now, once.
     settle();
 }
 
 bool PictureGestures::wheel(QWheelEvent *e)
 {
-    if (mode_ != Mode::None)
+    if (gestures_.dragging())
         return true;
     // 120 eighths of a degree to a notch; finer wheels add up to whole notches.
     wheelRemainder_ += e->angleDelta().y();
     const int notches = wheelRemainder_ / 120;
     wheelRemainder_ -= notches * 120;
     wheelSettle_.start();
-    if (notches == 0)
-        return true;
-    const auto view = shownView();
-    if (view)
-        apply(interact::zoomedAt(*view, pixelAt(e->position()), notches));
+    show(gestures_.wheel(shown(), texts(), pixelAt(e->position()), notches));
     return true;
 }
 
 bool PictureGestures::keyPress(QKeyEvent *e)
 {
-    // One gesture at a time: the keys wait for the drag to end.
-    if (mode_ != Mode::None)
-        return false;
     const Qt::KeyboardModifiers mods = e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
     if (mods != Qt::NoModifier)
         return false;
-    const auto view = shownView();
-    std::optional<interact::WindowTexts> w;
+    interact::Key k;
     switch (e->key()) {
     case Qt::Key_Plus:
     case Qt::Key_Equal: // + without Shift on most keyboards
-        if (view)
-            w = interact::zoomedAtCentre(*view, 1);
+        k = interact::Key::ZoomIn;
         break;
     case Qt::Key_Minus:
-        if (view)
-            w = interact::zoomedAtCentre(*view, -1);
+        k = interact::Key::ZoomOut;
         break;
     case Qt::Key_Left:
+        k = interact::Key::Left;
+        break;
     case Qt::Key_Right:
+        k = interact::Key::Right;
+        break;
     case Qt::Key_Up:
+        k = interact::Key::Up;
+        break;
     case Qt::Key_Down:
-        if (view) {
-            const int dx = e->key() == Qt::Key_Right ? 1 : e->key() == Qt::Key_Left ? -1 : 0;
-            const int dy = e->key() == Qt::Key_Up ? 1 : e->key() == Qt::Key_Down ? -1 : 0;
-            w = interact::stepped(*view, dx, dy);
-        }
+        k = interact::Key::Down;
         break;
     case Qt::Key_Home:
-        w = interact::defaultWindow();
+        k = interact::Key::Home;
         break;
     default:
         return false;
     }
     keysDown_.insert(e->key());
-    apply(w);
+    show(gestures_.key(shown(), texts(), k));
     return true;
 }
 
@@ -362,7 +273,7 @@ bool PictureGestures::eventFilter(QObject *watched, QEvent *event)
         return watched == draw_->Image1 && wheel(static_cast<QWheelEvent *>(event));
     case QEvent::ContextMenu:
         // No menu in the middle of a drag: it would take the mouse away from it.
-        return watched == draw_->Image1 && mode_ != Mode::None;
+        return watched == draw_->Image1 && gestures_.dragging();
     case QEvent::ShortcutOverride: {
         // Keys that reach a shortcut (Ctrl+Z held down) are held too.
         auto *k = static_cast<QKeyEvent *>(event);

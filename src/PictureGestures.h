@@ -1,11 +1,9 @@
-// The picture's gestures on the desktop: dragging a vertex, zooming with the wheel and the keys,
-// panning, the default window, and undo and redo; wired to the drawing window and the panel's
-// boxes, with the rules themselves in interact.
+// The picture's gestures on the desktop: the drawing window's mouse, wheel and keys fed to
+// interact's rules, the boxes written and drawn as a click on Draw would, and the error box held
+// back while a button, a key or the wheel is still busy.
 #pragma once
 
-#include "History.h"
-#include "Navigate.h"
-#include "View.h"
+#include "Gestures.h"
 
 #include <QObject>
 #include <QPointer>
@@ -47,8 +45,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum class Mode { None, Vertex, Pan };
-
     bool mousePress(QMouseEvent *e);
     bool mouseMove(QMouseEvent *e);
     bool mouseRelease(QMouseEvent *e);
@@ -58,35 +54,21 @@ private:
 
     // The bitmap pixel under a position of the image control.
     interact::Pixel pixelAt(const QPointF &position) const;
-    // The view of the picture shown (once drawn), else of the window the boxes hold.
-    std::optional<interact::View> shownView() const;
-    // The view of the window the boxes hold: the one the next Draw forms.
-    std::optional<interact::View> boxView() const;
-    // A vertex of the picture shown that a press at the pixel would grab.
-    std::optional<int> vertexAt(interact::Pixel p) const;
+    // The picture on show, from the drawing window's fields.
+    interact::Shown shown() const;
+    void showCursor(interact::Cursor c);
 
-    // The Draw action from the boxes, as a click on Draw, but a fault is kept for later instead
-    // of its error box: the box may only show once nothing is held (settle).
-    void draw();
+    // Writes the texts, if any, and runs the Draw action from the boxes as a click on Draw
+    // would, but keeps a fault for later instead of its error box (settle shows it).
+    void show(const std::optional<interact::Texts> &t);
     // Shows the kept fault's error box, once, unless a button, a key or the wheel is still busy.
     void settle();
-    // One step from the gesture's start to now, and the menu's entries kept up to date.
-    void record(const interact::Texts &before);
     void updateActions();
-    void setWindowTexts(const interact::WindowTexts &w);
-    // A whole gesture at once (wheel notch, key): the boxes changed, drawn, one step.
-    void apply(const std::optional<interact::WindowTexts> &w);
 
     QPointer<TDraw2D> draw_;
     QPointer<TControl_Panel> panel_;
-    interact::History history_;
-
-    Mode mode_ = Mode::None;
-    Qt::MouseButton button_ = Qt::NoButton;
-    int vertex_ = -1;
-    interact::Pixel pressPixel_;
-    interact::View pressView_;
-    interact::Texts pressTexts_;
+    interact::Gestures gestures_;
+    Qt::MouseButton button_ = Qt::NoButton; // the button of the drag going on
 
     std::optional<QString> fault_; // the message of the last Draw's fault, not yet shown
     QSet<int> keysDown_;

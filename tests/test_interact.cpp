@@ -1,5 +1,6 @@
 // The rules of touching the picture, without windows: the view SetWindow forms, the grab test,
 // the short texts, zooming and panning the window, and the undo history.
+#include "Gestures.h"
 #include "History.h"
 #include "Navigate.h"
 #include "ShortText.h"
@@ -356,4 +357,122 @@ TEST(InteractHistory, KeepsTheLatestStepsUpToItsLimit)
         ++undone;
     }
     EXPECT_EQ(undone, History::kLimit);
+}
+
+namespace {
+
+Texts defaults()
+{
+    return {u"0", u"0", u"4", u"1", u"1", u"4", u"-2", u"17", u"-1.5", u"6"};
+}
+
+// The default picture as drawn: the boxes' values in the drawing's fields.
+Shown drawnFrom(const Texts &t)
+{
+    const auto value = [&](int i) { return *valueOf(std::u16string_view(t[i])); };
+    return {true, {value(6), value(7), value(8), value(9)}, {{{value(0), value(1)}, {value(2), value(3)}, {value(4), value(5)}}}, 500, 500};
+}
+
+} // namespace
+
+TEST(InteractGestures, AVertexDragWritesItsBoxesAndIsOneStep)
+{
+    Gestures g;
+    Texts t = defaults();
+    const Shown shown = drawnFrom(t);
+    const View v = *viewOf(shown.window, 500, 500);
+    const Pixel b = *pixelOf(v, shown.vertices[1]);
+    EXPECT_EQ(g.hover(shown, b), Cursor::OpenHand);
+    EXPECT_EQ(g.hover(shown, {b.x + 20, b.y}), Cursor::Normal);
+    ASSERT_TRUE(g.press(shown, t, {b.x + 2, b.y + 1}, Button::Left));
+    EXPECT_EQ(g.hover(shown, {400, 400}), Cursor::ClosedHand);
+    // Nothing else runs in the middle of a drag.
+    EXPECT_FALSE(g.press(shown, t, {10, 10}, Button::Middle));
+    EXPECT_FALSE(g.wheel(shown, t, {10, 10}, 1));
+    EXPECT_FALSE(g.key(shown, t, Key::Home));
+    for (const Pixel to : {Pixel{200, 300}, Pixel{201, 300}, Pixel{-30, 520}}) {
+        const auto next = g.move(t, to);
+        ASSERT_TRUE(next);
+        for (int i : {0, 1, 4, 5, 6, 7, 8, 9})
+            EXPECT_EQ((*next)[i], t[i]) << i;
+        const Point moved{*valueOf(std::u16string_view((*next)[2])), *valueOf(std::u16string_view((*next)[3]))};
+        EXPECT_EQ(pixelOf(v, moved), to);
+        t = *next;
+    }
+    // The same pixel again writes nothing new.
+    EXPECT_FALSE(g.move(t, {-30, 520}));
+    g.release(t);
+    EXPECT_FALSE(g.dragging());
+    EXPECT_EQ(g.undo(t), defaults());
+    EXPECT_FALSE(g.canUndo());
+    EXPECT_EQ(g.redo(defaults()), t);
+}
+
+TEST(InteractGestures, PressesThatPan)
+{
+    const Texts start = defaults();
+    const Shown drawn = drawnFrom(start);
+    Shown white = drawn;
+    white.drawn = false;
+    const View v = *viewOf(drawn.window, 500, 500);
+    const Pixel b = *pixelOf(v, drawn.vertices[1]);
+    struct Case {
+        const char *name;
+        const Shown *shown;
+        Pixel at;
+        Button button;
+    };
+    const Case cases[] = {{"beside the vertices", &drawn, {400, 100}, Button::Left},
+                          {"the middle button on a vertex", &drawn, b, Button::Middle},
+                          {"a vertex not drawn yet", &white, b, Button::Left}};
+    for (const Case &c : cases) {
+        Gestures g;
+        ASSERT_TRUE(g.press(*c.shown, start, c.at, c.button)) << c.name;
+        // Let go where it was pressed: no step.
+        EXPECT_FALSE(g.move(start, c.at)) << c.name;
+        g.release(start);
+        EXPECT_FALSE(g.canUndo()) << c.name;
+
+        ASSERT_TRUE(g.press(*c.shown, start, c.at, c.button)) << c.name;
+        const Pixel to{c.at.x - 40, c.at.y + 25};
+        const auto next = g.move(start, to);
+        ASSERT_TRUE(next) << c.name;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ((*next)[i], start[i]) << c.name << " box " << i;
+        const auto after = viewOf(*next, 500, 500);
+        ASSERT_TRUE(after) << c.name;
+        EXPECT_EQ(pixelOf(*after, worldOf(v, c.at)), to) << c.name;
+        g.release(*next);
+        EXPECT_EQ(g.undo(*next), start) << c.name;
+    }
+}
+
+TEST(InteractGestures, WheelAndKeysAreAStepEachAndHomeOnlyWhereItMoves)
+{
+    Gestures g;
+    Texts t = defaults();
+    const Key keys[] = {Key::ZoomIn, Key::Right, Key::Up, Key::ZoomOut, Key::Left, Key::Down};
+    std::vector<Texts> seen{t};
+    for (const Key k : keys) {
+        const auto next = g.key(drawnFrom(t), t, k);
+        ASSERT_TRUE(next);
+        t = *next;
+        seen.push_back(t);
+    }
+    const auto notch = g.wheel(drawnFrom(t), t, {120, 380}, -2);
+    ASSERT_TRUE(notch);
+    seen.push_back(*notch);
+    t = *notch;
+    const auto home = g.key(drawnFrom(t), t, Key::Home);
+    ASSERT_TRUE(home);
+    EXPECT_EQ(*home, defaults());
+    EXPECT_FALSE(g.key(drawnFrom(*home), *home, Key::Home)); // already there: no step
+    t = *home;
+    for (auto it = seen.rbegin(); it != seen.rend(); ++it) {
+        const auto back = g.undo(t);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, *it);
+        t = *back;
+    }
+    EXPECT_FALSE(g.undo(t));
 }

@@ -94,12 +94,25 @@ Decimal rounded(double target, int significant)
 
 } // namespace
 
-std::optional<double> valueOf(const std::string &text)
+namespace {
+
+std::optional<double> stored(ext::Extended v)
 {
-    const ext::Extended v = ext::ReadNumber(std::string_view(text)).value;
     if (v.isFinite() && (ext::less(v, -DBL_MAX) || ext::greater(v, DBL_MAX)))
         return std::nullopt;
     return ext::store(v);
+}
+
+} // namespace
+
+std::optional<double> valueOf(const std::string &text)
+{
+    return stored(ext::ReadNumber(std::string_view(text)).value);
+}
+
+std::optional<double> valueOf(std::u16string_view text)
+{
+    return stored(ext::ReadNumber(text).value);
 }
 
 std::optional<std::string> shortestText(double target, const std::function<bool(double)> &accept)

@@ -7,12 +7,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace interact {
 
 // The value the Draw action takes from a box with this text: ReadNumber, stored as a 64-bit
 // real. Empty where that store would overflow. Example: valueOf("2.37") = 2.37.
 std::optional<double> valueOf(const std::string &text);
+std::optional<double> valueOf(std::u16string_view text);
 
 // The shortest text (fewest characters; of equally short ones the nearest to target) whose
 // value accept takes, among decimals of up to 17 significant digits near target, written
