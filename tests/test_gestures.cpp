@@ -46,10 +46,20 @@ protected:
 
     static void clickDraw() { QTest::mouseClick(Control_Panel->Start_Button, Qt::LeftButton); }
 
-    // A mouse event on the image control, with the buttons held after it.
+    // The middle of a bitmap pixel in the image control's coordinates: on a screen scaled by r
+    // each bitmap pixel is wholeFactor(r) device pixels wide.
+    QPointF onScreen(QPoint pixel) const
+    {
+        const qreal ratio = image->devicePixelRatioF();
+        const qreal size = platform::ImageView::wholeFactor(ratio) / ratio;
+        return {(pixel.x() + 0.5) * size, (pixel.y() + 0.5) * size};
+    }
+
+    // A mouse event on the image control over a bitmap pixel, with the buttons held after it.
     void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
     {
-        QMouseEvent e(type, QPointF(at), image->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        const QPointF p = onScreen(at);
+        QMouseEvent e(type, p, image->mapToGlobal(p), button, held, Qt::NoModifier);
         QApplication::sendEvent(image, &e);
     }
     void press(QPoint at, Qt::MouseButton b = Qt::LeftButton) { mouse(QEvent::MouseButtonPress, at, b, b); }
@@ -58,7 +68,8 @@ protected:
     void release(QPoint at, Qt::MouseButton b = Qt::LeftButton) { mouse(QEvent::MouseButtonRelease, at, b, Qt::NoButton); }
     void wheel(QPoint at, int delta)
     {
-        QWheelEvent e(QPointF(at), image->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+        const QPointF p = onScreen(at);
+        QWheelEvent e(p, image->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(image, &e);
     }
