@@ -14,7 +14,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -22,6 +21,8 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -81,13 +82,23 @@ protected:
             t << box->text();
         return t;
     }
-    static QImage picture() { return Draw2D->Image1->bitmap().image().copy(); }
+    // Every pixel of the drawing window's bitmap, row by row.
+    static std::vector<std::uint32_t> picture()
+    {
+        const auto &bitmap = Draw2D->Image1->bitmap();
+        std::vector<std::uint32_t> p;
+        p.reserve(static_cast<std::size_t>(bitmap.width()) * static_cast<std::size_t>(bitmap.height()));
+        for (int y = 0; y < bitmap.height(); ++y)
+            for (int x = 0; x < bitmap.width(); ++x)
+                p.push_back(bitmap.pixel(x, y));
+        return p;
+    }
 
     // Whether the picture shown is the one a click on Draw gives for the boxes' texts. That
     // click shows the error box where Draw fails, as it always does.
     static bool pictureIsDrawOfBoxes()
     {
-        const QImage shown = picture();
+        const auto shown = picture();
         clickDraw();
         return picture() == shown;
     }
@@ -101,7 +112,7 @@ protected:
 TEST_F(Gestures, DraggingAVertexWritesShortTextsOfThePointersPixel)
 {
     clickDraw();
-    const QImage before = picture();
+    const auto before = picture();
     const QStringList textsBefore = texts();
     struct Vertex {
         QLineEdit *x, *y;
@@ -298,7 +309,7 @@ TEST_F(Gestures, AFaultOfAHeldKeyWaitsForItsRelease)
 
 TEST_F(Gestures, NothingChangesUntilUsedAndTheMenuOffersUndoOnceThereIsAStep)
 {
-    const QImage white = picture();
+    const auto white = picture();
     const QStringList start = texts();
     // Moving over the white picture and clicking it draws nothing.
     hover(QPoint(158, 333));
@@ -311,7 +322,7 @@ TEST_F(Gestures, NothingChangesUntilUsedAndTheMenuOffersUndoOnceThereIsAStep)
     EXPECT_FALSE(Draw2D->Drawn);
 
     clickDraw();
-    const QImage drawn = picture();
+    const auto drawn = picture();
     press(QPoint(400, 400));
     release(QPoint(400, 400)); // a click beside the vertices: no pan, no step
     EXPECT_EQ(picture(), drawn);
