@@ -9,7 +9,7 @@ RUN_DEPS    := deps/run-packages.txt
 TEST_DEPS   := deps/test-packages.txt
 
 .PHONY: all deps deps-test configure build release run test bench clean check-sanitize fuzz \
-        install uninstall package
+        install uninstall package glyphs
 
 all: build
 
@@ -58,6 +58,14 @@ fuzz: deps-test
 
 bench: build
 	./$(BUILD_DIR)/nonlinear-transform-bench
+
+# The label glyph table (src/glyphs/LabelGlyphs.cpp, committed), written again by tools/glyphgen
+# from the installed font at the canvas font height the axis labels are drawn with; test_glyphs
+# fails when the two part.
+GLYPH_HEIGHTS := 10
+glyphs: configure
+	cmake --build --preset $(PRESET) --target glyphgen
+	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/glyphgen src/glyphs/LabelGlyphs.cpp $(GLYPH_HEIGHTS)
 
 clean:
 	rm -rf $(BUILD_DIR) $(RELEASE_DIR) build-sanitize build-fuzz build-arm64
