@@ -147,7 +147,7 @@ std::optional<std::string> shortestText(double target, const std::function<bool(
             consider({d.negative, d.digits - 1, d.exponent});
         consider({d.negative, d.digits + 1, d.exponent});
         // Texts only grow with the digits: once one is accepted, the next precision's are longer.
-        if (best && significant >= 2 && best->size() < static_cast<std::size_t>(significant))
+        if (best && best->size() < static_cast<std::size_t>(significant))
             break;
     }
     return best;
