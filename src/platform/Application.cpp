@@ -2,6 +2,7 @@
 // handlers and the error box.
 #include "Application.h"
 
+#include "FocusReturn.h"
 #include "Fonts.h"
 #include "WindowManagerHints.h"
 
@@ -58,9 +59,13 @@ void MessageBoxReporter::report(const QString &caption, const QString &text)
     // The box belongs to the main form: centred over it, kept above it, and minimised only
     // together with it, never alone where nothing would bring it back.
     Application *app = Application::instance();
+    // The keyboard goes back where it was once the box has closed, wherever the window
+    // manager puts it first.
+    const FocusReturn focus;
     ErrorBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, app ? app->mainForm() : nullptr);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+    focus.giveBack();
 }
 
 // ---------------------------------------------------------------------------------------------

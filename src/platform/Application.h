@@ -21,7 +21,8 @@ public:
 
 // The program's own reporter: a modal box with the stop icon and one OK button; every other
 // window of the program is disabled while it is open. The box belongs to the main form (its
-// parent, when there is one) and is centred over it.
+// parent, when there is one) and is centred over it. Once it closes, the window that was active
+// before it is active again, with the same widget focused (FocusReturn).
 class MessageBoxReporter : public ErrorReporter {
 public:
     void report(const QString &caption, const QString &text) override;

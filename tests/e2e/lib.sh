@@ -1,6 +1,6 @@
 # shellcheck shell=bash disable=SC2154 # prog and work come from the sourcing script
-# Shared pieces of the end-to-end tests, sourced by startup.sh and draw.sh: an X server of their
-# own, the program started on it, windows found by title, bounded waits and clean-up on exit.
+# Shared pieces of the end-to-end tests: an X server of their own, openbox on it, the program
+# started on it, windows found by title, bounded waits and clean-up on exit.
 # The sourcing script sets prog (the program) and work (a folder for logs and screenshots) first.
 
 panel_title='^Control panel$'
@@ -12,6 +12,18 @@ prog_pid=''
 fail() {
   echo "FAIL: $*" >&2
   exit 1
+}
+
+# openbox on the X server, with its own empty configuration folder: the defaults, whatever the
+# machine's user has set up. Sets wm_pid; the sourcing script stops it.
+start_openbox() {
+  mkdir -p "$work/config"
+  XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  # shellcheck disable=SC2034 # stopped by the sourcing script's trap
+  wm_pid=$!
+  wait_until 20 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    fail "openbox did not start: $(cat "$work/openbox.log")"
+  echo "openbox runs on $DISPLAY"
 }
 
 # Ends a process we started: politely first, then for good; never waits without bound.

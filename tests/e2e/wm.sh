@@ -58,16 +58,6 @@ above() { # above UPPER LOWER: UPPER comes later in the stacking order than LOWE
 }
 
 # ---- the window manager ----------------------------------------------------------------------
-start_openbox() {
-  # Its own empty configuration folder: the defaults, whatever the machine's user has set up.
-  mkdir -p "$work/config"
-  XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  wm_pid=$!
-  wait_until 20 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    fail "openbox did not start: $(cat "$work/openbox.log")"
-  echo "openbox runs on $DISPLAY"
-}
-
 start_under_wm() {
   local run=$1
   launch_program "$run"
