@@ -67,6 +67,17 @@ glyphs: configure
 	cmake --build --preset $(PRESET) --target glyphgen
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/glyphgen src/glyphs/LabelGlyphs.cpp $(GLYPH_HEIGHTS)
 
+# Every end-to-end test E2E_RUNS times in a row while two busy loops load both cores:
+# make check-e2e-load E2E_RUNS=5 (build/), make check-e2e-load-arm64 (build-arm64/, qemu-user).
+E2E_RUNS ?= 5
+.PHONY: check-e2e-load check-e2e-load-arm64
+check-e2e-load: build
+	bash tests/e2e/under_load.sh $(BUILD_DIR) $(E2E_RUNS)
+
+check-e2e-load-arm64: configure-arm64
+	cmake --build --preset arm64
+	bash tests/e2e/under_load.sh --preset arm64 $(E2E_RUNS)
+
 clean:
 	rm -rf $(BUILD_DIR) $(RELEASE_DIR) build-sanitize build-fuzz build-arm64
 

@@ -4,6 +4,7 @@
 # the panel closed through the window manager and shown again with its key, at its place, with
 # its text.
 # Usage: keyboard.sh PROGRAM WM-REQUEST-HELPER [WORK-DIR]   (screenshots and logs go to WORK-DIR)
+# shellcheck disable=SC2016,SC2034 # poll_all runs the checks, written in single quotes, itself
 set -uo pipefail
 
 prog=${1:?usage: keyboard.sh PROGRAM WM-REQUEST-HELPER [WORK-DIR]}
@@ -34,7 +35,7 @@ clipboard_is() { [ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" = "$
 check() {
   local message=$1
   shift
-  wait_until 20 "$@" || fail "$message"
+  wait_until 60 "$@" || fail "$message"
   echo "ok: $message"
 }
 
@@ -46,20 +47,23 @@ focused_text_is() {
   wait_until 10 clipboard_is "$1"
 }
 
-# The purple vertex at FB of the default picture, on a fresh screenshot of the drawing window.
+# The purple vertex at FB of the default picture, on the drawing window's last screenshot.
 purple_at_fb() {
-  import -window "$draw" "$work/drawing.png" &&
-    [ "$(convert "$work/drawing.png" -format '%[pixel:p{474,67}]' info:)" = 'srgb(160,0,160)' ]
+  local got
+  got=$(convert "$work/drawing.png" -format '%[pixel:p{474,67}]' info:)
+  [ "$got" = 'srgb(160,0,160)' ] || { echo "FB (474,67) is $got"; return 1; }
 }
 
 # A failing Draw, its error box closed with Return as a user would.
 fail_and_close() {
   local how=$1
-  wait_until 20 has_window "$box_title" || fail "$how: no error box"
+  wait_until 60 has_window "$box_title" || fail "$how: no error box"
+  # Seen by poll_all's checks too: a function's locals are its callees' as well.
   local box
   box=$(visible_window "$box_title")
-  wait_until 10 framed "$box" || fail "$how: openbox gave the error box no frame"
-  wait_until 10 active_is "$box" || fail "$how: the error box does not have the keyboard"
+  expect_all 60 true "" \
+    "$how: openbox framed the error box" 'explain "no frame extents yet" framed "$box"' \
+    "$how: the error box has the keyboard" 'explain "another window is active" active_is "$box"'
   import -window root "$work/error-box-$2.png"
   xdotool key --clearmodifiers Return
   check "$how: the error box closes on Return" no_window "$box_title"
@@ -68,8 +72,9 @@ fail_and_close() {
 start_xvfb
 start_openbox
 launch_program keyboard
-wait_until 10 framed "$panel" || fail "openbox gave the panel no frame"
-wait_until 10 framed "$draw" || fail "openbox gave the drawing window no frame"
+expect_all 60 true "" \
+  "openbox framed the panel" 'explain "no frame extents yet" framed "$panel"' \
+  "openbox framed the drawing window" 'explain "no frame extents yet" framed "$draw"'
 
 # ---- 1: Ctrl+Return in EditA1 (at 46,78, 39 x 21 in the panel) with A1 = -1 -----------------
 xdotool mousemove --window "$panel" 65 88 click 1
@@ -87,8 +92,9 @@ echo "ok: the correction typed after the box went into EditA1, which reads 0"
 # And it is the text Draw reads now: the whole picture, purple triangle included, which a failing
 # Draw never reaches.
 xdotool key --clearmodifiers ctrl+Return
-check "Draw with the corrected A1 draws the image of the triangle" purple_at_fb
-no_window "$box_title" || fail "an error box after Draw with the corrected A1"
+expect_all 60 'import -window "$draw" "$work/drawing.png"' "screenshot: $work/drawing.png" \
+  "Draw with the corrected A1 draws the image of the triangle" purple_at_fb \
+  "Draw with the corrected A1 shows no error box" 'explain "an error box is open" no_window "$box_title"'
 
 # ---- 2: F5 in the drawing window ----------------------------------------------------------------
 xdotool mousemove --window "$panel" 65 88 click 1
@@ -110,8 +116,9 @@ check "the drawing window has the keyboard" active_is "$draw"
 xdotool key --clearmodifiers ctrl+shift+p
 check "Ctrl+Shift+P shows the panel again" has_window "$panel_title"
 panel=$(visible_window "$panel_title")
-check "the panel comes back at $panel_geometry" geometry_is "$panel" "$panel_geometry"
-check "the panel has the keyboard" active_is "$panel"
+expect_all 60 true "" \
+  "the panel comes back at $panel_geometry" 'geometry_says "$panel" "$panel_geometry"' \
+  "the panel has the keyboard" 'explain "another window is active" active_is "$panel"'
 xdotool mousemove --window "$panel" 65 88 click 1
 focused_text_is -1 || fail "EditA1 does not read -1 after the panel came back"
 echo "ok: EditA1 still reads -1"
