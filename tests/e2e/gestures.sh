@@ -5,6 +5,7 @@
 # the ten texts; a wheel notch keeps the world point under the pointer on its pixel; Ctrl+Z
 # brings back the texts and the picture before the notch.
 # Usage: gestures.sh PROGRAM RENDERER [WORK-DIR]   (logs and screenshots go to WORK-DIR)
+# shellcheck disable=SC2016 # poll_all runs the checks, written in single quotes, itself
 set -uo pipefail
 
 prog=${1:?usage: gestures.sh PROGRAM RENDERER [WORK-DIR]}
@@ -87,8 +88,6 @@ render_texts() {
   convert "$work/$1-render.png" -depth 8 "rgb:$work/$1-render.rgb"
 }
 field() { sed -n "s/.*\"$2\":\"\([^\"]*\)\".*/\1/p" "$work/$1.json"; }
-# screen_is_render NAME: a fresh screenshot equals the renderer's picture of the texts.
-screen_is_render() { shot "$1" && cmp -s "$work/$1.rgb" "$work/$1-render.rgb"; }
 
 start_xvfb
 start_openbox
@@ -96,14 +95,54 @@ launch_program gestures
 wait_until 10 framed "$draw" || fail "openbox gave the drawing window no frame"
 wait_until 10 framed "$panel" || fail "openbox gave the control panel no frame"
 
+# Checks for poll_all, each saying what it sees when it does not hold.
+pixel_is() { # pixel_is SHOT X Y COLOUR
+  local got
+  got=$(pixel "$1" "$2" "$3")
+  [ "$got" = "$4" ] || { echo "pixel ($2,$3) is $got"; return 1; }
+}
+same_picture() { cmp -s "$work/$1.rgb" "$work/$2.rgb" || { echo "$1 differs from $2"; return 1; }; }
+# b_at_pixel NAME X Y: B's texts, placed by the renderer's mapping for the texts, fall on (X, Y).
+b_at_pixel() {
+  local column row
+  column=$(awk -v k="$(field "$1" kx)" -v q="$(field "$1" qx)" -v x="${texts[2]}" 'BEGIN {printf "%.0f", k * x + q}')
+  row=$(awk -v k="$(field "$1" ky)" -v q="$(field "$1" qy)" -v y="${texts[3]}" 'BEGIN {printf "%.0f", q - k * y}')
+  [ "$column,$row" = "$2,$3" ] || { echo "B's texts ${texts[2]}, ${texts[3]} are at pixel $column,$row"; return 1; }
+}
+b_short() {
+  if [ "${#texts[2]}" -gt 5 ] || [ "${#texts[3]}" -gt 5 ] || [ "${texts[2]}" = 4 ] || [ "${texts[3]}" = 1 ]; then
+    echo "B's texts: ${texts[2]}, ${texts[3]}"
+    return 1
+  fi
+}
+texts_are() { [ "${texts[*]}" = "$*" ] || { echo "the boxes hold ${texts[*]}"; return 1; }; }
+texts_are_not() { [ "${texts[*]}" != "$*" ] || { echo "the boxes still hold ${texts[*]}"; return 1; }; }
+# kept_under_pointer NAME-BEFORE NAME-AFTER X Y: the world point at the middle of pixel (X, Y)
+# before is still within that pixel after, and the scale grew by the zoom step.
+kept_under_pointer() {
+  awk -v kx0="$(field "$1" kx)" -v qx0="$(field "$1" qx)" -v ky0="$(field "$1" ky)" -v qy0="$(field "$1" qy)" \
+      -v kx="$(field "$2" kx)" -v qx="$(field "$2" qx)" -v ky="$(field "$2" ky)" -v qy="$(field "$2" qy)" \
+      -v x="$3" -v y="$4" '
+    function abs(v) { return v < 0 ? -v : v }
+    BEGIN {
+      wx = (x - qx0) / kx0; wy = (qy0 - y) / ky0
+      px = kx * wx + qx; py = qy - ky * wy
+      ratio = kx / kx0
+      if (abs(px - x) > 0.45 || abs(py - y) > 0.45 || ratio < 1.24 || ratio > 1.26) {
+        printf "the world point went to %.3f,%.3f; the scale grew by %.4f\n", px, py, ratio; exit 1
+      }
+    }'
+}
+
 # 1: Draw, the default picture.
 focus "$panel"
 click_in_panel 36 26
-default_drawn() { shot default && [ "$(pixel default 474 67)" = 160,0,160 ] && [ "$(pixel default 158 333)" = 0,160,160 ]; }
-wait_until 30 default_drawn || fail "Draw drew no default picture (screenshot: $work/default.png)"
-echo "ok: the default picture"
+expect_all 60 'shot default' "screenshot: $work/default.png" \
+  "Draw drew the purple FB at (474,67)" 'pixel_is default 474 67 160,0,160' \
+  "Draw drew the teal B at (158,333)" 'pixel_is default 158 333 0,160,160'
 
-# 2: B dragged from its pixel (158, 333) to (208, 293), in steps, with the left button.
+# 2: B dragged from its pixel (158, 333) to (208, 293), in steps, with the left button. Each
+# observation: the ten boxes read back, the renderer's picture of them, a new screenshot.
 focus "$draw"
 xdotool mousemove --window "$draw" 158 333
 xdotool mousedown 1
@@ -112,51 +151,28 @@ for step in 1 2 3 4 5; do
   sleep 0.05
 done
 xdotool mouseup 1
-b_moved() { shot moved && [ "$(pixel moved 158 333)" != 0,160,160 ] && [ "$(pixel moved 208 293)" = 0,160,160 ]; }
-wait_until 30 b_moved || fail "B was not drawn at (208,293) after the drag (screenshot: $work/moved.png)"
-read_boxes
+expect_all 90 'read_boxes && render_texts dragged && shot dragged' "screenshot: $work/dragged.png" \
+  "B's boxes hold short new texts" 'b_short' \
+  "B's texts are at the pixel it was dragged to, (208,293)" 'b_at_pixel dragged 208 293' \
+  "the screen shows the renderer's picture of the boxes after the drag" 'same_picture dragged dragged-render'
 dragged=("${texts[@]}")
-echo "boxes after the drag: ${texts[*]}"
-if [ "${texts[2]}" = 4 ] || [ "${texts[3]}" = 1 ]; then fail "B's boxes still hold ${texts[2]}, ${texts[3]}"; fi
-if [ "${#texts[2]}" -gt 5 ] || [ "${#texts[3]}" -gt 5 ]; then fail "B's texts are not short: ${texts[2]}, ${texts[3]}"; fi
-render_texts dragged
-column=$(awk -v k="$(field dragged kx)" -v q="$(field dragged qx)" -v x="${texts[2]}" 'BEGIN {printf "%.0f", k * x + q}')
-row=$(awk -v k="$(field dragged ky)" -v q="$(field dragged qy)" -v y="${texts[3]}" 'BEGIN {printf "%.0f", q - k * y}')
-[ "$column,$row" = 208,293 ] || fail "B's texts ${texts[2]}, ${texts[3]} are at pixel $column,$row, not 208,293"
-wait_until 30 screen_is_render dragged || fail "the screen is not the renderer's picture of the boxes after the drag"
-echo "ok: B dragged to (208,293): boxes ${texts[2]}, ${texts[3]}; the screen is the renderer's picture"
+echo "boxes after the drag: ${dragged[*]}"
 
 # 3: One wheel notch away from the user at (300, 200): the world point there stays on that pixel.
-kx0=$(field dragged kx) qx0=$(field dragged qx) ky0=$(field dragged ky) qy0=$(field dragged qy)
 focus "$draw"
 xdotool mousemove --window "$draw" 300 200 click 4
-zoomed() { shot zoomed && ! cmp -s "$work/zoomed.rgb" "$work/dragged.rgb"; }
-wait_until 30 zoomed || fail "a wheel notch changed nothing on the screen"
-# The picture may still be on its way: read the boxes until the screen shows their picture.
-zoom_settled() { read_boxes && render_texts zoomed && screen_is_render zoomed; }
-wait_until 30 zoom_settled || fail "the screen is not the renderer's picture of the boxes after the notch"
+expect_all 90 'read_boxes && render_texts zoomed && shot zoomed' "screenshot: $work/zoomed.png" \
+  "the notch wrote new window texts" 'texts_are_not "${dragged[@]}"' \
+  "the notch zoomed by 1.25 and kept the world point under the pointer" 'kept_under_pointer dragged zoomed 300 200' \
+  "the screen shows the renderer's picture of the boxes after the notch" 'same_picture zoomed zoomed-render'
 echo "boxes after the notch: ${texts[*]}"
-awk -v kx0="$kx0" -v qx0="$qx0" -v ky0="$ky0" -v qy0="$qy0" \
-    -v kx="$(field zoomed kx)" -v qx="$(field zoomed qx)" -v ky="$(field zoomed ky)" -v qy="$(field zoomed qy)" '
-  function abs(v) { return v < 0 ? -v : v }
-  BEGIN {
-    wx = (300 - qx0) / kx0; wy = (qy0 - 200) / ky0   # the world point at the middle of pixel (300, 200)
-    px = kx * wx + qx; py = qy - ky * wy
-    ratio = kx / kx0
-    if (abs(px - 300) > 0.45 || abs(py - 200) > 0.45 || ratio < 1.24 || ratio > 1.26) {
-      printf "the world point went to %.3f,%.3f; scale ratio %.4f\n", px, py, ratio; exit 1
-    }
-  }' || fail "the wheel notch did not keep the world point under the pointer"
-echo "ok: a wheel notch zoomed by 1.25 and kept the world point under the pointer"
 
 # 4: Ctrl+Z in the drawing window: the texts and the picture from before the notch.
 focus "$draw"
 xdotool key --clearmodifiers ctrl+z
-undone() { shot undone && cmp -s "$work/undone.rgb" "$work/dragged.rgb"; }
-wait_until 30 undone || fail "Ctrl+Z did not bring back the picture before the notch (screenshot: $work/undone.png)"
-read_boxes
-[ "${texts[*]}" = "${dragged[*]}" ] || fail "Ctrl+Z left the boxes at ${texts[*]}, not ${dragged[*]}"
-echo "ok: Ctrl+Z brought back the texts and the picture before the notch"
+expect_all 90 'read_boxes && shot undone' "screenshot: $work/undone.png" \
+  "Ctrl+Z brought back the texts before the notch" 'texts_are "${dragged[@]}"' \
+  "Ctrl+Z brought back the picture before the notch" 'same_picture undone dragged-render'
 
 no_window "$box_title" || fail "an error box is open"
 click_in_panel 120 26
