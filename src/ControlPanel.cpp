@@ -5,6 +5,7 @@
 #include "Accessible.h"
 #include "Draw.h"
 #include "Graph2d_2005.h"
+#include "PictureGestures.h"
 #include "Utf16.h"
 #include "BoxHints.h"
 #include "ui_ControlPanel.h"
@@ -55,6 +56,8 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
             connect(Draw2D, &TDraw2D::drawRequested, Start_Button, &QPushButton::click);
             Draw2D->PanelForm = this;
             MakeAccessible(*this, *Draw2D);
+            // Dragging the vertices, zoom, pan and undo on the picture.
+            new PictureGestures(Draw2D, this);
         }
     };
     // F5 and Ctrl+Return draw from the panel, too. Neither button is a default button, so a

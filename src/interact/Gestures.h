@@ -1,0 +1,80 @@
+// The picture's gestures as a front end sees them: a press, moves and a release, a wheel turn, a
+// key, undo and redo, each turned into the ten box texts to write and draw. The rules of which
+// gesture a press starts, what each step writes and what makes one undo step are here, so every
+// front end behaves alike; the front end only feeds events in and draws what comes out.
+#pragma once
+
+#include "History.h"
+#include "Navigate.h"
+#include "View.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace interact {
+
+// The picture on show, from the drawing's fields: whether anything was drawn, its world window,
+// its vertices and the bitmap's size.
+struct Shown {
+    bool drawn = false;
+    Window window;
+    std::array<Point, 3> vertices;
+    int width = 0, height = 0;
+};
+
+enum class Cursor { Normal, OpenHand, ClosedHand };
+enum class Button { Left, Middle };
+enum class Key { ZoomIn, ZoomOut, Left, Right, Up, Down, Home };
+
+// The window the boxes hold (X1 X2 Y1 Y2 as the Draw action reads them), and the view it forms.
+std::optional<Window> windowOf(const Texts &texts);
+std::optional<View> viewOf(const Texts &texts, int width, int height);
+
+class Gestures {
+public:
+    // Over the picture with no button down: an open hand where a press would grab a vertex.
+    Cursor hover(const Shown &shown, Pixel at) const;
+    // Whether a press, move or release gesture is going on.
+    bool dragging() const { return mode_ != Mode::None; }
+    Cursor dragCursor() const { return Cursor::ClosedHand; }
+
+    // The left button on a drawn vertex (within kGrabRadius pixels, the nearest) grabs it; the
+    // left button elsewhere, or the middle button anywhere, starts a pan. Nothing is written
+    // yet. False when nothing starts: a drag goes on, or there is no window to pan.
+    bool press(const Shown &shown, const Texts &texts, Pixel at, Button button);
+    // The pointer at a new pixel with the button held: the texts to write and draw, if they
+    // change. A grabbed vertex gets the short texts of the pixel in the view of the boxes'
+    // window (the one the next Draw forms); a pan moves the window so that the world point
+    // pressed follows the pointer.
+    std::optional<Texts> move(const Texts &texts, Pixel to);
+    // The button let go: the drag from press to now is one undo step.
+    void release(const Texts &texts);
+
+    // A wheel turn of whole notches at the pointer (positive magnifies), a key: the texts to
+    // write and draw, each one undo step. Nothing during a drag.
+    std::optional<Texts> wheel(const Shown &shown, const Texts &texts, Pixel at, int notches);
+    std::optional<Texts> key(const Shown &shown, const Texts &texts, Key k);
+
+    // One step back or forward from what the boxes hold now; nothing during a drag.
+    std::optional<Texts> undo(const Texts &texts);
+    std::optional<Texts> redo(const Texts &texts);
+    bool canUndo() const { return history_.canUndo(); }
+    bool canRedo() const { return history_.canRedo(); }
+
+private:
+    enum class Mode { None, Vertex, Pan };
+    std::optional<Texts> windowStep(const Texts &texts, const std::optional<WindowTexts> &w);
+
+    History history_;
+    Mode mode_ = Mode::None;
+    int vertex_ = -1;
+    Pixel pressPixel_;
+    View pressView_;
+    Texts pressTexts_;
+};
+
+// The view of the picture shown: the drawn window's, or before anything is drawn the boxes'.
+std::optional<View> shownView(const Shown &shown, const Texts &texts);
+
+} // namespace interact

@@ -1,0 +1,346 @@
+// The picture's gestures on the real windows, with mouse, wheel and key events: dragging a vertex,
+// zoom, pan, the default window, undo and redo, and the error box held back while a gesture is.
+#include "support/WidgetTest.h"
+
+#include "ControlPanel.h"
+#include "Graph2d_2005.h"
+#include "PictureGestures.h"
+#include "Application.h"
+#include "ImageView.h"
+#include "ReadNumber.h"
+#include "Extended.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QWheelEvent>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// The value the Draw action takes from a box.
+double valueOf(const QLineEdit *box)
+{
+    return ext::store(ext::ReadNumber(box->text().toStdU16String()).value);
+}
+
+class Gestures : public widgettest::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        widgettest::ProgramTest::SetUp();
+        gestures = Draw2D->findChild<PictureGestures *>();
+        ASSERT_NE(gestures, nullptr);
+        image = Draw2D->Image1;
+        // The keys go to the drawing window, as when the user has clicked it.
+        Draw2D->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([] { return Draw2D->isActiveWindow(); }, 20000));
+    }
+
+    static void clickDraw() { QTest::mouseClick(Control_Panel->Start_Button, Qt::LeftButton); }
+
+    // The middle of a bitmap pixel in the image control's coordinates: on a screen scaled by r
+    // each bitmap pixel is wholeFactor(r) device pixels wide.
+    QPointF onScreen(QPoint pixel) const
+    {
+        const qreal ratio = image->devicePixelRatioF();
+        const qreal size = platform::ImageView::wholeFactor(ratio) / ratio;
+        return {(pixel.x() + 0.5) * size, (pixel.y() + 0.5) * size};
+    }
+
+    // A mouse event on the image control over a bitmap pixel, with the buttons held after it.
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
+    {
+        const QPointF p = onScreen(at);
+        QMouseEvent e(type, p, image->mapToGlobal(p), button, held, Qt::NoModifier);
+        QApplication::sendEvent(image, &e);
+    }
+    void press(QPoint at, Qt::MouseButton b = Qt::LeftButton) { mouse(QEvent::MouseButtonPress, at, b, b); }
+    void moveHeld(QPoint at, Qt::MouseButton b = Qt::LeftButton) { mouse(QEvent::MouseMove, at, Qt::NoButton, b); }
+    void hover(QPoint at) { mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
+    void release(QPoint at, Qt::MouseButton b = Qt::LeftButton) { mouse(QEvent::MouseButtonRelease, at, b, Qt::NoButton); }
+    void wheel(QPoint at, int delta)
+    {
+        const QPointF p = onScreen(at);
+        QWheelEvent e(p, image->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(image, &e);
+    }
+
+    static QStringList texts()
+    {
+        QStringList t;
+        for (QLineEdit *box : Control_Panel->editBoxes())
+            t << box->text();
+        return t;
+    }
+    // Every pixel of the drawing window's bitmap, row by row.
+    static std::vector<std::uint32_t> picture()
+    {
+        const auto &bitmap = Draw2D->Image1->bitmap();
+        std::vector<std::uint32_t> p;
+        p.reserve(static_cast<std::size_t>(bitmap.width()) * static_cast<std::size_t>(bitmap.height()));
+        for (int y = 0; y < bitmap.height(); ++y)
+            for (int x = 0; x < bitmap.width(); ++x)
+                p.push_back(bitmap.pixel(x, y));
+        return p;
+    }
+
+    // Whether the picture shown is the one a click on Draw gives for the boxes' texts. That
+    // click shows the error box where Draw fails, as it always does.
+    static bool pictureIsDrawOfBoxes()
+    {
+        const auto shown = picture();
+        clickDraw();
+        return picture() == shown;
+    }
+
+    static QPoint pixelOf(double x, double y) { return {Draw2D->PixX(x), Draw2D->PixY(y)}; }
+
+    PictureGestures *gestures = nullptr;
+    platform::ImageView *image = nullptr;
+};
+
+TEST_F(Gestures, DraggingAVertexWritesShortTextsOfThePointersPixel)
+{
+    clickDraw();
+    const auto before = picture();
+    const QStringList textsBefore = texts();
+    struct Vertex {
+        QLineEdit *x, *y;
+    };
+    const Vertex vertices[] = {{Control_Panel->EditA1, Control_Panel->EditA2},
+                               {Control_Panel->EditB1, Control_Panel->EditB2},
+                               {Control_Panel->EditC1, Control_Panel->EditC2}};
+    for (const Vertex &v : vertices) {
+        SCOPED_TRACE(v.x->objectName().toStdString());
+        const QPoint grab = pixelOf(valueOf(v.x), valueOf(v.y));
+        hover(grab + QPoint(3, -2));
+        EXPECT_EQ(image->cursor().shape(), Qt::OpenHandCursor);
+        press(grab + QPoint(3, -2));
+        EXPECT_EQ(image->cursor().shape(), Qt::ClosedHandCursor);
+        // Whatever the pointer's pixel, the vertex lands on it, and the picture is Draw's.
+        for (const QPoint to : {QPoint(200, 300), QPoint(201, 300), QPoint(333, 77), QPoint(260, 260)}) {
+            moveHeld(to);
+            EXPECT_EQ(pixelOf(valueOf(v.x), valueOf(v.y)), to) << v.x->text().toStdString() << ", "
+                                                                << v.y->text().toStdString();
+            // Short: no more digits after the point than a pixel's width needs.
+            for (const QLineEdit *box : {v.x, v.y})
+                EXPECT_LE(box->text().size(), 5) << box->text().toStdString();
+            EXPECT_TRUE(pictureIsDrawOfBoxes());
+        }
+        release(QPoint(260, 260));
+        EXPECT_EQ(image->cursor().shape(), Qt::OpenHandCursor);
+        hover(QPoint(480, 20));
+        EXPECT_NE(image->cursor().shape(), Qt::OpenHandCursor);
+    }
+    EXPECT_TRUE(widgettest::errorBoxes().empty());
+
+    // Each drag is one step back, newest first; then forward again with both redo keys.
+    QStringList afterAll = texts();
+    for (int step = 0; step < 3; ++step)
+        QTest::keyClick(Draw2D, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(texts(), textsBefore);
+    EXPECT_EQ(picture(), before);
+    QTest::keyClick(Draw2D, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(Draw2D, Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(Draw2D, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(texts(), afterAll);
+    EXPECT_TRUE(pictureIsDrawOfBoxes());
+}
+
+TEST_F(Gestures, AWheelNotchKeepsTheWorldPointUnderThePointer)
+{
+    clickDraw();
+    const QPoint pointers[] = {{158, 333}, {0, 0}, {499, 250}, {77, 410}};
+    for (const QPoint p : pointers) {
+        for (const int delta : {120, -120, 240, -360}) {
+            SCOPED_TRACE(testing::Message() << p.x() << "," << p.y() << " delta " << delta);
+            const double kx = Draw2D->kx;
+            const double ky = Draw2D->ky;
+            // The world point whose pixel p is, at the middle of the pixel.
+            const double wx = (p.x() - Draw2D->qx) / kx;
+            const double wy = (Draw2D->qy - p.y()) / ky;
+            ASSERT_EQ(pixelOf(wx, wy), p);
+            wheel(p, delta);
+            EXPECT_EQ(pixelOf(wx, wy), p);
+            const double factor = std::pow(1.25, delta / 120);
+            EXPECT_NEAR(Draw2D->kx / kx, factor, factor * 0.001);
+            EXPECT_NEAR(Draw2D->ky / ky, factor, factor * 0.001);
+            EXPECT_TRUE(pictureIsDrawOfBoxes());
+        }
+    }
+    // One step for each wheel event: sixteen back to the default window.
+    for (int i = 0; i < 16; ++i)
+        EXPECT_TRUE(gestures->Undo());
+    EXPECT_FALSE(gestures->Undo());
+    EXPECT_EQ(texts().mid(6), (QStringList{"-2", "17", "-1.5", "6"}));
+}
+
+TEST_F(Gestures, DraggingBesideTheVerticesOrWithTheMiddleButtonPans)
+{
+    clickDraw();
+    struct Pan {
+        Qt::MouseButton button;
+        QPoint from, to;
+    };
+    const Pan pans[] = {{Qt::LeftButton, {300, 200}, {250, 260}},
+                        {Qt::MiddleButton, {158, 333}, {400, 100}}, // the middle button never grabs
+                        {Qt::LeftButton, {10, 490}, {-50, 600}}};
+    for (const Pan &pan : pans) {
+        const QStringList vertices = texts().mid(0, 6);
+        const double kx = Draw2D->kx;
+        const double wx = (pan.from.x() - Draw2D->qx) / kx;
+        const double wy = (Draw2D->qy - pan.from.y()) / Draw2D->ky;
+        press(pan.from, pan.button);
+        moveHeld((pan.from + pan.to) / 2, pan.button);
+        moveHeld(pan.to, pan.button);
+        EXPECT_EQ(pixelOf(wx, wy), pan.to);
+        EXPECT_TRUE(pictureIsDrawOfBoxes());
+        release(pan.to, pan.button);
+        EXPECT_EQ(texts().mid(0, 6), vertices);
+        EXPECT_NEAR(Draw2D->kx / kx, 1, 0.001);
+    }
+}
+
+TEST_F(Gestures, KeysZoomAboutTheMiddlePanByATenthAndGoHome)
+{
+    clickDraw();
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        double zoom;        // the factor of the scale
+        double right, up;   // the window's move, in window widths and heights
+    };
+    const Key keys[] = {{Qt::Key_Plus, Qt::ShiftModifier, 1.25, 0, 0}, {Qt::Key_Minus, Qt::NoModifier, 0.8, 0, 0},
+                        {Qt::Key_Plus, Qt::KeypadModifier, 1.25, 0, 0}, {Qt::Key_Right, Qt::NoModifier, 1, 0.1, 0},
+                        {Qt::Key_Left, Qt::NoModifier, 1, -0.1, 0},     {Qt::Key_Up, Qt::NoModifier, 1, 0, 0.1},
+                        {Qt::Key_Down, Qt::NoModifier, 1, 0, -0.1}};
+    for (const Key &k : keys) {
+        SCOPED_TRACE(QKeySequence(k.key | k.modifiers).toString().toStdString());
+        const double x1 = Draw2D->x1, x2 = Draw2D->x2, y1 = Draw2D->y1, y2 = Draw2D->y2;
+        const double kx = Draw2D->kx;
+        QTest::keyClick(Draw2D, k.key, k.modifiers);
+        EXPECT_NEAR(Draw2D->kx / kx, k.zoom, 0.001);
+        const double width = x2 - x1, height = y2 - y1;
+        EXPECT_NEAR((Draw2D->x1 + Draw2D->x2) / 2, (x1 + x2) / 2 + k.right * width, width * 0.001);
+        EXPECT_NEAR((Draw2D->y1 + Draw2D->y2) / 2, (y1 + y2) / 2 + k.up * height, height * 0.001);
+        EXPECT_TRUE(pictureIsDrawOfBoxes());
+    }
+    QTest::keyClick(Draw2D, Qt::Key_Home);
+    EXPECT_EQ(texts().mid(6), (QStringList{"-2", "17", "-1.5", "6"}));
+    // Home is a step of its own, and undoing it brings back the window it left.
+    const QStringList home = texts();
+    QTest::keyClick(Draw2D, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(texts(), home);
+    EXPECT_TRUE(pictureIsDrawOfBoxes());
+}
+
+TEST_F(Gestures, AFaultWhileDraggingShowsItsBoxOnlyWhereTheDragEnds)
+{
+    clickDraw();
+    const QPoint a = pixelOf(0, 0);
+    struct Drag {
+        std::vector<QPoint> path; // the last one is where the button is let go
+        int boxes;
+    };
+    // Left of the y axis A has a negative x, where the map fails: the picture stops before the
+    // image triangle, as Draw leaves it.
+    const Drag drags[] = {{{a + QPoint(-20, 0), a + QPoint(-40, -5), a + QPoint(30, -30)}, 0},
+                          {{a + QPoint(30, -30), a + QPoint(-25, -5)}, 1},
+                          {{a + QPoint(-25, -5), a + QPoint(-26, 0), a + QPoint(10, -10), a + QPoint(-10, -10)}, 1}};
+    QPoint at = a;
+    for (const Drag &d : drags) {
+        widgettest::clearErrorBoxes();
+        press(at);
+        for (const QPoint p : d.path) {
+            moveHeld(p);
+            EXPECT_TRUE(widgettest::errorBoxes().empty()) << "an error box while the button is down";
+            EXPECT_TRUE(pictureIsDrawOfBoxes());
+            widgettest::clearErrorBoxes(); // the check's own click on Draw
+        }
+        at = d.path.back();
+        release(at);
+        ASSERT_EQ(widgettest::errorBoxes().size(), static_cast<std::size_t>(d.boxes));
+        if (d.boxes) {
+            EXPECT_EQ(widgettest::errorBoxes().front().text, QStringLiteral("Invalid floating point operation."));
+        }
+    }
+}
+
+TEST_F(Gestures, AFaultOfAHeldKeyWaitsForItsRelease)
+{
+    // A window far to the right: its y axis column is beyond the 32-bit range, so Draw fails.
+    Control_Panel->EditX1->setText("1e9");
+    Control_Panel->EditX2->setText("1000000100");
+    clickDraw();
+    ASSERT_EQ(widgettest::errorBoxes().size(), 1u);
+    widgettest::clearErrorBoxes();
+    // The key goes down and repeats: no box; the key comes up: one box.
+    for (const bool repeat : {false, true, true}) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(Draw2D, &down);
+        if (repeat) {
+            QKeyEvent up(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(Draw2D, &up);
+        }
+        EXPECT_TRUE(widgettest::errorBoxes().empty());
+    }
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(Draw2D, &up);
+    ASSERT_EQ(widgettest::errorBoxes().size(), 1u);
+    EXPECT_EQ(widgettest::errorBoxes().front().text, QStringLiteral("Invalid floating point operation."));
+    EXPECT_TRUE(pictureIsDrawOfBoxes());
+    // A wheel turn there: its box waits until the wheel has rested.
+    widgettest::clearErrorBoxes();
+    wheel(QPoint(250, 250), 120);
+    EXPECT_TRUE(widgettest::errorBoxes().empty());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !widgettest::errorBoxes().empty(); }, 20000));
+    EXPECT_EQ(widgettest::errorBoxes().size(), 1u);
+}
+
+TEST_F(Gestures, NothingChangesUntilUsedAndTheMenuOffersUndoOnceThereIsAStep)
+{
+    const auto white = picture();
+    const QStringList start = texts();
+    // Moving over the white picture and clicking it draws nothing.
+    hover(QPoint(158, 333));
+    press(QPoint(158, 333));
+    release(QPoint(158, 333));
+    EXPECT_EQ(picture(), white);
+    EXPECT_EQ(texts(), start);
+    EXPECT_FALSE(gestures->UndoAction->isEnabled());
+    EXPECT_EQ(Draw2D->Menu->actions().size(), 5);
+    EXPECT_FALSE(Draw2D->Drawn);
+
+    clickDraw();
+    const auto drawn = picture();
+    press(QPoint(400, 400));
+    release(QPoint(400, 400)); // a click beside the vertices: no pan, no step
+    EXPECT_EQ(picture(), drawn);
+    EXPECT_FALSE(gestures->UndoAction->isEnabled());
+
+    wheel(QPoint(250, 250), 120);
+    EXPECT_TRUE(gestures->UndoAction->isEnabled());
+    const QList<QAction *> actions = Draw2D->Menu->actions();
+    ASSERT_EQ(actions.size(), 8);
+    EXPECT_TRUE(actions[5]->isSeparator());
+    EXPECT_EQ(actions[6], gestures->UndoAction);
+    EXPECT_EQ(actions[6]->text(), QStringLiteral("Undo"));
+    EXPECT_EQ(actions[7]->text(), QStringLiteral("Redo"));
+    EXPECT_FALSE(actions[7]->isEnabled());
+    actions[6]->trigger();
+    EXPECT_EQ(texts(), start);
+    EXPECT_EQ(picture(), drawn);
+    EXPECT_TRUE(actions[7]->isEnabled());
+}
+
+} // namespace
