@@ -236,6 +236,11 @@
   watchDensity();
   NonlinearTransformEngine().then((module) => {
     engine = module;
+    // The scene's fields as the engine holds them (kx, ky, qx, qy, x1, x2, y1, y2, then A, B,
+    // C, FA, FB, FC as x, y), for tests and the curious.
+    window.nonlinearTransform = {
+      fields: () => Array.from(new Float64Array(engine.HEAPU8.buffer, engine._nt_fields(), 20)),
+    };
     showBitmap();
     document.body.dataset.ready = 'true';
     performance.mark('nt-ready');
