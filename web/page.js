@@ -40,12 +40,22 @@
   }
 
   // One bitmap pixel on a whole number of device pixels: the largest that the screen's density
-  // allows, at least one.
+  // allows, at least one; and the picture's corner on a device pixel, or every row and column
+  // would be shared between two.
   function scalePicture() {
     const ratio = window.devicePixelRatio || 1;
     const factor = Math.max(1, Math.floor(ratio + 1e-6));
     canvas.style.width = (canvas.width * factor / ratio) + 'px';
     canvas.style.height = (canvas.height * factor / ratio) + 'px';
+    canvas.style.marginLeft = canvas.style.marginTop = '0px';
+    const r = canvas.getBoundingClientRect();
+    const shift = (at) => {
+      const device = at * ratio;
+      const rest = Math.ceil(device - 1e-3) - device;
+      return rest > 1e-3 ? rest / ratio : 0;
+    };
+    canvas.style.marginLeft = shift(r.left + window.scrollX) + 'px';
+    canvas.style.marginTop = shift(r.top + window.scrollY) + 'px';
   }
 
   function watchDensity() {
@@ -234,6 +244,8 @@
 
   // ---- start ---------------------------------------------------------------------------------
   watchDensity();
+  // A narrower window may move the picture below the panel: its corner is placed anew.
+  window.addEventListener('resize', scalePicture);
   NonlinearTransformEngine().then((module) => {
     engine = module;
     // The scene's fields as the engine holds them (kx, ky, qx, qy, x1, x2, y1, y2, then A, B,

@@ -17,15 +17,16 @@ function pagePath() {
   return path.resolve(process.env.NT_WEB_PAGE || path.join(__dirname, '..', '..', 'build-web', 'nonlinear-transform.html'));
 }
 
-async function launch() {
+// options.deviceScaleFactor: screen pixels per CSS pixel (1 unless given).
+async function launch(options = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'nt-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath,
     headless: true,
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-    viewport: { width: 1000, height: 720 },
-    deviceScaleFactor: 1,
+    viewport: { width: 1000, height: 760 },
+    deviceScaleFactor: options.deviceScaleFactor || 1,
     acceptDownloads: true,
   });
   const close = async () => {
