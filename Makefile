@@ -76,8 +76,9 @@ install:
 uninstall:
 	@DESTDIR="$(DESTDIR)" bash tools/uninstall.sh $(RELEASE_DIR)/install_manifest.txt
 
-# The Debian package, from the release build, checked by lintian (no error, no warning).
-package: deps-test release
+# The Debian package, from the release build and the web page, checked by lintian (no error,
+# no warning).
+package: deps-test release web
 	rm -f $(RELEASE_DIR)/*.deb
 	cd $(RELEASE_DIR) && cpack -G DEB
 	lintian --fail-on error,warning --info $(RELEASE_DIR)/*.deb
