@@ -76,11 +76,22 @@
   function draw() {
     if (!engine || ended || errorBox.open) return;
     passTexts();
-    const failed = engine._nt_draw() !== 0;
+    let failed;
+    let text = '';
+    try {
+      failed = engine._nt_draw() !== 0;
+      if (failed) text = engine.UTF8ToString(engine._nt_error_text());
+    } catch (e) {
+      // A trap of the WebAssembly machine (a fault of the engine, never of the input): said in
+      // the error box and in the console rather than left to end the script.
+      console.error('the drawing engine stopped:', e);
+      failed = true;
+      text = String(e.message || e);
+    }
     drawn = true;
     showBitmap();
     document.body.dataset.draws = String(Number(document.body.dataset.draws || 0) + 1);
-    if (failed) showError(engine.UTF8ToString(engine._nt_error_text()));
+    if (failed) showError(text);
   }
 
   function showError(text) {

@@ -197,33 +197,54 @@ describe('the picture\'s menu, copy and save', () => {
     assert.equal(await page.getByRole('menuitemcheckbox').getAttribute('aria-checked'), 'true');
   }));
 
-  test('Save picture downloads picture.png, the picture itself', () => withPage(fileUrl, async (page) => {
-    await fillBoxes(page, scenes.get('integers').texts);
-    await drawnBy(page, () => page.locator('#Start_Button').click());
-    const [download] = await Promise.all([page.waitForEvent('download', longWait), page.locator('#SaveButton').click()]);
-    assert.equal(download.suggestedFilename(), 'picture.png');
-    const png = fs.readFileSync(await download.path());
-    assertSamePicture(await decodePng(page, png), reference('integers'), 'saved');
-  }));
-
-  test('Copy picture puts the PNG on the clipboard', async () => {
-    await browser.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(httpUrl).origin });
-    await withPage(httpUrl, async (page) => {
-      await fillBoxes(page, scenes.get('fractions').texts);
+  // Each way to a command, on a scene of its own: every one must take the picture then shown.
+  async function byMenu(page, name) {
+    await page.locator('#Image1').click({ button: 'right', position: { x: 250, y: 250 } });
+    await page.getByRole('menuitem', { name: new RegExp('^' + name) }).click();
+  }
+  const saves = [
+    { how: 'the Save picture button', scene: 'integers', act: (page) => page.locator('#SaveButton').click() },
+    { how: 'Ctrl+S', scene: 'fractions', act: (page) => page.keyboard.press('Control+s') },
+    { how: 'the menu', scene: 'wide-window', act: (page) => byMenu(page, 'Save picture') },
+  ];
+  for (const { how, scene, act } of saves) {
+    test(`${how} downloads picture.png, the picture itself`, () => withPage(fileUrl, async (page) => {
+      await fillBoxes(page, scenes.get(scene).texts);
       await drawnBy(page, () => page.locator('#Start_Button').click());
-      await page.locator('#CopyButton').click();
-      await page.waitForFunction(() => /clipboard/.test(document.getElementById('Status').textContent), null, longWait);
-      const base64 = await page.evaluate(async () => {
-        const items = await navigator.clipboard.read();
-        const blob = await items[0].getType('image/png');
-        const bytes = new Uint8Array(await blob.arrayBuffer());
-        let s = '';
-        for (const b of bytes) s += String.fromCharCode(b);
-        return btoa(s);
+      const [download] = await Promise.all([page.waitForEvent('download', longWait), act(page)]);
+      assert.equal(download.suggestedFilename(), 'picture.png');
+      const png = fs.readFileSync(await download.path());
+      assertSamePicture(await decodePng(page, png), reference(scene), 'saved');
+    }));
+  }
+
+  const copies = [
+    { how: 'the Copy picture button', scene: 'fractions', act: (page) => page.locator('#CopyButton').click() },
+    { how: 'Ctrl+C on the picture', scene: 'integers',
+      act: async (page) => { await page.locator('#Image1').focus(); await page.keyboard.press('Control+c'); } },
+    { how: 'the menu', scene: 'huge-window', act: (page) => byMenu(page, 'Copy picture') },
+  ];
+  for (const { how, scene, act } of copies) {
+    test(`${how} puts the picture on the clipboard as PNG`, async () => {
+      await browser.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(httpUrl).origin });
+      await withPage(httpUrl, async (page) => {
+        await fillBoxes(page, scenes.get(scene).texts);
+        await drawnBy(page, () => page.locator('#Start_Button').click());
+        await page.evaluate(() => navigator.clipboard.writeText('nothing yet'));
+        await act(page);
+        await page.waitForFunction(() => /clipboard/.test(document.getElementById('Status').textContent), null, longWait);
+        const base64 = await page.evaluate(async () => {
+          const items = await navigator.clipboard.read();
+          const blob = await items[0].getType('image/png');
+          const bytes = new Uint8Array(await blob.arrayBuffer());
+          let s = '';
+          for (const b of bytes) s += String.fromCharCode(b);
+          return btoa(s);
+        });
+        assertSamePicture(await decodePng(page, Buffer.from(base64, 'base64')), reference(scene), 'copied');
       });
-      assertSamePicture(await decodePng(page, Buffer.from(base64, 'base64')), reference('fractions'), 'copied');
     });
-  });
+  }
 });
 
 // A PNG's pixels as R,G,B rows, decoded by the browser.
