@@ -22,8 +22,11 @@
     const height = engine._nt_height();
     const bits = engine._nt_bits();
     const rgb = engine.HEAPU8.subarray(bits, bits + width * height * 3);
-    if (canvas.width !== width) canvas.width = width;
-    if (canvas.height !== height) canvas.height = height;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      scalePicture();
+    }
     const image = context.createImageData(width, height);
     const rgba = image.data;
     for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
@@ -36,7 +39,6 @@
     const description = engine.UTF8ToString(engine._nt_description());
     canvas.setAttribute('aria-label', description);
     canvas.textContent = description;
-    scalePicture();
   }
 
   // One bitmap pixel on a whole number of device pixels: the largest that the screen's density
@@ -254,6 +256,7 @@
   });
 
   // ---- start ---------------------------------------------------------------------------------
+  scalePicture();
   watchDensity();
   // A narrower window may move the picture below the panel: its corner is placed anew.
   window.addEventListener('resize', scalePicture);
