@@ -184,7 +184,7 @@ describe('the picture\'s menu, copy and save', () => {
     await menu.waitFor({ state: 'visible', ...longWait });
     const items = await menu.locator('li').evaluateAll((li) => li.map((e) => e.firstChild.textContent));
     assert.deepEqual(items, ['Draw', 'True image of the sides', 'Copy picture', 'Save picture']);
-    await drawnBy(page, () => page.getByRole('menuitem', { name: /^Draw/ }).click());
+    await drawnBy(page, () => page.getByRole('menuitem', { name: 'Draw', exact: true }).click());
     assertSamePicture(await canvasRgb(page), reference('defaults'), 'Draw');
     assert.equal(await menu.isVisible(), false);
     // From the keyboard: the menu key's event on the focused picture, then the arrows.
@@ -194,13 +194,14 @@ describe('the picture\'s menu, copy and save', () => {
     await page.keyboard.press('ArrowDown');
     await drawnBy(page, () => page.keyboard.press('Enter'));
     assertSamePicture(await canvasRgb(page), reference('true-image'), 'True image of the sides');
-    assert.equal(await page.getByRole('menuitemcheckbox').getAttribute('aria-checked'), 'true');
+    assert.equal(await page.getByRole('menuitemcheckbox', { name: 'True image of the sides', exact: true }).getAttribute('aria-checked'), 'true');
+    assert.equal(await page.getByRole('checkbox', { name: 'True image of the sides', exact: true }).isChecked(), true);
   }));
 
   // Each way to a command, on a scene of its own: every one must take the picture then shown.
   async function byMenu(page, name) {
     await page.locator('#Image1').click({ button: 'right', position: { x: 250, y: 250 } });
-    await page.getByRole('menuitem', { name: new RegExp('^' + name) }).click();
+    await page.getByRole('menuitem', { name, exact: true }).click();
   }
   const saves = [
     { how: 'the Save picture button', scene: 'integers', act: (page) => page.locator('#SaveButton').click() },
