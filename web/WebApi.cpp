@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -23,6 +24,7 @@ struct Session {
     std::array<std::u16string, 10> texts;
     std::string errorText; // the error box's text of the last Draw, empty when it drew
     std::string description;
+    std::vector<std::uint8_t> rgba; // the bitmap with an alpha byte per pixel, for the canvas
     bool drawn = false;
     bool failed = false;
 
@@ -152,10 +154,23 @@ int nt_true_image()
     return session().drawing.TrueImage ? 1 : 0;
 }
 
-// The bitmap: rows of width * 3 bytes R, G, B, no padding.
-const std::uint8_t *nt_bits()
+// The bitmap as the canvas takes it: rows of width * 4 bytes R, G, B and an opaque alpha, valid
+// until the next call into the engine.
+const std::uint8_t *nt_rgba()
 {
-    return session().drawing.bitmap().bits();
+    Session &s = session();
+    const raster::Bitmap &b = s.drawing.bitmap();
+    const std::size_t pixels = static_cast<std::size_t>(b.width()) * static_cast<std::size_t>(b.height());
+    s.rgba.resize(pixels * 4);
+    const std::uint8_t *from = b.bits();
+    std::uint8_t *to = s.rgba.data();
+    for (std::size_t i = 0; i < pixels; ++i, from += 3, to += 4) {
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        to[3] = 255;
+    }
+    return s.rgba.data();
 }
 
 int nt_width()

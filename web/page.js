@@ -15,27 +15,20 @@
   let engine = null;
   let drawn = false;
   let ended = false;
+  let lastDraw = null; // how long the last Draw took, in ms: in the engine, and until shown
 
-  // The bitmap's R,G,B rows onto the canvas, opaque, pixel for pixel.
+  // The bitmap onto the canvas, pixel for pixel, straight from the engine's memory.
   function showBitmap() {
     const width = engine._nt_width();
     const height = engine._nt_height();
-    const bits = engine._nt_bits();
-    const rgb = engine.HEAPU8.subarray(bits, bits + width * height * 3);
+    const at = engine._nt_rgba();
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
       scalePicture();
     }
-    const image = context.createImageData(width, height);
-    const rgba = image.data;
-    for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
-      rgba[j] = rgb[i];
-      rgba[j + 1] = rgb[i + 1];
-      rgba[j + 2] = rgb[i + 2];
-      rgba[j + 3] = 255;
-    }
-    context.putImageData(image, 0, 0);
+    const rgba = new Uint8ClampedArray(engine.HEAPU8.buffer, at, width * height * 4);
+    context.putImageData(new ImageData(rgba, width, height), 0, 0);
     const description = engine.UTF8ToString(engine._nt_description());
     canvas.setAttribute('aria-label', description);
     canvas.textContent = description;
@@ -77,11 +70,14 @@
 
   function draw() {
     if (!engine || ended || errorBox.open) return;
+    const start = performance.now();
     passTexts();
     let failed;
     let text = '';
+    let drawnAt;
     try {
       failed = engine._nt_draw() !== 0;
+      drawnAt = performance.now();
       if (failed) text = engine.UTF8ToString(engine._nt_error_text());
     } catch (e) {
       // A trap of the WebAssembly machine (a fault of the engine, never of the input): said in
@@ -92,6 +88,8 @@
     }
     drawn = true;
     showBitmap();
+    const end = performance.now();
+    lastDraw = { engine: (drawnAt || end) - start, total: end - start };
     document.body.dataset.draws = String(Number(document.body.dataset.draws || 0) + 1);
     if (failed) showError(text);
   }
@@ -266,6 +264,7 @@
     // C, FA, FB, FC as x, y), for tests and the curious.
     window.nonlinearTransform = {
       fields: () => Array.from(new Float64Array(engine.HEAPU8.buffer, engine._nt_fields(), 20)),
+      lastDraw: () => lastDraw,
     };
     showBitmap();
     document.body.dataset.ready = 'true';

@@ -51,23 +51,31 @@ async function main() {
     const pageDraw = await page.evaluate(() => {
       const button = document.getElementById('Start_Button');
       for (let i = 0; i < 20; ++i) button.click(); // warm up
-      const times = [];
+      const totals = [];
+      const engines = [];
       for (let r = 0; r < 9; ++r) {
         const n = 50;
+        let inEngine = 0;
         const start = performance.now();
-        for (let i = 0; i < n; ++i) button.click();
-        times.push((performance.now() - start) / n);
+        for (let i = 0; i < n; ++i) {
+          button.click();
+          inEngine += window.nonlinearTransform.lastDraw().engine;
+        }
+        totals.push((performance.now() - start) / n);
+        engines.push(inEngine / n);
       }
-      times.sort((a, b) => a - b);
-      return times[Math.floor(times.length / 2)];
+      const med = (xs) => xs.sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+      return { total: med(totals), engine: med(engines) };
     });
     const native = nativeDraw();
 
     console.log(`page open -> white picture shown:   median ${ms(median(opened))} (runs: ${opened.map((v) => v.toFixed(0)).join(', ')})`);
     console.log(`page open -> first picture drawn:   median ${ms(median(firstDrawn))} (target <= 300 ms)`);
-    console.log(`one Draw in the page (click to bitmap shown): ${ms(pageDraw)}`);
-    console.log(`one Draw of the native engine:                ${ms(native)}`);
-    console.log(`ratio: ${(pageDraw / native).toFixed(2)}x (target <= 3x)`);
+    console.log(`one Draw in the page, the engine's part (WebAssembly): ${ms(pageDraw.engine)}`);
+    console.log(`one Draw in the page, click to bitmap shown:          ${ms(pageDraw.total)}`);
+    console.log(`one Draw of the native engine:                        ${ms(native)}`);
+    console.log(`ratio, engine: ${(pageDraw.engine / native).toFixed(2)}x, click to shown: ${(pageDraw.total / native).toFixed(2)}x (target <= 3x)`);
+    console.log(`(load average of this machine: ${require('node:os').loadavg().map((v) => v.toFixed(1)).join(' ')})`);
   } finally {
     await browser.close();
   }
