@@ -1,23 +1,27 @@
 // Speed of the drawing surface: filling the 500 x 500 bitmap, random lines near and far, labels.
 #include "Bitmap.h"
+#include "Decimal.h"
+#include "GlyphCache.h"
 
-#include <QString>
 #include <benchmark/benchmark.h>
 
 #include <climits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
 
-using platform::Bitmap;
-using platform::Point;
-using platform::rgb;
+using raster::Bitmap;
+using raster::Point;
+using raster::rgb;
 
 struct Picture {
     Bitmap bitmap;
     Picture()
     {
+        // As the desktop draws: the label table first, Qt's font for the rest.
+        platform::useQtGlyphs(bitmap.canvas());
         bitmap.setWidth(500);
         bitmap.setHeight(500);
     }
@@ -47,7 +51,7 @@ void BM_FillBitmap(benchmark::State &state)
         canvas.setPenColor(rgb(shade, 255, 0));
         canvas.setBrushColor(rgb(shade, 255, 0));
         canvas.rectangle(0, 0, 500, 500);
-        benchmark::DoNotOptimize(picture.bitmap.image().constBits());
+        benchmark::DoNotOptimize(picture.bitmap.bits());
     }
     state.SetItemsProcessed(state.iterations() * 500 * 500);
 }
@@ -69,7 +73,7 @@ void BM_Lines(benchmark::State &state)
         const Point p = points[i++ & 4095];
         canvas.lineTo(p.x, p.y);
     }
-    benchmark::DoNotOptimize(picture.bitmap.image().constBits());
+    benchmark::DoNotOptimize(picture.bitmap.bits());
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Lines)
@@ -107,11 +111,11 @@ void BM_TextOut(benchmark::State &state)
     canvas.setFontHeight(10);
     canvas.setFontColor(rgb(255, 0, 0));
     const std::vector<Point> places = randomPoints(-20, 510, 4096);
-    std::vector<QString> labels;
+    std::vector<std::u16string> labels;
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> value(-999, 9999);
     for (int i = 0; i < 256; ++i)
-        labels.push_back(QString::number(value(rng)));
+        labels.emplace_back(raster::Decimal(value(rng)).view());
     std::size_t i = 0;
     for (auto _ : state) {
         const Point p = places[i & 4095];

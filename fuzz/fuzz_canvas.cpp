@@ -1,14 +1,10 @@
 // Fuzz target of the canvas: sequences of move to, line to, rectangle, text out, pen widths, font
 // heights and colours on a small bitmap with guard bytes around every row; each segment alone
 // against the pixel rule; and, while the coordinates are small, the same sequence shifted onto
-// a bitmap large enough to clip nothing.
+// a bitmap large enough to clip nothing. Text comes from the label table and, for everything
+// else, from glyphs made up here for any height, some reaching outside their cells.
 #include "Canvas.h"
 #include "SegmentRule.h"
-
-#include <QGuiApplication>
-#include <QImage>
-#include <QString>
-#include <QtGlobal>
 
 #include <algorithm>
 #include <array>
@@ -17,7 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -25,7 +24,7 @@ namespace {
 constexpr int kMaxSide = 40;
 constexpr std::size_t kMaxOps = 64;
 constexpr std::size_t kMaxTextLength = 7;
-// Text in fonts this high is costly to render; a few such calls per input are enough.
+// Text in fonts this high is costly to draw; a few such calls per input are enough.
 constexpr int kLargeFont = 128;
 constexpr int kMaxLargeTexts = 4;
 // The shift onto the large bitmap: small coordinates are within +-128, pens within 8 pixels
@@ -35,7 +34,7 @@ constexpr int kLargeSide = kMaxSide + 2 * kShift;
 constexpr std::size_t kGuard = 256;
 
 // Characters beyond Latin-1 worth drawing: surrogates alone and in a pair, marks of zero width,
-// other scripts (fallback faces), control characters.
+// other scripts, control characters.
 constexpr std::array<char16_t, 16> kSpecialUnits{
     0xD800, 0xDC00, 0xD83D, 0xDE00, 0xFFFD, 0xFEFF, 0x200B, 0x0301,
     0x4E00, 0x0644, 0x05D0, 0x0E01, 0x00AD, 0x2028, 0x0009, 0x0000,
@@ -68,7 +67,7 @@ enum class Op { MoveTo, LineTo, Rectangle, TextOut, PenWidth, FontHeight, PenCol
 struct Step {
     Op op;
     std::array<std::int32_t, 4> c{}; // coordinates, or the one value of a setting
-    QString text;
+    std::u16string text;
 };
 
 struct Program {
@@ -112,7 +111,7 @@ Program decode(const std::uint8_t *data, std::size_t size)
             const std::size_t length = in.byte() % (kMaxTextLength + 1);
             for (std::size_t i = 0; i < length; ++i) {
                 const std::uint8_t b = in.byte();
-                s.text += b >= 0xE0 ? QChar(kSpecialUnits[b % kSpecialUnits.size()]) : QChar(b);
+                s.text += b >= 0xE0 ? kSpecialUnits[b % kSpecialUnits.size()] : char16_t(b);
             }
             if (std::abs(std::int64_t(fontHeight)) > kLargeFont && ++largeTexts > kMaxLargeTexts)
                 continue;
@@ -134,7 +133,7 @@ Program decode(const std::uint8_t *data, std::size_t size)
         case Op::BrushColor:
         case Op::FontColor:
             // Any 32-bit value: only the three low bytes may reach the pixels.
-            s.c[0] = p.wide ? in.int32() : std::int32_t(platform::rgb(in.byte(), in.byte(), in.byte()));
+            s.c[0] = p.wide ? in.int32() : std::int32_t(raster::rgb(in.byte(), in.byte(), in.byte()));
             break;
         }
         p.steps.push_back(std::move(s));
@@ -147,28 +146,83 @@ Program decode(const std::uint8_t *data, std::size_t size)
     std::fprintf(stderr, "fuzz_canvas: %s (bitmap %d x %d, %s)\n", what, p.width, p.height, p.wide ? "wide" : "narrow");
     static const char *names[] = {"moveTo", "lineTo", "rectangle", "textOut", "penWidth", "fontHeight",
                                   "penColor", "brushColor", "fontColor"};
-    for (const Step &s : p.steps)
-        std::fprintf(stderr, "  %s %d %d %d %d '%s'\n", names[int(s.op)], s.c[0], s.c[1], s.c[2], s.c[3],
-                     qPrintable(s.text));
+    for (const Step &s : p.steps) {
+        std::fprintf(stderr, "  %s %d %d %d %d", names[int(s.op)], s.c[0], s.c[1], s.c[2], s.c[3]);
+        for (const char16_t u : s.text)
+            std::fprintf(stderr, " U+%04X", unsigned(u));
+        std::fprintf(stderr, "\n");
+    }
     std::abort();
 }
 
-// A canvas kept from input to input, so that its glyphs are rendered once; each input starts it
-// from the same settings.
+// Glyphs for every height from -64 to 64 (none beyond), made up from the code point: widths from
+// 0 to 8, some without pixels, some reaching a pixel or two outside their advance and cell.
+class MadeUpGlyphs : public raster::GlyphSource {
+public:
+    int cellHeight(int height) override
+    {
+        return height < -64 || height > 64 ? -1 : std::abs(height);
+    }
+    const raster::Glyph *glyph(int height, char32_t c) override
+    {
+        if (cellHeight(height) < 0)
+            return nullptr;
+        const auto key = std::make_pair(height, c);
+        auto it = made_.find(key);
+        if (it == made_.end())
+            it = made_.emplace(key, make(cellHeight(height), c)).first;
+        return &it->second;
+    }
+
+private:
+    static raster::Glyph make(int cell, char32_t c)
+    {
+        raster::Glyph g;
+        g.advance = int(c % 9);
+        if (c % 11 == 0)
+            return g;
+        const int shift = int(c >> 3) % 5 - 2;
+        for (int dy = -1; dy <= cell; dy += 1 + int(c % 3)) {
+            const raster::GlyphRun run{shift + (dy & 1), dy, 1 + int((c + char32_t(dy + 1)) % 4)};
+            if (g.runs.empty()) {
+                g.left = run.dx;
+                g.right = run.dx + run.length - 1;
+                g.top = run.dy;
+            }
+            g.left = std::min(g.left, run.dx);
+            g.right = std::max(g.right, run.dx + run.length - 1);
+            g.bottom = run.dy;
+            g.runs.push_back(run);
+        }
+        return g;
+    }
+    std::map<std::pair<int, char32_t>, raster::Glyph> made_;
+};
+
+// A canvas kept from input to input; each input points it at its pixels and starts it from the
+// same settings.
 struct Surface {
-    QImage image;
-    platform::Canvas canvas{image};
+    std::vector<std::uint8_t> pixels;
+    raster::Canvas canvas{nullptr, 0, 0, 0};
     int changes = 0;
     Surface()
     {
+        canvas.setFallbackGlyphs(std::make_unique<MadeUpGlyphs>());
         canvas.setOnChange([this] { ++changes; });
+    }
+    // Pixels of its own, width x height, rows without padding.
+    std::uint8_t *own(int width, int height)
+    {
+        pixels.assign(std::size_t(width) * std::size_t(height) * 3, 0);
+        canvas.setPixels(pixels.data(), width, height, std::ptrdiff_t(width) * 3);
+        return pixels.data();
     }
     // The current position starts at (shift, shift): the origin of the shifted drawing.
     void reset(std::int32_t shift)
     {
         canvas.setPenColor(0);
         canvas.setPenWidth(1);
-        canvas.setBrushColor(platform::rgb(255, 255, 255));
+        canvas.setBrushColor(raster::rgb(255, 255, 255));
         canvas.setFontColor(0);
         canvas.setFontHeight(-11);
         canvas.moveTo(shift, shift);
@@ -186,21 +240,18 @@ constexpr int kMaxRuleWidth = 64;
 Surface *scratch = nullptr;
 
 // Draws one segment alone on a black copy of the bitmap's size and compares it with the rule.
-void checkSegment(const Program &p, platform::Point from, platform::Point to, int width)
+void checkSegment(const Program &p, raster::Point from, raster::Point to, int width)
 {
     if (p.width == 0 || p.height == 0 || width > kMaxRuleWidth)
         return;
-    QImage &image = scratch->image;
-    if (image.width() != p.width || image.height() != p.height)
-        image = QImage(p.width, p.height, QImage::Format_RGB888);
-    image.fill(Qt::black);
-    platform::Canvas &c = scratch->canvas;
+    const std::uint8_t *image = scratch->own(p.width, p.height); // black
+    raster::Canvas &c = scratch->canvas;
     c.setPenWidth(width);
-    c.setPenColor(platform::rgb(255, 255, 255));
+    c.setPenColor(raster::rgb(255, 255, 255));
     c.moveTo(from.x, from.y);
     c.lineTo(to.x, to.y);
     for (int y = 0; y < p.height; ++y) {
-        const uchar *row = image.constScanLine(y);
+        const std::uint8_t *row = image + std::size_t(y) * std::size_t(p.width) * 3;
         for (int x = 0; x < p.width; ++x) {
             const bool set = row[3 * x] != 0;
             if (set != support::onSegment(from, to, width, x, y)) {
@@ -218,10 +269,10 @@ void run(const Program &p, Surface &s, std::int32_t shift)
 {
     s.reset(shift);
     int expectedChanges = 0;
-    platform::Canvas &c = s.canvas;
+    raster::Canvas &c = s.canvas;
     for (const Step &step : p.steps) {
-        const platform::Point before = c.penPos();
-        platform::Point expected = before;
+        const raster::Point before = c.penPos();
+        raster::Point expected = before;
         switch (step.op) {
         case Op::MoveTo:
             c.moveTo(shifted(step.c[0], shift), shifted(step.c[1], shift));
@@ -256,13 +307,13 @@ void run(const Program &p, Surface &s, std::int32_t shift)
             c.setFontHeight(step.c[0]);
             break;
         case Op::PenColor:
-            c.setPenColor(platform::Color(step.c[0]));
+            c.setPenColor(raster::Color(step.c[0]));
             break;
         case Op::BrushColor:
-            c.setBrushColor(platform::Color(step.c[0]));
+            c.setBrushColor(raster::Color(step.c[0]));
             break;
         case Op::FontColor:
-            c.setFontColor(platform::Color(step.c[0]));
+            c.setFontColor(raster::Color(step.c[0]));
             break;
         }
         if (!(c.penPos() == expected))
@@ -289,22 +340,11 @@ std::vector<std::uint8_t> *buffer = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
-        if (type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
-    static int argc = 1;
-    static char name[] = "fuzz_canvas";
-    static char *argv[] = {name, nullptr};
-    // Fonts need the application. All of it is kept until the process ends, so that nothing of
-    // Qt's is destroyed among the exit handlers after Qt's own global state.
-    new QGuiApplication(argc, argv);
     small = new Surface;
     large = new Surface;
     scratch = new Surface;
     buffer = new std::vector<std::uint8_t>;
-    large->image = QImage(kLargeSide, kLargeSide, QImage::Format_RGB888);
+    large->own(kLargeSide, kLargeSide);
     return 0;
 }
 
@@ -314,7 +354,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // The small bitmap lives in a buffer of ours: guard bytes before and after it and past the end
     // of every row, all of which must stay as they were.
-    const qsizetype stride = (qsizetype(p.width) * 3 + 16 + 3) & ~qsizetype(3);
+    const std::ptrdiff_t stride = (std::ptrdiff_t(p.width) * 3 + 16 + 3) & ~std::ptrdiff_t(3);
     const std::size_t pixelBytes = std::size_t(stride) * std::size_t(p.height);
     buffer->assign(kGuard + pixelBytes + kGuard, 0);
     for (std::size_t i = 0; i < buffer->size(); ++i)
@@ -324,14 +364,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (int x = 0; x < p.width; ++x)
             for (int ch = 0; ch < 3; ++ch)
                 bits[y * stride + x * 3 + ch] = background(x, y, ch);
-    small->image = QImage(bits, p.width, p.height, stride, QImage::Format_RGB888);
+    small->canvas.setPixels(bits, p.width, p.height, stride);
     run(p, *small, 0);
-    if (!small->image.isNull() && small->image.constBits() != bits)
-        fail(p, "the canvas drew into a copy of the bitmap");
-    small->image = QImage();
+    small->canvas.setPixels(nullptr, 0, 0, 0);
 
     for (std::size_t i = 0; i < buffer->size(); ++i) {
-        const bool inRowPadding = i >= kGuard && i < kGuard + pixelBytes && qsizetype((i - kGuard) % stride) >= p.width * 3;
+        const bool inRowPadding = i >= kGuard && i < kGuard + pixelBytes && std::ptrdiff_t((i - kGuard) % std::size_t(stride)) >= p.width * 3;
         const bool outside = i < kGuard || i >= kGuard + pixelBytes;
         if ((outside || inRowPadding) && (*buffer)[i] != canary(i))
             fail(p, "a byte outside the bitmap's pixels was written");
@@ -341,17 +379,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     // Nothing of the shifted drawing reaches the large bitmap's edges, so it is drawn unclipped;
     // its part under the small bitmap must be exactly the small drawing.
-    QImage &big = large->image;
-    big.fill(Qt::white);
+    std::uint8_t *big = large->pixels.data();
+    const std::size_t bigStride = std::size_t(kLargeSide) * 3;
+    std::memset(big, 0xFF, large->pixels.size());
     for (int y = 0; y < p.height; ++y) {
-        uchar *row = big.scanLine(kShift + y);
+        std::uint8_t *row = big + std::size_t(kShift + y) * bigStride;
         for (int x = 0; x < p.width; ++x)
             for (int ch = 0; ch < 3; ++ch)
                 row[(kShift + x) * 3 + ch] = background(x, y, ch);
     }
     run(p, *large, kShift);
     for (int y = 0; y < p.height; ++y)
-        if (std::memcmp(big.constScanLine(kShift + y) + kShift * 3, bits + y * stride, std::size_t(p.width) * 3) != 0)
+        if (std::memcmp(big + std::size_t(kShift + y) * bigStride + kShift * 3, bits + y * stride,
+                        std::size_t(p.width) * 3) != 0)
             fail(p, "the clipped drawing differs from the unclipped one");
     return 0;
 }

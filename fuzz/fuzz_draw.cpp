@@ -171,7 +171,7 @@ Outcome clickDraw()
     errorBoxes().clear();
     Control_Panel->Start_Button->click();
     QCoreApplication::processEvents(); // the drawing window repaints from its bitmap
-    return {fieldsNow(), errorTexts(), Draw2D->Image1->bitmap().image().copy()};
+    return {fieldsNow(), errorTexts(), platform::imageOf(Draw2D->Image1->bitmap()).copy()};
 }
 
 // The box's value as the action stores it, or nothing when the store overflows.

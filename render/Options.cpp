@@ -1,7 +1,7 @@
 // The headless renderer's command line, read by Qt's parser.
 #include "Options.h"
 
-#include "Bitmap.h"
+#include "BitmapImage.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -35,7 +35,7 @@ const char *formatNamed(const QString &name)
     for (QChar c : name)
         if (!c.isLetter())
             return nullptr;
-    return name.isEmpty() ? nullptr : platform::Bitmap::fileFormatFor(QStringLiteral("picture.") + name);
+    return name.isEmpty() ? nullptr : platform::fileFormatFor(QStringLiteral("picture.") + name);
 }
 
 } // namespace
@@ -115,7 +115,7 @@ ParseResult parseArguments(const QStringList &args)
         if (named)
             o.format = named;
     } else {
-        const char *byName = platform::Bitmap::fileFormatFor(o.out);
+        const char *byName = platform::fileFormatFor(o.out);
         if (!byName)
             return usageError(QStringLiteral("output file %1 must end in .png, .bmp or .ppm").arg(quoted(o.out)));
         if (named && std::strcmp(named, byName) != 0)

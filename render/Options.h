@@ -23,7 +23,7 @@ struct Options {
     std::array<std::optional<QString>, kBoxOptions.size()> texts;
     // A file name, or kStandardOutput.
     QString out;
-    // "PNG", "BMP" or "PPM", as platform::Bitmap::fileFormatFor names them.
+    // "PNG", "BMP" or "PPM", as platform::fileFormatFor names them.
     const char *format = "PNG";
     // Each bitmap pixel becomes a scale x scale block.
     int scale = 1;

@@ -7,7 +7,7 @@
 #include "Version.h"
 
 #include "Application.h"
-#include "Bitmap.h"
+#include "BitmapImage.h"
 #include "ImageView.h"
 
 #include <QByteArray>
@@ -96,17 +96,17 @@ QImage enlarged(const QImage &image, int n)
     return big;
 }
 
-bool writePicture(const platform::Bitmap &bitmap, const render::Options &options, QIODevice &device)
+bool writePicture(const raster::Bitmap &bitmap, const render::Options &options, QIODevice &device)
 {
     if (options.scale == 1)
-        return bitmap.save(device, options.format);
-    const QImage big = enlarged(bitmap.image(), options.scale);
+        return platform::save(bitmap, device, options.format);
+    const QImage big = enlarged(platform::imageOf(bitmap), options.scale);
     return !big.isNull() && big.save(&device, options.format);
 }
 
 // To a file through a temporary one that replaces it only when complete, so that a failed
 // write leaves nothing behind; to standard output as it comes.
-bool savePicture(const platform::Bitmap &bitmap, const render::Options &options)
+bool savePicture(const raster::Bitmap &bitmap, const render::Options &options)
 {
     if (options.out == QLatin1String(render::kStandardOutput)) {
         QFile out;

@@ -1,8 +1,9 @@
 // The control panel: the triangle's vertices and the world window in ten edit boxes, Draw and
-// Exit; its creation handler sets up the drawing window. Also the map of the plane.
+// Exit; its creation handler sets up the drawing window.
 #pragma once
 
 #include "Application.h"
+#include "Transform.h" // the map of the plane, which the panel's Draw action uses
 
 #include <array>
 #include <memory>
@@ -11,7 +12,6 @@ class QLabel;
 class QLineEdit;
 class QObject;
 class QPushButton;
-struct TPoint2D;
 namespace Ui {
 class Control_Panel;
 }
@@ -60,13 +60,6 @@ public:
 private:
     std::unique_ptr<Ui::Control_Panel> ui;
 };
-
-// The map of the plane F(x, y) = (x*x - 2*sqrt(y) + 2, sqrt(x) + x*y - 1): Q = F(P).
-void Transform(const TPoint2D &P, TPoint2D &Q);
-// The same map without faults: Q = F(P) with the same arithmetic and true, or Q untouched and
-// false when P is not finite, outside the domain (x < 0 or y < 0), or a component of F(P) lies
-// beyond the largest 64-bit real. Example: (4, 1) -> (16, 5); (-1, 1) and (1e155, 0) -> false.
-bool TryTransform(const TPoint2D &P, TPoint2D &Q);
 
 // The control panel of this run, created by the program's entry.
 extern TControl_Panel *Control_Panel;

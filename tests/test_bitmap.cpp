@@ -1,5 +1,6 @@
 // The bitmap: resizing that keeps the overlap, pixels outside it, and saving in each format.
 #include "Bitmap.h"
+#include "BitmapImage.h"
 #include "Canvas.h"
 
 #include <QDir>
@@ -10,10 +11,10 @@
 
 #include <cstdint>
 
-using platform::Bitmap;
-using platform::Canvas;
-using platform::Color;
-using platform::rgb;
+using raster::Bitmap;
+using raster::Canvas;
+using raster::Color;
+using raster::rgb;
 
 namespace {
 
@@ -101,7 +102,7 @@ TEST(BitmapPixel, OutsideIsInvalid)
     b.setWidth(3);
     b.setHeight(2);
     for (const auto &[x, y] : {std::pair{-1, 0}, {0, -1}, {3, 0}, {0, 2}, {INT_MIN, INT_MAX}})
-        EXPECT_EQ(b.pixel(x, y), platform::invalidColor);
+        EXPECT_EQ(b.pixel(x, y), raster::invalidColor);
     EXPECT_EQ(b.pixel(2, 1), white);
 }
 
@@ -116,7 +117,7 @@ TEST(BitmapSave, WritesAndReadsBack)
         b.setHeight(5);
         paintPattern(b);
         const QString path = dir.filePath(QString::fromLatin1(name));
-        ASSERT_TRUE(b.save(path));
+        ASSERT_TRUE(platform::save(b, path));
         const QImage read(path);
         ASSERT_EQ(read.width(), 13);
         ASSERT_EQ(read.height(), 5);
@@ -131,7 +132,7 @@ TEST(BitmapSave, WritesAndReadsBack)
     b.setWidth(2);
     b.setHeight(1);
     const QString ppm = dir.filePath(QStringLiteral("header.ppm"));
-    ASSERT_TRUE(b.save(ppm));
+    ASSERT_TRUE(platform::save(b, ppm));
     QFile file(ppm);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("P6\n2 1\n255\n\xff\xff\xff\xff\xff\xff", 17));
@@ -149,17 +150,17 @@ TEST(BitmapSave, FailuresReturnFalse)
                            dir.filePath(QStringLiteral("missing/dir/x.png")),
                            dir.filePath(QStringLiteral("missing/dir/x.ppm")), QString()};
     for (const QString &path : bad) {
-        EXPECT_FALSE(b.save(path)) << path.toStdString();
+        EXPECT_FALSE(platform::save(b, path)) << path.toStdString();
         EXPECT_FALSE(!path.isEmpty() && QFile::exists(path)) << path.toStdString();
     }
     // A path that is a directory cannot be written either.
     const QString asDir = dir.filePath(QStringLiteral("sub.png"));
     ASSERT_TRUE(QDir().mkpath(asDir));
-    EXPECT_FALSE(b.save(asDir));
+    EXPECT_FALSE(platform::save(b, asDir));
 
     Bitmap empty;
     empty.setWidth(5);
-    EXPECT_FALSE(empty.save(dir.filePath(QStringLiteral("empty.png"))));
+    EXPECT_FALSE(platform::save(empty, dir.filePath(QStringLiteral("empty.png"))));
 }
 
 } // namespace

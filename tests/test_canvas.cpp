@@ -2,7 +2,10 @@
 // coordinates, colour packing and change notification.
 #include "Bitmap.h"
 #include "Canvas.h"
+#include "BitmapImage.h"
 #include "Fonts.h"
+#include "GlyphCache.h"
+#include "Utf16.h"
 #include "SegmentRule.h"
 
 #include <QFontMetrics>
@@ -17,11 +20,11 @@
 #include <utility>
 #include <vector>
 
-using platform::Bitmap;
-using platform::Canvas;
-using platform::Color;
-using platform::Point;
-using platform::rgb;
+using raster::Bitmap;
+using raster::Canvas;
+using raster::Color;
+using raster::Point;
+using raster::rgb;
 
 namespace {
 
@@ -32,11 +35,12 @@ constexpr Color ink = rgb(10, 20, 30);
 
 using Pixels = std::set<std::pair<int, int>>;
 
-// A white bitmap of the given size.
+// A white bitmap of the given size, its text from the label table and Qt's font.
 struct Surface {
     Bitmap bitmap;
     Surface(int w, int h)
     {
+        platform::useQtGlyphs(bitmap.canvas());
         bitmap.setWidth(w);
         bitmap.setHeight(h);
     }
@@ -131,7 +135,7 @@ TEST(CanvasColor, PackedValueReachesThePixelUnchanged)
         EXPECT_EQ(value, Color(c.r) + 256 * Color(c.g) + 65536 * Color(c.b));
         s.line({0, 0}, {3, 0}, 1, value);
         EXPECT_EQ(s.bitmap.pixel(1, 0), value);
-        const QColor stored = s.bitmap.image().pixelColor(1, 0);
+        const QColor stored = platform::imageOf(s.bitmap).pixelColor(1, 0);
         EXPECT_EQ(stored.red(), c.r);
         EXPECT_EQ(stored.green(), c.g);
         EXPECT_EQ(stored.blue(), c.b);
@@ -430,10 +434,10 @@ TEST(CanvasClip, NothingIsDrawnOnAnEmptyBitmap)
         s.line({-5, -5}, {10, 10}, 1);
         s.line({-5, -5}, {10, 10}, 4);
         s.canvas().rectangle(0, 0, 10, 10);
-        s.canvas().textOut(0, 0, QStringLiteral("12"));
+        s.canvas().textOut(0, 0, u"12");
         EXPECT_EQ(s.bitmap.width(), w);
         EXPECT_EQ(s.bitmap.height(), h);
-        EXPECT_TRUE(s.bitmap.image().isNull());
+        EXPECT_TRUE(platform::imageOf(s.bitmap).isNull());
     }
 }
 
@@ -572,8 +576,8 @@ TEST(CanvasText, OpaqueBoxOfTheAdvanceWidthAndTheCellHeight)
             canvas.setFontColor(font);
             canvas.setBrushColor(brush);
             const QString text = QString::fromLatin1(c.text);
-            const int w = canvas.textWidth(text), h = canvas.textHeight();
-            canvas.textOut(c.x, c.y, text);
+            const int w = canvas.textWidth(platform::utf16(text)), h = canvas.textHeight();
+            canvas.textOut(c.x, c.y, platform::utf16(text));
             EXPECT_EQ(canvas.penPos(), (Point{c.x + w, c.y}));
 
             int fontPixels = 0;
@@ -599,23 +603,22 @@ TEST(CanvasText, WidthIsTheSumOfTheAdvances)
     Surface s(10, 10);
     Canvas &canvas = s.canvas();
     canvas.setFontHeight(10);
-    EXPECT_EQ(canvas.textWidth(QString()), 0);
-    const QString texts[] = {QStringLiteral("12"), QStringLiteral("-7"), QStringLiteral("*10"),
-                             QStringLiteral("    ")};
-    for (const QString &t : texts) {
+    EXPECT_EQ(canvas.textWidth(u""), 0);
+    const std::u16string_view texts[] = {u"12", u"-7", u"*10", u"    "};
+    for (const std::u16string_view t : texts) {
         int sum = 0;
-        for (const QChar c : t)
-            sum += canvas.textWidth(QString(c));
-        EXPECT_EQ(canvas.textWidth(t), sum) << t.toStdString();
+        for (std::size_t i = 0; i < t.size(); ++i)
+            sum += canvas.textWidth(t.substr(i, 1));
+        EXPECT_EQ(canvas.textWidth(t), sum) << QString::fromUtf16(t.data(), qsizetype(t.size())).toStdString();
     }
-    EXPECT_EQ(canvas.textWidth(QStringLiteral("    ")), 4 * canvas.textWidth(QStringLiteral(" ")));
+    EXPECT_EQ(canvas.textWidth(u"    "), 4 * canvas.textWidth(u" "));
 }
 
 TEST(CanvasText, EmptyTextDrawsNothingAndKeepsTheColumn)
 {
     Surface s(20, 20);
     s.canvas().setFontHeight(10);
-    s.canvas().textOut(4, 5, QString());
+    s.canvas().textOut(4, 5, u"");
     EXPECT_TRUE(s.painted().empty());
     EXPECT_EQ(s.canvas().penPos(), (Point{4, 5}));
 }
@@ -639,7 +642,7 @@ TEST(CanvasText, PositiveHeightIsTheCellHeight)
 TEST(CanvasText, SamePixelsWhereverTheTextIsDrawn)
 {
     // The same label fully inside a large bitmap and partly off a small one.
-    const QString text = QStringLiteral("*10 -42");
+    const std::u16string_view text = u"*10 -42";
     const Color font = rgb(0, 0, 255), brush = rgb(255, 255, 0);
     Surface whole(200, 80);
     whole.canvas().setFontHeight(10);
@@ -668,7 +671,7 @@ TEST(CanvasText, OnlyFontAndBrushColoursAppear)
     s.canvas().setFontHeight(-14);
     s.canvas().setFontColor(rgb(255, 0, 0));
     s.canvas().setBrushColor(rgb(0, 255, 0));
-    const QString text = QStringLiteral("Wag &%@ \u03b1\u03b2\u03c0 \u00e9\u00df \U0001F600 \t");
+    const std::u16string_view text = u"Wag &%@ \u03b1\u03b2\u03c0 \u00e9\u00df \U0001F600 \t";
     s.canvas().textOut(1, 1, text);
     int font = 0;
     for (int y = 0; y < 30; ++y)
@@ -685,16 +688,16 @@ TEST(CanvasText, FarPositionsMoveThePenWithoutOverflow)
 {
     Surface s(20, 20);
     s.canvas().setFontHeight(10);
-    const int w = s.canvas().textWidth(QStringLiteral("123"));
-    s.canvas().textOut(INT_MAX - 2, 3, QStringLiteral("123"));
+    const int w = s.canvas().textWidth(u"123");
+    s.canvas().textOut(INT_MAX - 2, 3, u"123");
     EXPECT_EQ(s.canvas().penPos(), (Point{INT_MAX, 3}));
-    s.canvas().textOut(INT_MIN, INT_MIN, QStringLiteral("123"));
+    s.canvas().textOut(INT_MIN, INT_MIN, u"123");
     EXPECT_EQ(s.canvas().penPos(), (Point{INT_MIN + w, INT_MIN}));
-    s.canvas().textOut(INT_MAX, INT_MAX, QStringLiteral("123"));
+    s.canvas().textOut(INT_MAX, INT_MAX, u"123");
     // Columns on the bitmap, rows at the ends of the range: the glyphs' rows are far off.
-    s.canvas().textOut(0, INT_MAX, QStringLiteral("123"));
+    s.canvas().textOut(0, INT_MAX, u"123");
     EXPECT_EQ(s.canvas().penPos(), (Point{w, INT_MAX}));
-    s.canvas().textOut(0, INT_MIN, QStringLiteral("123"));
+    s.canvas().textOut(0, INT_MIN, u"123");
     EXPECT_EQ(s.canvas().penPos(), (Point{w, INT_MIN}));
     EXPECT_TRUE(s.painted().empty());
 }
@@ -704,7 +707,7 @@ TEST(CanvasText, HugeFontHeightsAreBounded)
     Surface s(50, 50);
     for (const int height : {INT_MAX, INT_MIN, 5000, -5000, 0, 1, -1}) {
         s.canvas().setFontHeight(height);
-        s.canvas().textOut(0, 0, QStringLiteral("8"));
+        s.canvas().textOut(0, 0, u"8");
         EXPECT_GE(s.canvas().textHeight(), 0);
         EXPECT_LE(s.canvas().textHeight(), 2 * platform::maxFontPixelSize) << height;
     }
@@ -730,9 +733,9 @@ TEST(CanvasChange, EveryLineRectangleAndTextCallsIt)
         {"lineTo outside", [](Canvas &c) { c.lineTo(-500, -500); }, 1},
         {"rectangle", [](Canvas &c) { c.rectangle(1, 1, 4, 4); }, 1},
         {"empty rectangle", [](Canvas &c) { c.rectangle(1, 1, 1, 4); }, 1},
-        {"textOut", [](Canvas &c) { c.textOut(0, 0, QStringLiteral("1")); }, 1},
-        {"empty textOut", [](Canvas &c) { c.textOut(0, 0, QString()); }, 1},
-        {"textWidth", [](Canvas &c) { c.textWidth(QStringLiteral("1")); }, 0},
+        {"textOut", [](Canvas &c) { c.textOut(0, 0, u"1"); }, 1},
+        {"empty textOut", [](Canvas &c) { c.textOut(0, 0, u""); }, 1},
+        {"textWidth", [](Canvas &c) { c.textWidth(u"1"); }, 0},
     };
     for (const Step &step : steps) {
         calls = 0;

@@ -25,8 +25,8 @@
 #include <vector>
 
 using platform::Application;
-using platform::Color;
-using platform::rgb;
+using raster::Color;
+using raster::rgb;
 
 namespace {
 
@@ -484,7 +484,7 @@ protected:
     {
         Draw2D->TrueImage = trueImage;
         clickDraw();
-        return Draw2D->Image1->bitmap().image().copy();
+        return platform::imageOf(Draw2D->Image1->bitmap()).copy();
     }
     static void clickDraw() { Control_Panel->Start_Button->click(); }
     static void setInputs(const Window &w)
@@ -551,7 +551,7 @@ TEST_F(TrueImageDraw, OffByDefaultAndThePictureUntouched)
 {
     EXPECT_FALSE(Draw2D->TrueImage);
     clickDraw();
-    const QImage first = Draw2D->Image1->bitmap().image().copy();
+    const QImage first = platform::imageOf(Draw2D->Image1->bitmap()).copy();
     for (int y = 0; y < 500; ++y)
         for (int x = 0; x < 500; ++x)
             ASSERT_NE(Draw2D->Image1->bitmap().pixel(x, y), kOrange);

@@ -1,6 +1,7 @@
 // The Draw action on the real windows: typed inputs, a click on Draw, the picture read off the
 // bitmap, and the error box for each kind of fault.
 #include "support/WidgetTest.h"
+#include "Utf16.h"
 
 #include "ControlPanel.h"
 #include "Graph2d_2005.h"
@@ -19,8 +20,8 @@
 #include <cmath>
 
 using platform::Application;
-using platform::Color;
-using platform::rgb;
+using raster::Color;
+using raster::rgb;
 
 namespace {
 
@@ -60,12 +61,12 @@ QImage referenceText(const std::vector<std::pair<QPoint, QString>> &texts)
     platform::ImageView view;
     view.bitmap().setWidth(500);
     view.bitmap().setHeight(500);
-    platform::Canvas &c = view.bitmap().canvas();
+    raster::Canvas &c = view.bitmap().canvas();
     c.setFontHeight(10);
     c.setFontColor(kRed);
     for (const auto &[at, text] : texts)
-        c.textOut(at.x(), at.y(), text);
-    return view.bitmap().image().copy();
+        c.textOut(at.x(), at.y(), platform::utf16(text));
+    return platform::imageOf(view.bitmap()).copy();
 }
 
 bool sameArea(const QImage &a, const QImage &b, const QRect &area)
@@ -92,7 +93,7 @@ TEST_F(DrawAction, DefaultPicture)
     EXPECT_EQ(count(kWhite) + count(kRed) + count(kTeal) + count(kPurple), 500 * 500);
 
     // The end labels of both axes.
-    const QImage &image = Draw2D->Image1->bitmap().image();
+    const QImage &image = platform::imageOf(Draw2D->Image1->bitmap());
     const QImage xEnd = referenceText({{{460, 405}, "*10"}, {{480, 401}, "0"}});
     EXPECT_TRUE(sameArea(image, xEnd, QRect(460, 401, 40, 14)));
     const QImage yEnd = referenceText({{{58, 10}, "    "}, {{58, 10}, "*10"}, {{78, 3}, "0"}});
@@ -110,14 +111,14 @@ TEST_F(DrawAction, DefaultPicture)
 TEST_F(DrawAction, TypedDefaultsAndClickingTwiceGiveTheSamePicture)
 {
     clickDraw();
-    const QImage first = Draw2D->Image1->bitmap().image().copy();
+    const QImage first = platform::imageOf(Draw2D->Image1->bitmap()).copy();
     type(Control_Panel->EditA1, "0");
     type(Control_Panel->EditX1, "-2");
     type(Control_Panel->EditY1, "-1.5");
     clickDraw();
-    EXPECT_EQ(Draw2D->Image1->bitmap().image(), first);
+    EXPECT_EQ(platform::imageOf(Draw2D->Image1->bitmap()), first);
     clickDraw();
-    EXPECT_EQ(Draw2D->Image1->bitmap().image(), first);
+    EXPECT_EQ(platform::imageOf(Draw2D->Image1->bitmap()), first);
     EXPECT_TRUE(errorTexts().empty());
 }
 
@@ -126,16 +127,16 @@ TEST_F(DrawAction, EachClickStartsFromWhite)
     type(Control_Panel->EditX1, "-20");
     type(Control_Panel->EditX2, "20");
     clickDraw();
-    const QImage wide = Draw2D->Image1->bitmap().image().copy();
+    const QImage wide = platform::imageOf(Draw2D->Image1->bitmap()).copy();
     type(Control_Panel->EditX1, "-2");
     type(Control_Panel->EditX2, "17");
     clickDraw();
-    const QImage normal = Draw2D->Image1->bitmap().image().copy();
+    const QImage normal = platform::imageOf(Draw2D->Image1->bitmap()).copy();
     EXPECT_NE(wide, normal);
     type(Control_Panel->EditX1, "-20");
     type(Control_Panel->EditX2, "20");
     clickDraw();
-    EXPECT_EQ(Draw2D->Image1->bitmap().image(), wide);
+    EXPECT_EQ(platform::imageOf(Draw2D->Image1->bitmap()), wide);
 }
 
 TEST_F(DrawAction, NegativeVertexDrawsAxesAndTriangleThenFails)
@@ -238,7 +239,7 @@ TEST_F(DrawAction, AxisOfTwoBillionTicksCompletes)
         ASSERT_EQ(pixel(x, 397), kRed) << x;
     }
     // The step is 10^30: the end labels read "*10" and "30".
-    const QImage &image = Draw2D->Image1->bitmap().image();
+    const QImage &image = platform::imageOf(Draw2D->Image1->bitmap());
     const QImage xEnd = referenceText({{{460, 405}, "*10"}, {{480, 401}, "30"}});
     EXPECT_TRUE(sameArea(image, xEnd, QRect(460, 405, 20, 10)));
     EXPECT_TRUE(sameArea(image, xEnd, QRect(480, 401, 10, 10)));

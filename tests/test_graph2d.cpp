@@ -1,5 +1,6 @@
 // The drawing window: mapping, clearing, world segments and decimal axes, read off its bitmap.
 #include "Graph2d_2005.h"
+#include "Utf16.h"
 #include "Bitmap.h"
 #include "Extended.h"
 #include "ImageView.h"
@@ -11,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-using platform::Color;
-using platform::rgb;
+using raster::Color;
+using raster::rgb;
 
 namespace {
 
@@ -32,12 +33,12 @@ protected:
 
     void setDefaultWindow() { window->SetWindow(-2, 17, -1.5, 6); }
 
-    platform::Bitmap &bitmap() { return window->Image1->bitmap(); }
+    raster::Bitmap &bitmap() { return window->Image1->bitmap(); }
 
     // Pixels of the given colour, as (x, y) pairs in reading order.
-    std::vector<platform::Point> pixelsOf(Color c)
+    std::vector<raster::Point> pixelsOf(Color c)
     {
-        std::vector<platform::Point> found;
+        std::vector<raster::Point> found;
         for (int y = 0; y < bitmap().height(); ++y)
             for (int x = 0; x < bitmap().width(); ++x)
                 if (bitmap().pixel(x, y) == c)
@@ -82,14 +83,14 @@ public:
         canvas().setFontHeight(10);
         canvas().setPenWidth(1);
     }
-    platform::Canvas &canvas() { return view.bitmap().canvas(); }
-    platform::Bitmap &bitmap() { return view.bitmap(); }
+    raster::Canvas &canvas() { return view.bitmap().canvas(); }
+    raster::Bitmap &bitmap() { return view.bitmap(); }
 
 private:
     platform::ImageView view;
 };
 
-int differingPixels(platform::Bitmap &a, platform::Bitmap &b)
+int differingPixels(raster::Bitmap &a, raster::Bitmap &b)
 {
     int n = 0;
     for (int y = 0; y < a.height(); ++y)
@@ -199,21 +200,21 @@ TEST_F(DrawWindow, HorizontalLineLeavesOutItsEndPixel)
 {
     setDefaultWindow();
     window->HLine(-2, 17, 0, 255, 0, 0);
-    const std::vector<platform::Point> red = pixelsOf(kRed);
+    const std::vector<raster::Point> red = pixelsOf(kRed);
     ASSERT_EQ(red.size(), 500u);
     for (int x = 0; x < 500; ++x)
-        EXPECT_EQ(red[x], (platform::Point{x, 400}));
-    EXPECT_EQ(window->Canvas().penPos(), (platform::Point{500, 400}));
+        EXPECT_EQ(red[x], (raster::Point{x, 400}));
+    EXPECT_EQ(window->Canvas().penPos(), (raster::Point{500, 400}));
 }
 
 TEST_F(DrawWindow, VerticalLineLeavesOutItsEndPixel)
 {
     setDefaultWindow();
     window->VLine(0, 4, 0, 0, 160, 160);
-    const std::vector<platform::Point> teal = pixelsOf(rgb(0, 160, 160));
+    const std::vector<raster::Point> teal = pixelsOf(rgb(0, 160, 160));
     ASSERT_EQ(teal.size(), 400u - 133u);
-    EXPECT_EQ(teal.front(), (platform::Point{53, 134}));
-    EXPECT_EQ(teal.back(), (platform::Point{53, 400}));
+    EXPECT_EQ(teal.front(), (raster::Point{53, 134}));
+    EXPECT_EQ(teal.back(), (raster::Point{53, 400}));
 }
 
 TEST_F(DrawWindow, SegmentOnOnePixelDrawsNothing)
@@ -231,9 +232,9 @@ TEST_F(DrawWindow, FaultAtAnEndOfASegment)
     window->Canvas().moveTo(7, 7);
     const TPoint2D inside{0, 0, 0}, far{1e300, 0, 0};
     EXPECT_THROW(window->Line(far, inside, 255, 0, 0), ext::InvalidOperation);
-    EXPECT_EQ(window->Canvas().penPos(), (platform::Point{7, 7}));
+    EXPECT_EQ(window->Canvas().penPos(), (raster::Point{7, 7}));
     EXPECT_THROW(window->Line(inside, far, 255, 0, 0), ext::InvalidOperation);
-    EXPECT_EQ(window->Canvas().penPos(), (platform::Point{53, 400}));
+    EXPECT_EQ(window->Canvas().penPos(), (raster::Point{53, 400}));
     EXPECT_TRUE(pixelsOf(kRed).empty());
 }
 
@@ -244,7 +245,7 @@ TEST_F(DrawWindow, DefaultXAxisPicture)
     window->XAxis(-2, 17, 0, 255, 0, 0);
 
     Reference ref;
-    platform::Canvas &c = ref.canvas();
+    raster::Canvas &c = ref.canvas();
     c.setPenColor(kRed);
     c.setFontColor(kRed);
     c.moveTo(0, 400);
@@ -255,10 +256,10 @@ TEST_F(DrawWindow, DefaultXAxisPicture)
         const int X = static_cast<int>(std::nearbyint(26.31578947368421L * v + 52.63157894736842L));
         c.moveTo(X, 397);
         c.lineTo(X, 403);
-        c.textOut(X + 3, 405, QString::number(i));
+        c.textOut(X + 3, 405, platform::utf16(QString::number(i)));
     }
-    c.textOut(460, 405, QStringLiteral("*10"));
-    c.textOut(480, 401, QStringLiteral("0"));
+    c.textOut(460, 405, u"*10");
+    c.textOut(480, 401, u"0");
     EXPECT_EQ(differingPixels(bitmap(), ref.bitmap()), 0);
     // 17 ticks, each rows 397..402 (the end pixel is left out); the end labels start at
     // column 460 and row 401.
@@ -274,7 +275,7 @@ TEST_F(DrawWindow, DefaultYAxisPicture)
     window->YAxis(-1.5, 6, 0, 255, 0, 0);
 
     Reference ref;
-    platform::Canvas &c = ref.canvas();
+    raster::Canvas &c = ref.canvas();
     c.setPenColor(kRed);
     c.setFontColor(kRed);
     c.moveTo(53, 500);
@@ -285,11 +286,11 @@ TEST_F(DrawWindow, DefaultYAxisPicture)
         const int Y = static_cast<int>(std::nearbyint(400.0L - 66.66666666666667L * v));
         c.moveTo(50, Y);
         c.lineTo(56, Y);
-        c.textOut(28, Y - 15, QString::number(i));
+        c.textOut(28, Y - 15, platform::utf16(QString::number(i)));
     }
-    c.textOut(58, 10, QStringLiteral("    "));
-    c.textOut(58, 10, QStringLiteral("*10"));
-    c.textOut(78, 3, QStringLiteral("0"));
+    c.textOut(58, 10, u"    ");
+    c.textOut(58, 10, u"*10");
+    c.textOut(78, 3, u"0");
     EXPECT_EQ(differingPixels(bitmap(), ref.bitmap()), 0);
 }
 

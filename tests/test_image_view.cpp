@@ -1,6 +1,7 @@
 // The image control: it takes its bitmap's size, shows it 1:1 at its top-left corner, and
 // repaints after each drawing call on the bitmap's canvas.
 #include "support/WidgetTest.h"
+#include "Utf16.h"
 
 #include "Bitmap.h"
 #include "Canvas.h"
@@ -37,9 +38,9 @@ TEST(ImageViewTest, ShowsTheBitmapOneToOneAtItsTopLeftCorner)
     view.setAutoSize(true);
     view.bitmap().setWidth(30);
     view.bitmap().setHeight(20);
-    platform::Canvas &canvas = view.bitmap().canvas();
-    canvas.setPenColor(platform::rgb(0, 0, 255));
-    canvas.setBrushColor(platform::rgb(0, 255, 0));
+    raster::Canvas &canvas = view.bitmap().canvas();
+    canvas.setPenColor(raster::rgb(0, 0, 255));
+    canvas.setBrushColor(raster::rgb(0, 255, 0));
     canvas.rectangle(5, 4, 12, 9);
     canvas.moveTo(0, 19);
     canvas.lineTo(29, 19);
@@ -49,13 +50,13 @@ TEST(ImageViewTest, ShowsTheBitmapOneToOneAtItsTopLeftCorner)
     int differing = 0;
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 30; ++x) {
-            const platform::Color c = view.bitmap().pixel(x, y);
+            const raster::Color c = view.bitmap().pixel(x, y);
             differing += shown.pixel(x, y) != qRgb(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF));
         }
     EXPECT_EQ(differing, 0);
     // The drawing really is there, so the comparison above compared something.
-    EXPECT_EQ(view.bitmap().pixel(8, 6), platform::rgb(0, 255, 0));
-    EXPECT_EQ(view.bitmap().pixel(5, 4), platform::rgb(0, 0, 255));
+    EXPECT_EQ(view.bitmap().pixel(8, 6), raster::rgb(0, 255, 0));
+    EXPECT_EQ(view.bitmap().pixel(5, 4), raster::rgb(0, 0, 255));
 }
 
 // Counts the paint events a widget receives.
@@ -82,11 +83,11 @@ TEST(ImageViewTest, EachDrawingCallOnTheCanvasSchedulesARepaint)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 5000));
 
-    using Draw = std::function<void(platform::Canvas &)>;
+    using Draw = std::function<void(raster::Canvas &)>;
     const std::pair<const char *, Draw> calls[] = {
-        {"line to", [](platform::Canvas &c) { c.lineTo(40, 40); }},
-        {"rectangle", [](platform::Canvas &c) { c.rectangle(1, 1, 20, 20); }},
-        {"text out", [](platform::Canvas &c) { c.textOut(2, 2, QStringLiteral("12")); }},
+        {"line to", [](raster::Canvas &c) { c.lineTo(40, 40); }},
+        {"rectangle", [](raster::Canvas &c) { c.rectangle(1, 1, 20, 20); }},
+        {"text out", [](raster::Canvas &c) { c.textOut(2, 2, u"12"); }},
     };
     for (const auto &[what, draw] : calls) {
         QCoreApplication::processEvents();

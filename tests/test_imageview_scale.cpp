@@ -25,10 +25,10 @@ TEST(ImageViewScale, WholeFactorIsTheLargestWholeNumberNotAbove)
         EXPECT_EQ(platform::ImageView::wholeFactor(c.ratio), c.factor) << c.ratio;
 }
 
-platform::Color patternAt(int x, int y)
+raster::Color patternAt(int x, int y)
 {
     // Neighbours differ in every channel, so any blending or shifted sampling shows.
-    return platform::rgb(std::uint8_t(x * 6), std::uint8_t(y * 8), std::uint8_t(x + y * 3));
+    return raster::rgb(std::uint8_t(x * 6), std::uint8_t(y * 8), std::uint8_t(x + y * 3));
 }
 
 TEST(ImageViewScale, EachPixelIsAWholeBlockOfScreenPixels)
@@ -38,10 +38,10 @@ TEST(ImageViewScale, EachPixelIsAWholeBlockOfScreenPixels)
 
     platform::ImageView view;
     view.setAutoSize(true);
-    platform::Bitmap &bitmap = view.bitmap();
+    raster::Bitmap &bitmap = view.bitmap();
     bitmap.setWidth(40);
     bitmap.setHeight(30);
-    platform::Canvas &canvas = bitmap.canvas();
+    raster::Canvas &canvas = bitmap.canvas();
     for (int y = 0; y < bitmap.height(); ++y)
         for (int x = 0; x < bitmap.width(); ++x) {
             canvas.setPenColor(patternAt(x, y));
@@ -58,9 +58,9 @@ TEST(ImageViewScale, EachPixelIsAWholeBlockOfScreenPixels)
     int wrong = 0;
     for (int y = 0; y < 30 * factor; ++y)
         for (int x = 0; x < 40 * factor; ++x) {
-            const platform::Color want = patternAt(x / factor, y / factor);
+            const raster::Color want = patternAt(x / factor, y / factor);
             const QRgb got = shot.pixel(x, y);
-            if (platform::rgb(std::uint8_t(qRed(got)), std::uint8_t(qGreen(got)), std::uint8_t(qBlue(got))) != want)
+            if (raster::rgb(std::uint8_t(qRed(got)), std::uint8_t(qGreen(got)), std::uint8_t(qBlue(got))) != want)
                 ++wrong;
         }
     EXPECT_EQ(wrong, 0) << "screen pixels that are not their bitmap pixel's colour, at ratio " << ratio;

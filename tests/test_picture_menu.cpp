@@ -28,8 +28,8 @@
 #include <QTest>
 
 using platform::Application;
-using platform::Color;
-using platform::rgb;
+using raster::Color;
+using raster::rgb;
 
 namespace {
 
@@ -57,7 +57,7 @@ protected:
         widgettest::clearErrorBoxes();
     }
 
-    static const QImage &picture() { return Draw2D->Image1->bitmap().image(); }
+    static QImage picture() { return platform::imageOf(Draw2D->Image1->bitmap()); }
     static Color pixel(int x, int y) { return Draw2D->Image1->bitmap().pixel(x, y); }
     static int count(Color c)
     {

@@ -1,6 +1,7 @@
 // The axes drawn by the program against the plain tick-by-tick drawing: identical bitmaps,
 // current positions and faults on windows with up to about a million ticks.
 #include "AxisTicks.h"
+#include "Utf16.h"
 #include "Graph2d_2005.h"
 #include "Bitmap.h"
 #include "Extended.h"
@@ -31,39 +32,39 @@ double tickValue(std::int64_t i, double step)
 void plainXAxis(TDraw2D &d, double xa, double xb, double y)
 {
     d.HLine(xa, xb, y, 255, 0, 0);
-    platform::Canvas &c = d.Canvas();
-    c.setFontColor(platform::rgb(255, 0, 0));
-    c.setPenColor(platform::rgb(255, 0, 0));
+    raster::Canvas &c = d.Canvas();
+    c.setFontColor(raster::rgb(255, 0, 0));
+    c.setPenColor(raster::rgb(255, 0, 0));
     const axis::TickRange r = axis::TicksBetween(xa, xb);
     for (std::int64_t i = r.from; i <= r.to; ++i) {
         const std::int32_t X = d.PixX(tickValue(i, r.scale.step));
         const std::int32_t Y0 = d.PixY(y);
         c.moveTo(X, offset(Y0, -3));
         c.lineTo(X, offset(Y0, 3));
-        c.textOut(offset(X, 3), offset(Y0, 5), QString::number(i));
+        c.textOut(offset(X, 3), offset(Y0, 5), platform::utf16(QString::number(i)));
     }
-    c.textOut(offset(d.PixX(xb), -40), offset(d.PixY(y), 5), QStringLiteral("*10"));
-    c.textOut(offset(d.PixX(xb), -20), offset(d.PixY(y), 1), QString::number(r.scale.k));
+    c.textOut(offset(d.PixX(xb), -40), offset(d.PixY(y), 5), u"*10");
+    c.textOut(offset(d.PixX(xb), -20), offset(d.PixY(y), 1), platform::utf16(QString::number(r.scale.k)));
 }
 
 void plainYAxis(TDraw2D &d, double ya, double yb, double x)
 {
     d.VLine(ya, yb, x, 255, 0, 0);
-    platform::Canvas &c = d.Canvas();
-    c.setFontColor(platform::rgb(255, 0, 0));
-    c.setPenColor(platform::rgb(255, 0, 0));
+    raster::Canvas &c = d.Canvas();
+    c.setFontColor(raster::rgb(255, 0, 0));
+    c.setPenColor(raster::rgb(255, 0, 0));
     const axis::TickRange r = axis::TicksBetween(ya, yb);
     for (std::int64_t i = r.from; i <= r.to; ++i) {
         const std::int32_t Y = d.PixY(tickValue(i, r.scale.step));
         const std::int32_t X0 = d.PixX(x);
         c.moveTo(offset(X0, -3), Y);
         c.lineTo(offset(X0, 3), Y);
-        c.textOut(offset(X0, -25), offset(Y, -15), QString::number(i));
+        c.textOut(offset(X0, -25), offset(Y, -15), platform::utf16(QString::number(i)));
     }
     const std::int32_t X0 = d.PixX(x);
-    c.textOut(offset(X0, 5), offset(d.PixY(yb), 10), QStringLiteral("    "));
-    c.textOut(offset(X0, 5), offset(d.PixY(yb), 10), QStringLiteral("*10"));
-    c.textOut(offset(X0, 25), offset(d.PixY(yb), 3), QString::number(r.scale.k));
+    c.textOut(offset(X0, 5), offset(d.PixY(yb), 10), u"    ");
+    c.textOut(offset(X0, 5), offset(d.PixY(yb), 10), u"*10");
+    c.textOut(offset(X0, 25), offset(d.PixY(yb), 3), platform::utf16(QString::number(r.scale.k)));
 }
 
 struct AxisCase {
@@ -122,8 +123,8 @@ void expectIdentical(const AxisCase &c)
     });
     EXPECT_EQ(programFault, plainFault) << describe(c);
     EXPECT_EQ(program->Canvas().penPos(), plain->Canvas().penPos()) << describe(c);
-    const QImage &got = program->Image1->bitmap().image();
-    const QImage &want = plain->Image1->bitmap().image();
+    const QImage &got = platform::imageOf(program->Image1->bitmap());
+    const QImage &want = platform::imageOf(plain->Image1->bitmap());
     int differing = 0;
     for (int y = 0; y < 500; ++y)
         for (int x = 0; x < 500; ++x)

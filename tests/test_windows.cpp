@@ -33,7 +33,7 @@ Application *app()
     return Application::instance();
 }
 
-constexpr platform::Color white = platform::rgb(255, 255, 255);
+constexpr raster::Color white = raster::rgb(255, 255, 255);
 
 // The start-up of the program's entry: the panel is created, and its creation sets up Draw2D.
 class WindowsTest : public widgettest::ProgramTest {
@@ -66,7 +66,7 @@ TEST_F(WindowsTest, DrawingWindowIsPlacedCaptionedAndSized)
 
 TEST_F(WindowsTest, DrawingWindowBitmapIsFiveHundredSquareAndAllWhite)
 {
-    platform::Bitmap &bitmap = Draw2D->Image1->bitmap();
+    raster::Bitmap &bitmap = Draw2D->Image1->bitmap();
     ASSERT_EQ(bitmap.width(), 500);
     ASSERT_EQ(bitmap.height(), 500);
     int nonWhite = 0;

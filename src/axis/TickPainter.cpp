@@ -2,11 +2,13 @@
 // binary search over the tick index, and only the elements that stay visible are drawn.
 #include "TickPainter.h"
 
+#include "Decimal.h"
 #include "Extended.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 namespace axis {
@@ -32,20 +34,20 @@ std::optional<std::int32_t> tryPosition(const TickLayout &layout, std::int64_t i
 }
 
 // A point given along and across the axis, as a canvas point.
-platform::Point pointOf(const TickLayout &layout, std::int32_t along, std::int32_t across)
+raster::Point pointOf(const TickLayout &layout, std::int32_t along, std::int32_t across)
 {
-    return layout.vertical ? platform::Point{across, along} : platform::Point{along, across};
+    return layout.vertical ? raster::Point{across, along} : raster::Point{along, across};
 }
 
-void mark(platform::Canvas &canvas, const TickLayout &layout, std::int32_t p)
+void mark(raster::Canvas &canvas, const TickLayout &layout, std::int32_t p)
 {
-    const platform::Point from = pointOf(layout, p, shifted(layout.crossing, -3));
-    const platform::Point to = pointOf(layout, p, shifted(layout.crossing, 3));
+    const raster::Point from = pointOf(layout, p, shifted(layout.crossing, -3));
+    const raster::Point to = pointOf(layout, p, shifted(layout.crossing, 3));
     canvas.moveTo(from.x, from.y);
     canvas.lineTo(to.x, to.y);
 }
 
-platform::Point labelOrigin(const TickLayout &layout, std::int32_t p)
+raster::Point labelOrigin(const TickLayout &layout, std::int32_t p)
 {
     return pointOf(layout, shifted(p, layout.label.along), shifted(layout.crossing, layout.label.across));
 }
@@ -111,8 +113,8 @@ std::int64_t lastWhereNear(std::int64_t lo, std::int64_t hi, double guess, Predi
 // Label sizes without a glyph look-up: with tabular digits a label's width follows from its sign
 // and its number of digits.
 struct LabelMetrics {
-    explicit LabelMetrics(platform::Canvas &canvas)
-        : digit(canvas.textWidth(QStringLiteral("0"))), minus(canvas.textWidth(QStringLiteral("-"))),
+    explicit LabelMetrics(raster::Canvas &canvas)
+        : digit(canvas.textWidth(u"0")), minus(canvas.textWidth(u"-")),
           height(canvas.textHeight())
     {
     }
@@ -129,15 +131,16 @@ struct LabelMetrics {
 // Whether the width rule above holds for the canvas font, and labels of one sign and one number
 // of digits cover each other exactly: every digit equally wide, widths that add up, and glyphs
 // inside their boxes.
-bool labelsCoverEachOther(platform::Canvas &canvas)
+bool labelsCoverEachOther(raster::Canvas &canvas)
 {
-    const QString chars = QStringLiteral("-0123456789");
+    const std::u16string_view chars = u"-0123456789";
     if (!canvas.glyphsInsideCells(chars))
         return false;
-    const int digit = canvas.textWidth(QStringLiteral("0"));
+    const int digit = canvas.textWidth(u"0");
     int sum = 0;
-    for (const QChar c : chars) {
-        const int w = canvas.textWidth(QString(c));
+    for (std::size_t n = 0; n < chars.size(); ++n) {
+        const char16_t c = chars[n];
+        const int w = canvas.textWidth(chars.substr(n, 1));
         if (c != u'-' && w != digit)
             return false;
         sum += w;
@@ -173,7 +176,7 @@ struct Box {
     std::int64_t left, top, right, bottom;
 };
 
-Box labelBox(const LabelMetrics &metrics, platform::Point origin, std::int64_t i)
+Box labelBox(const LabelMetrics &metrics, raster::Point origin, std::int64_t i)
 {
     return {origin.x, origin.y, origin.x + metrics.width(i) - 1, origin.y + metrics.height - 1};
 }
@@ -185,7 +188,7 @@ std::int32_t clamped(std::int64_t v)
 
 // The part of box that the later box leaves uncovered, where that part is one rectangle;
 // else the whole box.
-platform::Canvas::ClipRect uncovered(const Box &box, const Box &later)
+raster::Canvas::ClipRect uncovered(const Box &box, const Box &later)
 {
     Box part = box;
     const bool spansRows = later.top <= box.top && later.bottom >= box.bottom;
@@ -201,13 +204,13 @@ platform::Canvas::ClipRect uncovered(const Box &box, const Box &later)
     return {clamped(part.left), clamped(part.top), clamped(part.right), clamped(part.bottom)};
 }
 
-void drawEveryTick(platform::Canvas &canvas, std::int64_t from, std::int64_t to, const TickLayout &layout)
+void drawEveryTick(raster::Canvas &canvas, std::int64_t from, std::int64_t to, const TickLayout &layout)
 {
     for (std::int64_t i = from; i <= to; ++i) {
         const std::int32_t p = position(layout, i);
         mark(canvas, layout, p);
-        const platform::Point at = labelOrigin(layout, p);
-        canvas.textOut(at.x, at.y, QString::number(i));
+        const raster::Point at = labelOrigin(layout, p);
+        canvas.textOut(at.x, at.y, raster::Decimal(i).view());
     }
 }
 
@@ -237,7 +240,7 @@ std::optional<std::int32_t> tryPixelOf(const Mapping &mapping, double v)
     return ext::tryRoundToInt32(ext::add(ext::mul(mapping.scale, v), mapping.offset));
 }
 
-void DrawTicks(platform::Canvas &canvas, std::int64_t from, std::int64_t to, const TickLayout &layout)
+void DrawTicks(raster::Canvas &canvas, std::int64_t from, std::int64_t to, const TickLayout &layout)
 {
     if (from > to)
         return;
@@ -284,12 +287,13 @@ void DrawTicks(platform::Canvas &canvas, std::int64_t from, std::int64_t to, con
         std::optional<Run> next;
         if (run->last < stop)
             next = runFrom(run->last + 1);
-        const platform::Point at = labelOrigin(layout, run->position);
+        const raster::Point at = labelOrigin(layout, run->position);
         for (std::size_t n = 0; n < run->labels.size(); ++n) {
             const bool lastOfRun = n + 1 == run->labels.size();
             if (lastOfRun)
                 mark(canvas, layout, run->position);
-            const QString text = QString::number(run->labels[n]);
+            const raster::Decimal label(run->labels[n]);
+            const std::u16string_view text = label.view();
             const Box box = labelBox(metrics, at, run->labels[n]);
             if (!lastOfRun) {
                 canvas.textOut(at.x, at.y, text, uncovered(box, labelBox(metrics, at, run->labels[n + 1])));
@@ -306,8 +310,8 @@ void DrawTicks(platform::Canvas &canvas, std::int64_t from, std::int64_t to, con
     // The last tick's label is drawn last, as in the tick-by-tick order: the current position
     // ends up after it even when it lies off the bitmap.
     if (stop != lastInRange) {
-        const platform::Point at = labelOrigin(layout, lastPosition);
-        canvas.textOut(at.x, at.y, QString::number(lastInRange));
+        const raster::Point at = labelOrigin(layout, lastPosition);
+        canvas.textOut(at.x, at.y, raster::Decimal(lastInRange).view());
     }
     if (lastInRange < to)
         position(layout, lastInRange + 1); // raises the fault of the first tick out of range

@@ -1,6 +1,7 @@
 // Glyphs rendered without antialiasing through QPainter once, then kept as runs of set pixels.
 #include "GlyphCache.h"
 
+#include "Canvas.h"
 #include "Fonts.h"
 
 #include <QFontMetrics>
@@ -17,7 +18,7 @@ GlyphSet::GlyphSet(const QFont &font) : font_(font)
     descent_ = metrics.descent();
 }
 
-const Glyph &GlyphSet::glyph(char32_t codePoint)
+const raster::Glyph &GlyphSet::glyph(char32_t codePoint)
 {
     if (codePoint > 0x10FFFF)
         codePoint = 0xFFFD;
@@ -33,11 +34,11 @@ const Glyph &GlyphSet::glyph(char32_t codePoint)
     return it->second;
 }
 
-Glyph GlyphSet::render(char32_t codePoint) const
+raster::Glyph GlyphSet::render(char32_t codePoint) const
 {
     const QString text = QString::fromUcs4(&codePoint, 1);
     const QFontMetrics metrics(font_);
-    Glyph glyph;
+    raster::Glyph glyph;
     glyph.advance = std::max(metrics.horizontalAdvance(text), 0);
 
     // Room around the cell for overhanging strokes; whatever reaches further is cut off.
@@ -68,7 +69,7 @@ Glyph GlyphSet::render(char32_t codePoint) const
             const int start = x;
             while (x < width && qRed(row[x]) >= 128)
                 ++x;
-            const GlyphRun run{start - pad, y - pad, x - start};
+            const raster::GlyphRun run{start - pad, y - pad, x - start};
             if (glyph.runs.empty()) {
                 glyph.left = run.dx;
                 glyph.right = run.dx + run.length - 1;
@@ -95,6 +96,23 @@ GlyphSet *GlyphCache::glyphs(int height)
         sets_.clear();
     auto set = std::make_unique<GlyphSet>(fontFromHeight(family_, height, QFont::NoAntialias));
     return sets_.emplace(height, std::move(set)).first->second.get();
+}
+
+int GlyphCache::cellHeight(int fontHeight)
+{
+    const GlyphSet *set = glyphs(fontHeight);
+    return set ? set->cellHeight() : -1;
+}
+
+const raster::Glyph *GlyphCache::glyph(int fontHeight, char32_t codePoint)
+{
+    GlyphSet *set = glyphs(fontHeight);
+    return set ? &set->glyph(codePoint) : nullptr;
+}
+
+void useQtGlyphs(raster::Canvas &canvas)
+{
+    canvas.setFallbackGlyphs(std::make_unique<GlyphCache>(QStringLiteral("MS Sans Serif")));
 }
 
 } // namespace platform

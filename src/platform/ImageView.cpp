@@ -1,7 +1,8 @@
-// The image control: shows its picture's bitmap at its top-left corner, each pixel a whole block
-// of screen pixels and repaints when
-// the bitmap's canvas marks it.
+// The image control: shows its bitmap at its top-left corner, each pixel a whole block of screen
+// pixels, and repaints when the bitmap's canvas marks it.
 #include "ImageView.h"
+
+#include "GlyphCache.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -12,10 +13,28 @@ namespace platform {
 
 ImageView::ImageView(QWidget *parent) : QWidget(parent)
 {
+    useQtGlyphs(own_.canvas());
+    follow(own_);
+}
+
+void ImageView::setBitmap(raster::Bitmap &bitmap)
+{
+    if (&bitmap == bitmap_)
+        return;
+    bitmap_->canvas().setOnChange({});
+    bitmap_->setOnResize({});
+    bitmap_ = &bitmap;
+    follow(bitmap);
+    fitToBitmap();
+    update();
+}
+
+void ImageView::follow(raster::Bitmap &bitmap)
+{
     // The marks of one handler are gathered into one queued call of update(): a picture of a
     // thousand labels posts one call, not a thousand, and the view repaints when the event loop
     // next runs (after the handler, or inside the loop of a modal box).
-    bitmap_.canvas().setOnChange([this] {
+    bitmap.canvas().setOnChange([this] {
         if (repaintPosted_)
             return;
         repaintPosted_ = true;
@@ -27,7 +46,7 @@ ImageView::ImageView(QWidget *parent) : QWidget(parent)
             },
             Qt::QueuedConnection);
     });
-    bitmap_.setOnResize([this] {
+    bitmap.setOnResize([this] {
         fitToBitmap();
         update();
     });
@@ -41,13 +60,14 @@ void ImageView::setAutoSize(bool on)
 
 QSize ImageView::sizeHint() const
 {
-    return bitmap_.image().isNull() ? QWidget::sizeHint() : bitmap_.image().size();
+    return bitmap_->width() > 0 && bitmap_->height() > 0 ? QSize(bitmap_->width(), bitmap_->height())
+                                                          : QWidget::sizeHint();
 }
 
 void ImageView::fitToBitmap()
 {
-    if (autoSize_ && bitmap_.width() > 0 && bitmap_.height() > 0)
-        resize(bitmap_.width(), bitmap_.height());
+    if (autoSize_ && bitmap_->width() > 0 && bitmap_->height() > 0)
+        resize(bitmap_->width(), bitmap_->height());
 }
 
 int ImageView::wholeFactor(qreal devicePixelRatio)
@@ -59,7 +79,7 @@ int ImageView::wholeFactor(qreal devicePixelRatio)
 
 void ImageView::paintEvent(QPaintEvent *)
 {
-    const QImage &image = bitmap_.image();
+    const QImage image = imageOf(*bitmap_);
     if (image.isNull())
         return;
     QPainter painter(this);

@@ -1,10 +1,11 @@
-// The image control: shows its picture's bitmap at its top-left corner and repaints when the
-// bitmap's canvas marks it. On a screen of device pixel ratio r each bitmap pixel is a block of
+// The image control: shows a bitmap at its top-left corner (its own, or one it is given) and
+// repaints when the bitmap's canvas marks it. On a screen of device pixel ratio r each bitmap pixel is a block of
 // wholeFactor(r) x wholeFactor(r) screen pixels, so the picture stays sharp: at r = 1.5 it is
 // shown 1:1 in screen pixels (and covers two thirds of the control), at r = 2 doubled.
 #pragma once
 
 #include "Bitmap.h"
+#include "BitmapImage.h"
 
 #include <QWidget>
 
@@ -16,8 +17,12 @@ class ImageView : public QWidget {
 public:
     explicit ImageView(QWidget *parent = nullptr);
 
-    Bitmap &bitmap() { return bitmap_; }
-    const Bitmap &bitmap() const { return bitmap_; }
+    // The bitmap shown: the control's own until setBitmap gives it another.
+    raster::Bitmap &bitmap() { return *bitmap_; }
+    const raster::Bitmap &bitmap() const { return *bitmap_; }
+    // Shows the bitmap, which must outlive the control or be replaced first; the control takes
+    // its change and resize notices.
+    void setBitmap(raster::Bitmap &bitmap);
     // With autoSize the control takes the size of its bitmap whenever the bitmap has one;
     // an empty bitmap leaves the control's size alone.
     bool autoSize() const { return autoSize_; }
@@ -34,8 +39,10 @@ protected:
 
 private:
     void fitToBitmap();
+    void follow(raster::Bitmap &bitmap);
 
-    Bitmap bitmap_;
+    raster::Bitmap own_;
+    raster::Bitmap *bitmap_ = &own_;
     bool autoSize_ = false;
     bool repaintPosted_ = false;
 };

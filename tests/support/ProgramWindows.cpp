@@ -38,14 +38,14 @@ TDraw2D &ProgramWindows::drawing() const
     return *Draw2D;
 }
 
-platform::Color ProgramWindows::pixel(int x, int y) const
+raster::Color ProgramWindows::pixel(int x, int y) const
 {
     return Draw2D->Image1->bitmap().pixel(x, y);
 }
 
-int ProgramWindows::count(platform::Color c) const
+int ProgramWindows::count(raster::Color c) const
 {
-    const platform::Bitmap &b = Draw2D->Image1->bitmap();
+    const raster::Bitmap &b = Draw2D->Image1->bitmap();
     int n = 0;
     for (int y = 0; y < b.height(); ++y)
         for (int x = 0; x < b.width(); ++x)

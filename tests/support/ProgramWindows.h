@@ -25,19 +25,19 @@ public:
     TControl_Panel &panel() const;
     TDraw2D &drawing() const;
 
-    // The drawing window's bitmap: a pixel (platform::invalidColor outside), and how many pixels
+    // The drawing window's bitmap: a pixel (raster::invalidColor outside), and how many pixels
     // have a colour.
-    platform::Color pixel(int x, int y) const;
-    int count(platform::Color c) const;
+    raster::Color pixel(int x, int y) const;
+    int count(raster::Color c) const;
 };
 
 // Replaces a box's text by typing it, as a user would: everything selected, then the keys.
 void type(QLineEdit *box, const QString &text);
 
 // The colours of the picture.
-inline constexpr platform::Color kWhite = platform::rgb(255, 255, 255);
-inline constexpr platform::Color kRed = platform::rgb(255, 0, 0);
-inline constexpr platform::Color kTeal = platform::rgb(0, 160, 160);
-inline constexpr platform::Color kPurple = platform::rgb(160, 0, 160);
+inline constexpr raster::Color kWhite = raster::rgb(255, 255, 255);
+inline constexpr raster::Color kRed = raster::rgb(255, 0, 0);
+inline constexpr raster::Color kTeal = raster::rgb(0, 160, 160);
+inline constexpr raster::Color kPurple = raster::rgb(160, 0, 160);
 
 } // namespace support

@@ -14,7 +14,7 @@ namespace support {
 // along the longer axis (x on a tie) lies at the pixel nearest to the ideal line, floor(ideal + 1/2)
 // across it; width 1 sets steps 0 .. n-1, a wider pen its square on steps 0 .. n, reaching w/2
 // up and left and the rest down and right. Each pixel of the bitmap is tested against it.
-inline bool onSegment(platform::Point p, platform::Point q, int width, std::int64_t X, std::int64_t Y)
+inline bool onSegment(raster::Point p, raster::Point q, int width, std::int64_t X, std::int64_t Y)
 {
     __extension__ typedef __int128 i128;
     const std::int64_t dx = std::int64_t(q.x) - p.x, dy = std::int64_t(q.y) - p.y;

@@ -2,35 +2,29 @@
 // operations move to, line to, rectangle and text out, each with exact pixel rules.
 #pragma once
 
-#include <QString>
+#include "Color.h"
+#include "Glyphs.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 
-class QImage;
+namespace raster {
 
-namespace platform {
+class Bitmap;
 
-class GlyphCache;
-
-// R + 256*G + 65536*B: red in the lowest byte.
-using Color = std::uint32_t;
-constexpr Color rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b)
-{
-    return Color(r) | Color(g) << 8 | Color(b) << 16;
-}
-
-struct Point {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    friend bool operator==(const Point &, const Point &) = default;
-};
-
-// Draws straight into an RGB888 image; whatever falls outside the image is clipped before it is
-// rasterised, so far-away coordinates cost only what their visible part costs.
+// Draws straight into its bitmap's bytes; whatever falls outside the bitmap is clipped before it
+// is rasterised, so far-away coordinates cost only what their visible part costs.
 class Canvas {
 public:
-    explicit Canvas(QImage &target);
+    explicit Canvas(Bitmap &target);
+    // A canvas on pixels held elsewhere: rows of stride bytes (at least 3 * width), R, G, B. For
+    // checks of exactly which bytes the operations write; a bitmap's own canvas is the rule.
+    Canvas(std::uint8_t *bits, int width, int height, std::ptrdiff_t stride);
+    // Points a canvas made on outside pixels at other ones; its settings stay.
+    void setPixels(std::uint8_t *bits, int width, int height, std::ptrdiff_t stride);
     ~Canvas();
     Canvas(const Canvas &) = delete;
     Canvas &operator=(const Canvas &) = delete;
@@ -48,6 +42,14 @@ public:
     // without internal leading. The face is "MS Sans Serif" (or its stand-in), regular.
     void setFontHeight(int height) { fontHeight_ = height; }
     int fontHeight() const { return fontHeight_; }
+
+    // Where text takes its glyphs: first the label table (the characters of the axis labels at
+    // the height the program draws them), then the fallback for everything the table lacks.
+    // Without a fallback, a height the table lacks has no font (text is 0 x 0 and draws
+    // nothing) and a character it lacks has no pixels and no width.
+    void setFallbackGlyphs(std::unique_ptr<GlyphSource> fallback);
+    // The table alone, or nothing at all (null), in place of the label table; for tests.
+    void setPrimaryGlyphs(GlyphSource *primary) { primary_ = primary; }
 
     Point penPos() const { return pos_; }
 
@@ -68,31 +70,43 @@ public:
     // The text with its cell's top-left corner at (x, y) on an opaque brush-coloured box of
     // textWidth(text) x textHeight(); glyphs are monochrome, in the font colour. The current
     // position moves to (x + textWidth(text), y), held at the largest 32-bit value.
-    void textOut(std::int32_t x, std::int32_t y, const QString &text);
+    void textOut(std::int32_t x, std::int32_t y, std::u16string_view text);
     // The same, but only the pixels inside clip (inclusive bounds) are set; the current position
     // moves as for the whole text. For drawing the part of a label that a later one won't cover.
     struct ClipRect {
         std::int32_t left, top, right, bottom;
     };
-    void textOut(std::int32_t x, std::int32_t y, const QString &text, const ClipRect &clip);
+    void textOut(std::int32_t x, std::int32_t y, std::u16string_view text, const ClipRect &clip);
     // The sum of the characters' advance widths (no kerning), at most the largest 32-bit value.
-    int textWidth(const QString &text);
+    int textWidth(std::u16string_view text);
     // Whether every glyph of the text sets pixels only inside its own advance and text cell, so
     // that its opaque box covers all it draws.
-    bool glyphsInsideCells(const QString &text);
-    // Ascent plus descent of the font. Both are 0 without a QGuiApplication, which fonts need.
+    bool glyphsInsideCells(std::u16string_view text);
+    // Ascent plus descent of the font; 0 when no glyph source has a face for the height.
     int textHeight();
 
     // Called after every line, rectangle and text call, so the image shown can be repainted.
     void setOnChange(std::function<void()> callback) { onChange_ = std::move(callback); }
 
 private:
+    class Font;
+    struct Pixels {
+        std::uint8_t *bits;
+        int width, height;
+        std::ptrdiff_t stride;
+    };
+    Pixels pixels() const;
     void changed();
-    void drawText(std::int32_t x, std::int32_t y, const QString &text, std::int32_t clipLeft, std::int32_t clipRight,
-                  std::int32_t clipTop, std::int32_t clipBottom);
+    void drawText(std::int32_t x, std::int32_t y, std::u16string_view text, std::int32_t clipLeft,
+                  std::int32_t clipRight, std::int32_t clipTop, std::int32_t clipBottom);
 
-    QImage &target_;
-    std::unique_ptr<GlyphCache> glyphs_;
+    // The bitmap drawn on, or null for outside pixels.
+    Bitmap *target_ = nullptr;
+    std::uint8_t *bits_ = nullptr;
+    int width_ = 0, height_ = 0;
+    std::ptrdiff_t stride_ = 0;
+    GlyphSource *primary_ = nullptr;
+    std::unique_ptr<GlyphSource> fallback_;
     Color penColor_ = 0;
     int penWidth_ = 1;
     Color brushColor_ = rgb(255, 255, 255);
@@ -102,4 +116,4 @@ private:
     std::function<void()> onChange_;
 };
 
-} // namespace platform
+} // namespace raster

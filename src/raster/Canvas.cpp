@@ -1,16 +1,17 @@
-// The canvas's drawing operations, writing straight into the RGB888 image: segments clipped
-// exactly before they are walked, wide strokes and rectangles as one span per visible row, and
-// text as copies of cached monochrome glyphs.
+// The canvas's drawing operations, writing straight into the bitmap's R, G, B bytes: segments
+// clipped exactly before they are walked, wide strokes and rectangles as one span per visible
+// row, and text as copies of monochrome glyphs.
 #include "Canvas.h"
 
-#include "GlyphCache.h"
+#include "Bitmap.h"
+#include "LabelGlyphs.h"
 
-#include <QImage>
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
-namespace platform {
+namespace raster {
 namespace {
 
 using i64 = std::int64_t;
@@ -37,21 +38,21 @@ struct Range {
     Range operator&(const Range &o) const { return {std::max(lo, o.lo), std::min(hi, o.hi)}; }
 };
 
-// The image's pixels, addressed without further checks: callers clip first.
+// The bitmap's pixels, addressed without further checks: callers clip first.
 struct Surface {
-    uchar *bits = nullptr;
-    qsizetype stride = 0;
+    std::uint8_t *bits = nullptr;
+    i64 stride = 0;
     i64 width = 0;
     i64 height = 0;
 
-    uchar *at(i64 x, i64 y) const { return bits + y * stride + x * 3; }
+    std::uint8_t *at(i64 x, i64 y) const { return bits + y * stride + x * 3; }
 
     void put(i64 x, i64 y, Color c) const
     {
-        uchar *p = at(x, y);
-        p[0] = uchar(c);
-        p[1] = uchar(c >> 8);
-        p[2] = uchar(c >> 16);
+        std::uint8_t *p = at(x, y);
+        p[0] = std::uint8_t(c);
+        p[1] = std::uint8_t(c >> 8);
+        p[2] = std::uint8_t(c >> 16);
     }
 
     // Columns lo..hi of row y, cut to the image; y must be a row of the image.
@@ -61,9 +62,9 @@ struct Surface {
         const i64 b = i64(std::min<i128>(hi, width - 1));
         if (a > b)
             return;
-        uchar *p = at(a, y);
+        std::uint8_t *p = at(a, y);
         const i64 count = b - a + 1;
-        const uchar r = uchar(c), g = uchar(c >> 8), bl = uchar(c >> 16);
+        const std::uint8_t r = std::uint8_t(c), g = std::uint8_t(c >> 8), bl = std::uint8_t(c >> 16);
         if (r == g && g == bl) {
             std::memset(p, r, size_t(count * 3));
             return;
@@ -155,12 +156,66 @@ struct PenReach {
 
 } // namespace
 
-Canvas::Canvas(QImage &target)
-    : target_(target), glyphs_(std::make_unique<GlyphCache>(QStringLiteral("MS Sans Serif")))
+// The font of one height: the first source that has a face for it gives the cell height, and
+// each glyph comes from the first source that has it.
+class Canvas::Font {
+public:
+    Font(GlyphSource *primary, GlyphSource *fallback, int height)
+        : primary_(primary), fallback_(fallback), height_(height)
+    {
+        if (primary_)
+            cell_ = primary_->cellHeight(height);
+        if (cell_ < 0 && fallback_)
+            cell_ = fallback_->cellHeight(height);
+    }
+    bool exists() const { return cell_ >= 0; }
+    int cellHeight() const { return cell_; }
+    const Glyph &glyph(char32_t codePoint) const
+    {
+        if (primary_)
+            if (const Glyph *g = primary_->glyph(height_, codePoint))
+                return *g;
+        if (fallback_)
+            if (const Glyph *g = fallback_->glyph(height_, codePoint))
+                return *g;
+        return missing_;
+    }
+
+private:
+    GlyphSource *primary_;
+    GlyphSource *fallback_;
+    int height_;
+    int cell_ = -1;
+    // A character no source has: no pixels, no width.
+    static inline const Glyph missing_{};
+};
+
+Canvas::Canvas(Bitmap &target) : target_(&target), primary_(labelGlyphs()) {}
+
+Canvas::Canvas(std::uint8_t *bits, int width, int height, std::ptrdiff_t stride) : primary_(labelGlyphs())
 {
+    setPixels(bits, width, height, stride);
+}
+
+void Canvas::setPixels(std::uint8_t *bits, int width, int height, std::ptrdiff_t stride)
+{
+    const bool usable = bits && width > 0 && height > 0 && stride >= std::ptrdiff_t(width) * 3;
+    bits_ = usable ? bits : nullptr;
+    width_ = usable ? width : 0;
+    height_ = usable ? height : 0;
+    stride_ = usable ? stride : 0;
 }
 
 Canvas::~Canvas() = default;
+
+void Canvas::setFallbackGlyphs(std::unique_ptr<GlyphSource> fallback) { fallback_ = std::move(fallback); }
+
+Canvas::Pixels Canvas::pixels() const
+{
+    if (target_)
+        return {target_->bits(), target_->width(), target_->height(), std::ptrdiff_t(target_->stride())};
+    return {bits_, width_, height_, stride_};
+}
 
 void Canvas::changed()
 {
@@ -170,18 +225,17 @@ void Canvas::changed()
 
 namespace {
 
-// The image as a surface; empty (0 x 0) when there is nothing to draw on.
-Surface surfaceOf(QImage &image)
+// The pixels as a surface; empty (0 x 0) when there is nothing to draw on.
+template <class Pixels>
+Surface surfaceOf(const Pixels &p)
 {
     Surface s;
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+    if (!p.bits || p.width <= 0 || p.height <= 0)
         return s;
-    if (image.format() != QImage::Format_RGB888)
-        image.convertTo(QImage::Format_RGB888);
-    s.bits = image.bits(); // detaches a shared image before it is written
-    s.stride = image.bytesPerLine();
-    s.width = image.width();
-    s.height = image.height();
+    s.bits = p.bits;
+    s.stride = p.stride;
+    s.width = p.width;
+    s.height = p.height;
     return s;
 }
 
@@ -254,7 +308,7 @@ void Canvas::lineTo(std::int32_t x, std::int32_t y)
     const Point from = pos_;
     pos_ = {x, y};
     if (from != pos_) {
-        const Surface s = surfaceOf(target_);
+        const Surface s = surfaceOf(pixels());
         if (s.width > 0) {
             const Segment seg(from, pos_);
             if (penWidth_ > 1)
@@ -268,7 +322,7 @@ void Canvas::lineTo(std::int32_t x, std::int32_t y)
 
 void Canvas::rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
 {
-    const Surface s = surfaceOf(target_);
+    const Surface s = surfaceOf(pixels());
     const i64 left = std::min(x1, x2), right = i64(std::max(x1, x2)) - 1;
     const i64 top = std::min(y1, y2), bottom = i64(std::max(y1, y2)) - 1;
     if (s.width > 0 && left <= right && top <= bottom) {
@@ -296,69 +350,69 @@ void Canvas::rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
 
 int Canvas::textHeight()
 {
-    const GlyphSet *glyphs = glyphs_->glyphs(fontHeight_);
-    return glyphs ? glyphs->cellHeight() : 0;
+    const Font font(primary_, fallback_.get(), fontHeight_);
+    return font.exists() ? font.cellHeight() : 0;
 }
 
-bool Canvas::glyphsInsideCells(const QString &text)
+bool Canvas::glyphsInsideCells(std::u16string_view text)
 {
-    GlyphSet *glyphs = glyphs_->glyphs(fontHeight_);
-    if (!glyphs)
+    const Font font(primary_, fallback_.get(), fontHeight_);
+    if (!font.exists())
         return true;
     bool inside = true;
     forEachCodePoint(text, [&](char32_t cp) {
-        const Glyph &g = glyphs->glyph(cp);
+        const Glyph &g = font.glyph(cp);
         const bool empty = g.right < g.left;
-        if (!empty && (g.left < 0 || g.right >= g.advance || g.top < 0 || g.bottom >= glyphs->cellHeight()))
+        if (!empty && (g.left < 0 || g.right >= g.advance || g.top < 0 || g.bottom >= font.cellHeight()))
             inside = false;
     });
     return inside;
 }
 
-int Canvas::textWidth(const QString &text)
+int Canvas::textWidth(std::u16string_view text)
 {
-    GlyphSet *glyphs = glyphs_->glyphs(fontHeight_);
-    if (!glyphs)
+    const Font font(primary_, fallback_.get(), fontHeight_);
+    if (!font.exists())
         return 0;
     i64 width = 0;
-    forEachCodePoint(text, [&](char32_t cp) { width = std::min<i64>(width + glyphs->glyph(cp).advance, INT_MAX); });
+    forEachCodePoint(text, [&](char32_t cp) { width = std::min<i64>(width + font.glyph(cp).advance, INT_MAX); });
     return int(width);
 }
 
-void Canvas::textOut(std::int32_t x, std::int32_t y, const QString &text)
+void Canvas::textOut(std::int32_t x, std::int32_t y, std::u16string_view text)
 {
     drawText(x, y, text, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX);
 }
 
-void Canvas::textOut(std::int32_t x, std::int32_t y, const QString &text, const ClipRect &clip)
+void Canvas::textOut(std::int32_t x, std::int32_t y, std::u16string_view text, const ClipRect &clip)
 {
     drawText(x, y, text, clip.left, clip.right, clip.top, clip.bottom);
 }
 
-void Canvas::drawText(std::int32_t x, std::int32_t y, const QString &text, std::int32_t clipLeft, std::int32_t clipRight,
-                      std::int32_t clipTop, std::int32_t clipBottom)
+void Canvas::drawText(std::int32_t x, std::int32_t y, std::u16string_view text, std::int32_t clipLeft,
+                      std::int32_t clipRight, std::int32_t clipTop, std::int32_t clipBottom)
 {
-    GlyphSet *glyphs = glyphs_->glyphs(fontHeight_);
+    const Font font(primary_, fallback_.get(), fontHeight_);
     i64 width = 0;
-    if (glyphs) {
+    if (font.exists()) {
         // Labels are short: their glyphs are looked up into a small buffer, no allocation.
-        constexpr qsizetype shortText = 32;
+        constexpr std::size_t shortText = 32;
         const Glyph *buffer[shortText];
         std::vector<const Glyph *> longLine;
         const Glyph **line = buffer;
-        qsizetype count = 0;
+        std::size_t count = 0;
         if (text.size() > shortText) {
-            longLine.resize(size_t(text.size()));
+            longLine.resize(text.size());
             line = longLine.data();
         }
         forEachCodePoint(text, [&](char32_t cp) {
-            line[count] = &glyphs->glyph(cp);
+            line[count] = &font.glyph(cp);
             width = std::min<i64>(width + line[count]->advance, INT_MAX);
             ++count;
         });
 
-        const Surface s = surfaceOf(target_);
-        const i64 cell = glyphs->cellHeight();
+        const Surface s = surfaceOf(pixels());
+        const i64 cell = font.cellHeight();
         const Range columns = s.columns() & Range{clipLeft, clipRight};
         const Range clipRows = s.rows() & Range{clipTop, clipBottom};
         if (!columns.empty() && !clipRows.empty() && width > 0 && cell > 0) {
@@ -369,7 +423,7 @@ void Canvas::drawText(std::int32_t x, std::int32_t y, const QString &text, std::
                     s.span(box.lo, box.hi, i64(row), brushColor_);
 
             i64 penX = x;
-            for (qsizetype n = 0; n < count; ++n) {
+            for (std::size_t n = 0; n < count; ++n) {
                 const Glyph *g = line[n];
                 const bool visible = penX + g->right >= columns.lo && penX + g->left <= columns.hi
                                      && i64(y) + g->bottom >= clipRows.lo && i64(y) + g->top <= clipRows.hi;
@@ -393,4 +447,4 @@ void Canvas::drawText(std::int32_t x, std::int32_t y, const QString &text, std::
     changed();
 }
 
-} // namespace platform
+} // namespace raster

@@ -1,0 +1,77 @@
+// The Draw action's whole sequence, as the panel's Draw button runs it.
+#include "Draw.h"
+
+#include "Extended.h"
+#include "ReadNumber.h"
+
+namespace engine {
+
+namespace {
+
+// The value of a box's text, stored as a 64-bit real (a value beyond that range is an overflow,
+// and the field it was meant for keeps its value).
+double ReadBox(std::u16string_view text)
+{
+    return ext::store(ext::ReadNumber(text).value);
+}
+
+} // namespace
+
+void Draw(Drawing &d, const BoxTexts &texts)
+{
+    d.Background(255, 255, 255);
+
+    // Each field is stored as soon as its box is read, so a fault in a later box leaves the
+    // earlier fields new.
+    d.A.x = ReadBox(texts[0]);
+    d.A.y = ReadBox(texts[1]);
+    d.B.x = ReadBox(texts[2]);
+    d.B.y = ReadBox(texts[3]);
+    d.C.x = ReadBox(texts[4]);
+    d.C.y = ReadBox(texts[5]);
+    d.x1 = ReadBox(texts[6]);
+    d.x2 = ReadBox(texts[7]);
+    d.y1 = ReadBox(texts[8]);
+    d.y2 = ReadBox(texts[9]);
+    d.SetWindow(d.x1, d.x2, d.y1, d.y2);
+
+    raster::Canvas &canvas = d.Canvas();
+    d.ColR = 255;
+    d.ColG = 0;
+    d.ColB = 0;
+    canvas.setPenWidth(1);
+    canvas.setFontHeight(10);
+    d.XAxis(d.x1, d.x2, 0, d.ColR, d.ColG, d.ColB);
+    d.YAxis(d.y1, d.y2, 0, d.ColR, d.ColG, d.ColB);
+
+    d.ColR = 0;
+    d.ColG = 160;
+    d.ColB = 160;
+    canvas.setPenWidth(2);
+    d.Line(d.A, d.B, d.ColR, d.ColG, d.ColB);
+    d.Line(d.B, d.C, d.ColR, d.ColG, d.ColB);
+    d.Line(d.A, d.C, d.ColR, d.ColG, d.ColB);
+
+    d.ColR = 160;
+    d.ColG = 0;
+    d.ColB = 160;
+    // All three images are formed before any side is drawn: a vertex outside the map's domain
+    // leaves the image triangle out entirely.
+    Transform(d.A, d.FA);
+    Transform(d.B, d.FB);
+    Transform(d.C, d.FC);
+    d.Line(d.FA, d.FB, d.ColR, d.ColG, d.ColB);
+    d.Line(d.FB, d.FC, d.ColR, d.ColG, d.ColB);
+    d.Line(d.FA, d.FC, d.ColR, d.ColG, d.ColB);
+
+    if (d.TrueImage) {
+        d.ColR = 255;
+        d.ColG = 128;
+        d.ColB = 0;
+        d.TrueImageOfSide(d.A, d.B, d.ColR, d.ColG, d.ColB);
+        d.TrueImageOfSide(d.B, d.C, d.ColR, d.ColG, d.ColB);
+        d.TrueImageOfSide(d.A, d.C, d.ColR, d.ColG, d.ColB);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,25 @@
+// The Draw action: from the ten edit-box texts to the finished picture.
+#pragma once
+
+#include "Drawing.h"
+
+#include <array>
+#include <string_view>
+
+namespace engine {
+
+// The texts of the boxes A1, A2, B1, B2, C1, C2, X1, X2, Y1, Y2, in the order they are read.
+using BoxTexts = std::array<std::u16string_view, 10>;
+
+// The boxes' texts at start-up: A = (0, 0), B = (4, 1), C = (1, 4), x from -2 to 17, y from -1.5
+// to 6.
+inline constexpr BoxTexts kDefaultTexts{u"0", u"0", u"4", u"1", u"1", u"4", u"-2", u"17", u"-1.5", u"6"};
+
+// Clears the picture, reads the boxes into A, B, C and the world window, fixes the mapping, and
+// draws the axes in red, the triangle in teal, the triangle through the images of its vertices
+// in purple and, when d.TrueImage, the true images of its sides in orange. Raises ext's faults
+// where the arithmetic does: the fields stored before the fault and the picture drawn so far
+// stay as they are.
+void Draw(Drawing &d, const BoxTexts &texts);
+
+} // namespace engine
