@@ -35,22 +35,27 @@
   }
 
   // One bitmap pixel on a whole number of device pixels: the largest that the screen's density
-  // allows, at least one; and the picture's corner on a device pixel, or every row and column
-  // would be shared between two.
+  // allows, at least one. Layout lengths are rounded to 64ths of a CSS pixel, which at a density
+  // such as 1.5 would share the last row and column between two screen pixels: the canvas is
+  // laid out at the whole factor and shrunk by the density in a transform, which is exact, and
+  // its corner moved onto a device pixel.
   function scalePicture() {
     const ratio = window.devicePixelRatio || 1;
     const factor = Math.max(1, Math.floor(ratio + 1e-6));
-    canvas.style.width = (canvas.width * factor / ratio) + 'px';
-    canvas.style.height = (canvas.height * factor / ratio) + 'px';
+    const frame = canvas.parentElement;
+    canvas.style.width = canvas.width * factor + 'px';
+    canvas.style.height = canvas.height * factor + 'px';
+    canvas.style.transform = ratio === 1 ? '' : `scale(${1 / ratio})`;
+    frame.style.width = Math.ceil(canvas.width * factor / ratio) + 'px';
+    frame.style.height = Math.ceil(canvas.height * factor / ratio) + 'px';
     canvas.style.marginLeft = canvas.style.marginTop = '0px';
-    const r = canvas.getBoundingClientRect();
+    const r = frame.getBoundingClientRect();
     const shift = (at) => {
       const device = at * ratio;
       const rest = Math.ceil(device - 1e-3) - device;
       return rest > 1e-3 ? rest / ratio : 0;
     };
-    canvas.style.marginLeft = shift(r.left + window.scrollX) + 'px';
-    canvas.style.marginTop = shift(r.top + window.scrollY) + 'px';
+    canvas.style.translate = `${shift(r.left + window.scrollX)}px ${shift(r.top + window.scrollY)}px`;
   }
 
   function watchDensity() {
