@@ -1,161 +1,417 @@
-// The headless renderer's command line, read by Qt's parser.
+// The headless renderer's command line, read by a parser of its own with the rules of Qt's
+// QCommandLineParser in its packed-short-options mode (the renderer's options were first read
+// by it, and scripts rely on its forms and messages).
 #include "Options.h"
 
-#include "BitmapImage.h"
-
-#include <QCommandLineOption>
-#include <QCommandLineParser>
-
 #include <cstring>
-#include <vector>
+#include <map>
 
 namespace render {
 
 namespace {
 
+using u16 = std::u16string;
+
 // Arguments come from the shell; show them as they came but keep the message on one line.
-QString quoted(QString s)
+u16 quoted(u16 s)
 {
-    s.replace(u'\n', u' ').replace(u'\r', u' ');
+    for (char16_t &c : s)
+        if (c == u'\n' || c == u'\r')
+            c = u' ';
     return u'\'' + s + u'\'';
 }
 
-ParseResult usageError(const QString &message)
+ParseResult usageError(u16 message)
 {
+    for (char16_t &c : message)
+        if (c == u'\n' || c == u'\r')
+            c = u' ';
     ParseResult r;
     r.action = ParseResult::Action::UsageError;
-    r.error = message;
-    r.error.replace(u'\n', u' ').replace(u'\r', u' ');
+    r.error = toUtf8(message);
     return r;
 }
 
-// "png", "bmp" or "ppm" in any letter case, through the bitmap's own table of file types.
-const char *formatNamed(const QString &name)
+u16 ascii(std::string_view s) { return u16(s.begin(), s.end()); }
+
+std::string lowerAscii(std::string_view s)
 {
-    for (QChar c : name)
-        if (!c.isLetter())
-            return nullptr;
-    return name.isEmpty() ? nullptr : platform::fileFormatFor(QStringLiteral("picture.") + name);
+    std::string r(s);
+    for (char &c : r)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return r;
+}
+
+// "png", "bmp" or "ppm" in any letter case.
+const char *formatNamed(const u16 &name)
+{
+    const std::string n = lowerAscii(toUtf8(name));
+    return n == "png" ? "PNG" : n == "bmp" ? "BMP" : n == "ppm" ? "PPM" : nullptr;
+}
+
+// The options, each under all its names; an option with a value name takes a value.
+struct OptionSpec {
+    std::vector<std::string_view> names;
+    bool takesValue;
+};
+
+// What the parser found: for each option whether it was given and its values in order; the
+// unknown names; the last message about a value; the positional arguments.
+class Parser {
+public:
+    explicit Parser(const std::vector<OptionSpec> &specs) : specs_(specs), values_(specs.size()), set_(specs.size())
+    {
+        for (std::size_t i = 0; i < specs.size(); ++i)
+            for (std::string_view n : specs[i].names)
+                byName_[ascii(n)] = i;
+    }
+
+    // False for a malformed line; errorText() then says why.
+    bool parse(const std::vector<u16> &args)
+    {
+        bool error = false;
+        bool forcePositional = false;
+        for (std::size_t at = 0; at < args.size(); ++at) {
+            const u16 &argument = args[at];
+            if (forcePositional) {
+                positional_.push_back(argument);
+            } else if (argument.size() >= 2 && argument[0] == u'-' && argument[1] == u'-') {
+                if (argument.size() > 2) {
+                    const u16 rest = argument.substr(2);
+                    const u16 name = rest.substr(0, rest.find(u'='));
+                    if (found(name)) {
+                        if (!takeValue(name, argument, args, at))
+                            error = true;
+                    } else {
+                        error = true;
+                    }
+                } else {
+                    forcePositional = true;
+                }
+            } else if (!argument.empty() && argument[0] == u'-') {
+                if (argument.size() == 1) { // a lone dash is an argument, as for standard input
+                    positional_.push_back(argument);
+                    continue;
+                }
+                // Packed letters: each one an option; the first that takes a value takes the rest
+                // of the argument (after an optional '='), or else the next argument.
+                u16 name;
+                bool valueFound = false;
+                for (std::size_t pos = 1; pos < argument.size(); ++pos) {
+                    name = argument.substr(pos, 1);
+                    if (!found(name)) {
+                        error = true;
+                        continue;
+                    }
+                    const std::size_t option = byName_.at(name);
+                    if (specs_[option].takesValue) {
+                        if (pos + 1 < argument.size()) {
+                            if (argument[pos + 1] == u'=')
+                                ++pos;
+                            values_[option].push_back(argument.substr(pos + 1));
+                            valueFound = true;
+                        }
+                        break;
+                    }
+                    if (pos + 1 < argument.size() && argument[pos + 1] == u'=')
+                        break;
+                }
+                if (!valueFound && !takeValue(name, argument, args, at))
+                    error = true;
+            } else {
+                positional_.push_back(argument);
+            }
+        }
+        return !error;
+    }
+
+    u16 errorText() const
+    {
+        if (!errorText_.empty())
+            return errorText_;
+        if (unknown_.size() == 1)
+            return u"Unknown option '" + unknown_.front() + u"'.";
+        u16 list;
+        for (const u16 &n : unknown_)
+            list += (list.empty() ? u"" : u", ") + n;
+        return u"Unknown options: " + list + u".";
+    }
+
+    bool isSet(std::size_t option) const { return set_[option]; }
+    const u16 &value(std::size_t option) const
+    {
+        static const u16 none;
+        return values_[option].empty() ? none : values_[option].back();
+    }
+    const std::vector<u16> &positional() const { return positional_; }
+
+private:
+    bool found(const u16 &name)
+    {
+        const auto it = byName_.find(name);
+        if (it == byName_.end()) {
+            unknown_.push_back(name);
+            return false;
+        }
+        set_[it->second] = true;
+        return true;
+    }
+
+    // The value of an option found in argument: after its '=', or the next argument.
+    bool takeValue(const u16 &name, const u16 &argument, const std::vector<u16> &args, std::size_t &at)
+    {
+        const auto it = byName_.find(name);
+        if (it == byName_.end())
+            return true;
+        const std::size_t assign = argument.find(u'=');
+        if (specs_[it->second].takesValue) {
+            if (assign == u16::npos) {
+                if (++at == args.size()) {
+                    errorText_ = u"Missing value after '" + argument + u"'.";
+                    return false;
+                }
+                values_[it->second].push_back(args[at]);
+            } else {
+                values_[it->second].push_back(argument.substr(assign + 1));
+            }
+        } else if (assign != u16::npos) {
+            errorText_ = u"Unexpected value after '" + argument.substr(0, assign) + u"'.";
+            return false;
+        }
+        return true;
+    }
+
+    const std::vector<OptionSpec> &specs_;
+    std::map<u16, std::size_t> byName_;
+    std::vector<std::vector<u16>> values_;
+    std::vector<bool> set_;
+    std::vector<u16> unknown_;
+    std::vector<u16> positional_;
+    u16 errorText_;
+};
+
+// The options after the ten boxes, by index.
+enum Option : std::size_t {
+    kOut = kBoxOptions.size(),
+    kFormat,
+    kScale,
+    kReport,
+    kTrueImage,
+    kHelp,
+    kVersion,
+};
+
+std::vector<OptionSpec> optionSpecs()
+{
+    std::vector<OptionSpec> specs;
+    for (std::string_view name : kBoxOptions)
+        specs.push_back({{name}, true});
+    specs.push_back({{"o", "out", "output"}, true});
+    specs.push_back({{"format"}, true});
+    specs.push_back({{"scale"}, true});
+    specs.push_back({{"report"}, false});
+    specs.push_back({{"true-image"}, false});
+    specs.push_back({{"h", "help"}, false});
+    specs.push_back({{"v", "version"}, false});
+    return specs;
 }
 
 } // namespace
 
-ParseResult parseArguments(const QStringList &args)
+std::u16string fromUtf8(std::string_view text)
 {
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    std::vector<QCommandLineOption> boxes;
-    for (std::string_view name : kBoxOptions)
-        boxes.emplace_back(QString::fromLatin1(name.data(), qsizetype(name.size())), QString(), QStringLiteral("TEXT"));
-    for (const QCommandLineOption &box : boxes)
-        parser.addOption(box);
-    const QCommandLineOption out(QStringList{"o", "out", "output"}, QString(), QStringLiteral("FILE"));
-    const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("FORMAT"));
-    const QCommandLineOption scale(QStringLiteral("scale"), QString(), QStringLiteral("N"));
-    const QCommandLineOption report(QStringLiteral("report"));
-    const QCommandLineOption trueImage(QStringLiteral("true-image"));
-    const QCommandLineOption help(QStringList{"h", "help"});
-    const QCommandLineOption version(QStringList{"v", "version"});
-    for (const QCommandLineOption *o : {&out, &format, &scale, &report, &trueImage, &help, &version})
-        parser.addOption(*o);
+    std::u16string r;
+    r.reserve(text.size());
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned b = byte(i);
+        std::size_t n = 0;
+        char32_t c = 0, least = 0;
+        if (b < 0x80) {
+            n = 1, c = b;
+        } else if (b >= 0xC2 && b < 0xE0) {
+            n = 2, c = b & 0x1F, least = 0x80;
+        } else if (b >= 0xE0 && b < 0xF0) {
+            n = 3, c = b & 0x0F, least = 0x800;
+        } else if (b >= 0xF0 && b < 0xF5) {
+            n = 4, c = b & 0x07, least = 0x10000;
+        }
+        bool valid = n > 0 && i + n <= text.size();
+        for (std::size_t k = 1; valid && k < n; ++k) {
+            valid = (byte(i + k) & 0xC0) == 0x80;
+            c = (c << 6) | (byte(i + k) & 0x3F);
+        }
+        // No overlong forms, no surrogates, nothing beyond U+10FFFF.
+        valid = valid && c >= least && !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
+        if (!valid) {
+            r += char16_t(0xFFFD);
+            ++i;
+            continue;
+        }
+        if (c >= 0x10000) {
+            r += char16_t(0xD800 + ((c - 0x10000) >> 10));
+            r += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            r += char16_t(c);
+        }
+        i += n;
+    }
+    return r;
+}
 
-    // The parser skips the first argument, the program's name.
-    if (!parser.parse(QStringList{QStringLiteral("nonlinear-transform-render")} + args)) {
-        // Qt's sentences end in a full stop; the renderer's messages go on after theirs.
-        QString message = parser.errorText();
-        if (message.endsWith(u'.'))
-            message.chop(1);
+std::string toUtf8(std::u16string_view text)
+{
+    std::string r;
+    r.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD; // a lone surrogate has no UTF-8 form
+        }
+        if (c < 0x80) {
+            r += char(c);
+        } else if (c < 0x800) {
+            r += char(0xC0 | (c >> 6));
+            r += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            r += char(0xE0 | (c >> 12));
+            r += char(0x80 | ((c >> 6) & 0x3F));
+            r += char(0x80 | (c & 0x3F));
+        } else {
+            r += char(0xF0 | (c >> 18));
+            r += char(0x80 | ((c >> 12) & 0x3F));
+            r += char(0x80 | ((c >> 6) & 0x3F));
+            r += char(0x80 | (c & 0x3F));
+        }
+    }
+    return r;
+}
+
+const char *fileFormatFor(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos)
+        return nullptr;
+    const std::string suffix = lowerAscii(name.substr(dot + 1));
+    return suffix == "png" ? "PNG" : suffix == "bmp" ? "BMP" : suffix == "ppm" ? "PPM" : nullptr;
+}
+
+ParseResult parseArguments(const std::vector<std::string> &arguments)
+{
+    const std::vector<OptionSpec> specs = optionSpecs();
+    std::vector<u16> args;
+    for (const std::string &a : arguments)
+        args.push_back(fromUtf8(a));
+    Parser parser(specs);
+    if (!parser.parse(args)) {
+        // The parser's sentences end in a full stop; the renderer's messages go on after theirs.
+        u16 message = parser.errorText();
+        if (!message.empty() && message.back() == u'.')
+            message.pop_back();
         return usageError(message);
     }
-    if (!parser.positionalArguments().isEmpty())
-        return usageError(QStringLiteral("unexpected argument ") + quoted(parser.positionalArguments().first()));
+    if (!parser.positional().empty())
+        return usageError(u"unexpected argument " + quoted(parser.positional().front()));
 
     ParseResult result;
-    if (parser.isSet(help)) {
+    if (parser.isSet(kHelp)) {
         result.action = ParseResult::Action::Help;
         return result;
     }
-    if (parser.isSet(version)) {
+    if (parser.isSet(kVersion)) {
         result.action = ParseResult::Action::Version;
         return result;
     }
 
     Options &o = result.options;
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        if (parser.isSet(boxes[i]))
-            o.texts[i] = parser.value(boxes[i]);
-    o.report = parser.isSet(report);
-    o.trueImage = parser.isSet(trueImage);
+    for (std::size_t i = 0; i < kBoxOptions.size(); ++i)
+        if (parser.isSet(i))
+            o.texts[i] = parser.value(i);
+    o.report = parser.isSet(kReport);
+    o.trueImage = parser.isSet(kTrueImage);
 
-    if (parser.isSet(scale)) {
-        const QString text = parser.value(scale);
-        bool digits = !text.isEmpty();
-        for (QChar c : text)
-            digits = digits && c >= u'0' && c <= u'9';
-        bool ok = false;
-        const int n = digits ? text.toInt(&ok) : 0;
+    if (parser.isSet(kScale)) {
+        const u16 &text = parser.value(kScale);
+        // ASCII digits only, and a value that fits an int: leading zeros are fine.
+        bool ok = !text.empty();
+        long long n = 0;
+        for (char16_t c : text) {
+            ok = ok && c >= u'0' && c <= u'9';
+            if (ok)
+                n = n * 10 + (c - u'0');
+            ok = ok && n <= 0x7FFFFFFF;
+        }
         if (!ok || n < 1 || n > kMaxScale)
-            return usageError(QStringLiteral("--scale takes a whole number from 1 to %1, not %2").arg(kMaxScale).arg(quoted(text)));
-        o.scale = n;
+            return usageError(u"--scale takes a whole number from 1 to " + ascii(std::to_string(kMaxScale)) + u", not " +
+                              quoted(text));
+        o.scale = int(n);
     }
 
     const char *named = nullptr;
-    if (parser.isSet(format)) {
-        named = formatNamed(parser.value(format));
+    if (parser.isSet(kFormat)) {
+        named = formatNamed(parser.value(kFormat));
         if (!named)
-            return usageError(QStringLiteral("unknown format %1 (png, bmp or ppm)").arg(quoted(parser.value(format))));
+            return usageError(u"unknown format " + quoted(parser.value(kFormat)) + u" (png, bmp or ppm)");
     }
 
-    if (!parser.isSet(out))
-        return usageError(QStringLiteral("no output file given (-o FILE, or -o - for standard output)"));
-    o.out = parser.value(out);
-    if (o.out == QLatin1String(kStandardOutput)) {
+    if (!parser.isSet(kOut))
+        return usageError(u"no output file given (-o FILE, or -o - for standard output)");
+    const u16 &out = parser.value(kOut);
+    o.out = toUtf8(out);
+    if (o.out == kStandardOutput) {
         if (o.report)
-            return usageError(QStringLiteral("--report and the picture cannot both go to standard output"));
+            return usageError(u"--report and the picture cannot both go to standard output");
         if (named)
             o.format = named;
     } else {
-        const char *byName = platform::fileFormatFor(o.out);
+        const char *byName = fileFormatFor(o.out);
         if (!byName)
-            return usageError(QStringLiteral("output file %1 must end in .png, .bmp or .ppm").arg(quoted(o.out)));
+            return usageError(u"output file " + quoted(out) + u" must end in .png, .bmp or .ppm");
         if (named && std::strcmp(named, byName) != 0)
-            return usageError(QStringLiteral("--format %1 does not match the output file %2").arg(quoted(parser.value(format)), quoted(o.out)));
+            return usageError(u"--format " + quoted(parser.value(kFormat)) + u" does not match the output file " +
+                              quoted(out));
         o.format = byName;
     }
     result.action = ParseResult::Action::Render;
     return result;
 }
 
-QString usageText(const QString &programName)
+std::string usageText(std::string_view programName)
 {
-    return QStringLiteral("Usage: ") + programName + QStringLiteral(
-        " [OPTION]... -o FILE\n"
-        "Draws the picture of the Draw button, exactly as the program does, without a display,\n"
-        "and writes the drawing window's bitmap to FILE.\n"
-        "\n"
-        "  --a1 TEXT, --a2 TEXT   text of the edit boxes EditA1, EditA2 (vertex A)\n"
-        "  --b1 TEXT, --b2 TEXT   text of EditB1, EditB2 (vertex B)\n"
-        "  --c1 TEXT, --c2 TEXT   text of EditC1, EditC2 (vertex C)\n"
-        "  --x1 TEXT, --x2 TEXT   text of EditX1, EditX2 (lower and upper x bound)\n"
-        "  --y1 TEXT, --y2 TEXT   text of EditY1, EditY2 (lower and upper y bound)\n"
-        "                         Each text goes into its box as typed and is read by the\n"
-        "                         program itself; a box not given keeps its default.\n"
-        "                         --opt=TEXT works too; the argument after --opt is always\n"
-        "                         its value, even when it starts with '-' or is empty.\n"
-        "  -o, --out, --output FILE\n"
-        "                         where to write the picture: a .png, .bmp or .ppm (binary P6)\n"
-        "                         file, or - for standard output\n"
-        "  --format FORMAT        png, bmp or ppm: the format on standard output (png by\n"
-        "                         default); with a file it must match the extension\n"
-        "  --scale N              each pixel becomes an N x N block, N from 1 to 8 (default 1)\n"
-        "  --true-image           draw the true, curved image of the triangle's sides\n"
-        "  --report               print the drawing window's fields as one JSON object\n"
-        "  -h, --help             print this text and exit\n"
-        "  -v, --version          print the name and the version and exit\n"
-        "\n"
-        "Exit status: 0 when drawn; 1 when the drawing failed (the error box's text on\n"
-        "standard error, the partial picture still written); 2 for a usage error or an\n"
-        "unwritable FILE (nothing written).\n");
+    return "Usage: " + std::string(programName) +
+           " [OPTION]... -o FILE\n"
+           "Draws the picture of the Draw button, exactly as the program does, without a display,\n"
+           "and writes the drawing window's bitmap to FILE.\n"
+           "\n"
+           "  --a1 TEXT, --a2 TEXT   text of the edit boxes EditA1, EditA2 (vertex A)\n"
+           "  --b1 TEXT, --b2 TEXT   text of EditB1, EditB2 (vertex B)\n"
+           "  --c1 TEXT, --c2 TEXT   text of EditC1, EditC2 (vertex C)\n"
+           "  --x1 TEXT, --x2 TEXT   text of EditX1, EditX2 (lower and upper x bound)\n"
+           "  --y1 TEXT, --y2 TEXT   text of EditY1, EditY2 (lower and upper y bound)\n"
+           "                         Each text goes into its box as typed and is read by the\n"
+           "                         program itself; a box not given keeps its default.\n"
+           "                         --opt=TEXT works too; the argument after --opt is always\n"
+           "                         its value, even when it starts with '-' or is empty.\n"
+           "  -o, --out, --output FILE\n"
+           "                         where to write the picture: a .png, .bmp or .ppm (binary P6)\n"
+           "                         file, or - for standard output\n"
+           "  --format FORMAT        png, bmp or ppm: the format on standard output (png by\n"
+           "                         default); with a file it must match the extension\n"
+           "  --scale N              each pixel becomes an N x N block, N from 1 to 8 (default 1)\n"
+           "  --true-image           draw the true, curved image of the triangle's sides\n"
+           "  --report               print the drawing window's fields as one JSON object\n"
+           "  -h, --help             print this text and exit\n"
+           "  -v, --version          print the name and the version and exit\n"
+           "\n"
+           "Exit status: 0 when drawn; 1 when the drawing failed (the error box's text on\n"
+           "standard error, the partial picture still written); 2 for a usage error or an\n"
+           "unwritable FILE (nothing written).\n";
 }
 
 } // namespace render

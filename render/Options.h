@@ -2,12 +2,11 @@
 // in which format and at what scale, and whether to print the report.
 #pragma once
 
-#include <QString>
-#include <QStringList>
-
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace render {
 
@@ -20,10 +19,10 @@ constexpr int kMaxScale = 8;
 
 struct Options {
     // The raw text for each box, by index into kBoxOptions; an empty optional keeps the default.
-    std::array<std::optional<QString>, kBoxOptions.size()> texts;
-    // A file name, or kStandardOutput.
-    QString out;
-    // "PNG", "BMP" or "PPM", as platform::fileFormatFor names them.
+    std::array<std::optional<std::u16string>, kBoxOptions.size()> texts;
+    // A file name (UTF-8), or kStandardOutput.
+    std::string out;
+    // "PNG", "BMP" or "PPM", as fileFormatFor names them.
     const char *format = "PNG";
     // Each bitmap pixel becomes a scale x scale block.
     int scale = 1;
@@ -36,25 +35,36 @@ struct ParseResult {
     enum class Action { Render, Help, Version, UsageError };
     Action action = Action::UsageError;
     Options options;
-    // For a usage error: one line saying what is wrong, without the program's name.
-    QString error;
+    // For a usage error: one line saying what is wrong, without the program's name (UTF-8).
+    std::string error;
 };
 
-// Reads the arguments after the program's name. "--opt TEXT" and "--opt=TEXT" both give a value,
-// and so do "-o FILE" and "-oFILE"; after a value option the next argument is its value whatever
-// it looks like, so "--x1 -2" sets x1 to "-2" and "--x1 --out" sets x1 to "--out". A later
-// repetition wins. -o, --out and --output name the same option.
+// Reads the arguments after the program's name, as the command line gives them (UTF-8; a byte
+// that begins no valid sequence reads as U+FFFD). "--opt TEXT" and "--opt=TEXT" both give a
+// value, and so do "-o FILE" and "-oFILE"; short options may be packed ("-hv"); after a value
+// option the next argument is its value whatever it looks like, so "--x1 -2" sets x1 to "-2" and
+// "--x1 --out" sets x1 to "--out"; "--" makes every later argument a positional one, and "-"
+// alone is one. A later repetition wins. -o, --out and --output name the same option.
 // Order of the checks: a malformed line (unknown option, missing value, a value given to a
 // flag, any argument that is no option) is a usage error first; then -h/--help asks for the
 // usage and -v/--version for the version; then the rest must hold: an output file, whose
 // extension is png, bmp or ppm in any letter case and agrees with --format if given, or "-" for
 // standard output in the --format given (png, bmp or ppm; PNG by default) and without --report,
 // which would share it; --scale a whole number from 1 to kMaxScale.
-// Example: {"--x1", "-2", "-o", "a.PNG", "--scale", "3"} -> Render, texts[6] = "-2",
+// Example: {"--x1", "-2", "-o", "a.PNG", "--scale", "3"} -> Render, texts[6] = u"-2",
 // format "PNG", scale 3.
-ParseResult parseArguments(const QStringList &args);
+ParseResult parseArguments(const std::vector<std::string> &args);
 
 // What --help prints.
-QString usageText(const QString &programName);
+std::string usageText(std::string_view programName);
+
+// The image format ("PNG", "BMP" or "PPM", binary P6) that a file name's extension names, in
+// any letter case, or nullptr. The extension is what follows the last '.' of the name after the
+// last '/'. Example: "dir.png/picture.Bmp" -> "BMP"; "picture" and "dir.png/" -> nullptr.
+const char *fileFormatFor(std::string_view path);
+
+// UTF-8 to UTF-16 and back; each byte that begins no valid sequence becomes U+FFFD.
+std::u16string fromUtf8(std::string_view text);
+std::string toUtf8(std::u16string_view text);
 
 } // namespace render

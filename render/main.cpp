@@ -1,33 +1,19 @@
-// The headless renderer: the program's own windows on Qt's offscreen platform, the edit boxes
-// filled from the command line, one click on Draw, and the drawing window's bitmap written out.
-#include "ControlPanel.h"
-#include "Graph2d_2005.h"
+// The headless renderer: the drawing engine alone, the ten box texts from the command line (the
+// boxes' defaults otherwise), the Draw action once, and the bitmap written out. No window
+// system, no Qt: a process that starts and ends in a few milliseconds.
+#include "Draw.h"
+#include "ImageFile.h"
 #include "Options.h"
+#include "OutputFile.h"
 #include "Report.h"
 #include "Version.h"
 
-#include "Application.h"
-#include "BitmapImage.h"
-#include "ImageView.h"
-
-#include <QByteArray>
-#include <QFile>
-#include <QImage>
-#include <QSaveFile>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QString>
-#include <QStringList>
-#include <QtGlobal>
-
 #include <array>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
-#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <unistd.h>
@@ -44,19 +30,12 @@ void printError(const std::string &message)
     std::fflush(stderr);
 }
 
-// Standard error belongs to the one-line message; the offscreen platform's own chatter (no
-// window manager, no screen details) would only garble it.
-void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+std::string oneLine(std::string s)
 {
-    if (type == QtFatalMsg)
-        printError(message.toLocal8Bit().toStdString());
-}
-
-std::string oneLine(const QString &text)
-{
-    QString s = text;
-    s.replace(u'\r', u' ').replace(u'\n', u' ');
-    return s.toLocal8Bit().toStdString();
+    for (char &c : s)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return s;
 }
 
 void printLine(std::FILE *to, const std::string &line)
@@ -66,9 +45,9 @@ void printLine(std::FILE *to, const std::string &line)
     std::fflush(to);
 }
 
-int usageError(const QString &message)
+int usageError(const std::string &message)
 {
-    printError(message.toLocal8Bit().toStdString() + " (see --help)");
+    printError(message + " (see --help)");
     return 2;
 }
 
@@ -77,93 +56,72 @@ render::Pair pairOf(const TPoint2D &p)
     return {p.x, p.y};
 }
 
-// The picture with each pixel as an n x n block: every row widened once, then copied n times.
-QImage enlarged(const QImage &image, int n)
+// The text of the error box for a fault's message: a full stop added unless it ends in one.
+std::string errorBoxText(const std::string &message)
 {
-    QImage big(image.width() * n, image.height() * n, QImage::Format_RGB888);
-    if (big.isNull())
-        return big;
-    const qsizetype rowBytes = qsizetype(big.width()) * 3;
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar *from = image.constScanLine(y);
-        uchar *to = big.scanLine(y * n);
-        for (int x = 0; x < image.width(); ++x)
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        return message + '.';
+    return message;
+}
+
+// The picture with each pixel as an n x n block: every row widened once, then copied n times.
+std::vector<std::uint8_t> enlarged(const raster::Bitmap &bitmap, int n)
+{
+    const std::size_t rowBytes = std::size_t(bitmap.width()) * std::size_t(n) * 3;
+    std::vector<std::uint8_t> big(rowBytes * std::size_t(bitmap.height()) * std::size_t(n));
+    for (int y = 0; y < bitmap.height(); ++y) {
+        const std::uint8_t *from = bitmap.bits() + std::size_t(y) * bitmap.stride();
+        std::uint8_t *to = big.data() + std::size_t(y) * std::size_t(n) * rowBytes;
+        for (int x = 0; x < bitmap.width(); ++x)
             for (int k = 0; k < n; ++k)
-                std::memcpy(to + (qsizetype(x) * n + k) * 3, from + qsizetype(x) * 3, 3);
+                std::memcpy(to + (std::size_t(x) * std::size_t(n) + std::size_t(k)) * 3, from + std::size_t(x) * 3, 3);
         for (int k = 1; k < n; ++k)
-            std::memcpy(big.scanLine(y * n + k), to, size_t(rowBytes));
+            std::memcpy(to + std::size_t(k) * rowBytes, to, rowBytes);
     }
     return big;
 }
 
-bool writePicture(const raster::Bitmap &bitmap, const render::Options &options, QIODevice &device)
+bool encodePicture(const raster::Bitmap &bitmap, const render::Options &options, std::string &bytes)
 {
     if (options.scale == 1)
-        return platform::save(bitmap, device, options.format);
-    const QImage big = enlarged(platform::imageOf(bitmap), options.scale);
-    return !big.isNull() && big.save(&device, options.format);
+        return render::encodeImage({bitmap.bits(), bitmap.width(), bitmap.height(), bitmap.stride()}, options.format,
+                                   bytes);
+    const std::vector<std::uint8_t> big = enlarged(bitmap, options.scale);
+    const int w = bitmap.width() * options.scale, h = bitmap.height() * options.scale;
+    return render::encodeImage({big.data(), w, h, std::size_t(w) * 3}, options.format, bytes);
 }
 
-// To a file through a temporary one that replaces it only when complete, so that a failed
-// write leaves nothing behind; to standard output as it comes.
-bool savePicture(const raster::Bitmap &bitmap, const render::Options &options)
+int drawAndSave(const render::Options &options)
 {
-    if (options.out == QLatin1String(render::kStandardOutput)) {
-        QFile out;
-        if (!out.open(stdout, QIODevice::WriteOnly))
-            return false;
-        return writePicture(bitmap, options, out) && out.flush();
-    }
-    QSaveFile file(options.out);
-    return file.open(QIODevice::WriteOnly) && writePicture(bitmap, options, file) && file.commit();
-}
+    engine::Drawing d;
+    // As the program starts: the 500 x 500 drawing window, white.
+    d.SetSize(500, 500);
+    d.Background(255, 255, 255);
+    d.TrueImage = options.trueImage;
 
-int drawAndSave(const render::Options &options, char *argv0)
-{
-    // The platform is chosen when the application object is made; the one of the environment
-    // (a real display, perhaps) must not win.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quietQtMessages);
-
-    // Qt takes options of its own (-platform, -reverse, ...) from the arguments it is given; the
-    // renderer's arguments are texts for the edit boxes and must reach no one else.
-    int qtArgc = 1;
-    char *qtArgv[] = {argv0, nullptr};
-    platform::Application app(qtArgc, qtArgv);
-    std::vector<platform::ErrorBoxRecord> errorBoxes;
-    app.setErrorReporter(std::make_unique<platform::RecordingReporter>(errorBoxes));
-
-    Control_Panel = app.createForm<TControl_Panel>();
-    if (!Draw2D) {
-        printError("the drawing window was not created");
-        return 1;
+    engine::BoxTexts texts;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        texts[i] = options.texts[i] ? std::u16string_view(*options.texts[i]) : engine::kDefaultTexts[i];
+    std::optional<std::string> error;
+    try {
+        engine::Draw(d, texts);
+    } catch (const std::exception &e) {
+        error = errorBoxText(e.what());
     }
 
-    const auto boxes = Control_Panel->editBoxes();
-    static_assert(boxes.size() == render::kBoxOptions.size());
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        if (options.texts[i])
-            boxes[i]->setText(*options.texts[i]);
-    Draw2D->TrueImage = options.trueImage;
-
-    Control_Panel->Start_Button->click();
-
-    if (!savePicture(Draw2D->Image1->bitmap(), options)) {
-        if (options.out == QLatin1String(render::kStandardOutput))
+    std::string bytes;
+    const bool toStandardOutput = options.out == render::kStandardOutput;
+    const bool written = encodePicture(d.bitmap(), options, bytes) &&
+                         (toStandardOutput ? render::writeStandardOutput(bytes) : render::replaceFile(options.out, bytes));
+    if (!written) {
+        if (toStandardOutput)
             printError("cannot write to standard output");
         else
-            printError("cannot write '" + options.out.toLocal8Bit().toStdString() + "'");
+            printError("cannot write '" + options.out + "'");
         return 2;
     }
 
-    // The report holds the box's text as shown (JSON escapes whatever it holds); standard
-    // error gets it on one line.
-    std::optional<QString> error;
-    if (!errorBoxes.empty())
-        error = errorBoxes.front().text;
-
     if (options.report) {
-        const TDraw2D &d = *Draw2D;
         render::ReportFields f;
         f.kx = d.kx;
         f.ky = d.ky;
@@ -179,14 +137,9 @@ int drawAndSave(const render::Options &options, char *argv0)
         f.FA = pairOf(d.FA);
         f.FB = pairOf(d.FB);
         f.FC = pairOf(d.FC);
-        if (error)
-            f.error = error->toStdString();
+        f.error = error;
         printLine(stdout, render::reportJson(f));
     }
-
-    Control_Panel = nullptr;
-    app.destroyForms();
-    Draw2D = nullptr;
 
     if (error) {
         printError(oneLine(*error));
@@ -199,13 +152,13 @@ int drawAndSave(const render::Options &options, char *argv0)
 
 int main(int argc, char *argv[])
 {
-    QStringList args;
+    std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+        args.emplace_back(argv[i]);
     const render::ParseResult parsed = render::parseArguments(args);
     switch (parsed.action) {
     case render::ParseResult::Action::Help:
-        std::fputs(render::usageText(QString::fromLatin1(kName)).toLocal8Bit().constData(), stdout);
+        std::fputs(render::usageText(kName).c_str(), stdout);
         return 0;
     case render::ParseResult::Action::Version:
         std::printf("%s %s\n", kName, kProgramVersion);
@@ -216,11 +169,10 @@ int main(int argc, char *argv[])
         break;
     }
     // A picture's bytes on a terminal only garble it.
-    if (parsed.options.out == QLatin1String(render::kStandardOutput) && isatty(STDOUT_FILENO))
-        return usageError(QStringLiteral("standard output is a terminal: redirect it, or give a file with -o FILE"));
-    char fallbackName[] = "nonlinear-transform-render";
+    if (parsed.options.out == render::kStandardOutput && isatty(STDOUT_FILENO))
+        return usageError("standard output is a terminal: redirect it, or give a file with -o FILE");
     try {
-        return drawAndSave(parsed.options, argc > 0 && argv[0] ? argv[0] : fallbackName);
+        return drawAndSave(parsed.options);
     } catch (const std::exception &e) {
         printError(e.what());
         return 1;
