@@ -194,7 +194,8 @@ describe('the picture\'s menu, copy and save', () => {
     await page.keyboard.press('ArrowDown');
     await drawnBy(page, () => page.keyboard.press('Enter'));
     assertSamePicture(await canvasRgb(page), reference('true-image'), 'True image of the sides');
-    assert.equal(await page.getByRole('menuitemcheckbox', { name: 'True image of the sides', exact: true }).getAttribute('aria-checked'), 'true');
+    // The menu is closed again: its item is looked up by its command.
+    assert.equal(await page.locator('#PictureMenu [data-command="trueImage"]').getAttribute('aria-checked'), 'true');
     assert.equal(await page.getByRole('checkbox', { name: 'True image of the sides', exact: true }).isChecked(), true);
   }));
 
