@@ -46,6 +46,18 @@ async function main() {
       await page.close();
     }
 
+    // What any page costs here: a blank one, opened the same way, until its load event.
+    const blankFile = path.join(require('node:os').tmpdir(), `nt-blank-${process.pid}.html`);
+    require('node:fs').writeFileSync(blankFile, '<!doctype html><title>blank</title><p>blank');
+    const blank = [];
+    for (let i = 0; i < 7; ++i) {
+      const p = await browser.context.newPage();
+      await p.goto(pathToFileURL(blankFile).href);
+      blank.push(await p.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd));
+      await p.close();
+    }
+    require('node:fs').rmSync(blankFile);
+
     // One Draw: a click on Draw, which reads the boxes, draws and shows the bitmap.
     const { page } = await openPage(browser.context, url);
     const pageDraw = await page.evaluate(() => {
@@ -71,6 +83,7 @@ async function main() {
 
     console.log(`page open -> white picture shown:   median ${ms(median(opened))} (runs: ${opened.map((v) => v.toFixed(0)).join(', ')})`);
     console.log(`page open -> first picture drawn:   median ${ms(median(firstDrawn))} (target <= 300 ms)`);
+    console.log(`a blank page, open -> loaded:       median ${ms(median(blank))} (what any page costs here)`);
     console.log(`one Draw in the page, the engine's part (WebAssembly): ${ms(pageDraw.engine)}`);
     console.log(`one Draw in the page, click to bitmap shown:          ${ms(pageDraw.total)}`);
     console.log(`one Draw of the native engine:                        ${ms(native)}`);
