@@ -9,7 +9,8 @@ RUN_DEPS    := deps/run-packages.txt
 TEST_DEPS   := deps/test-packages.txt
 
 .PHONY: all deps deps-test configure build release run test bench clean check-sanitize fuzz \
-        install uninstall package deps-web web check-web bench-web
+        install uninstall package deps-web web check-web bench-web \
+        glyphs
 
 all: build
 
@@ -59,6 +60,25 @@ fuzz: deps-test
 
 bench: build
 	./$(BUILD_DIR)/nonlinear-transform-bench
+
+# The label glyph table (src/glyphs/LabelGlyphs.cpp, committed), written again by tools/glyphgen
+# from the installed font at the canvas font height the axis labels are drawn with; test_glyphs
+# fails when the two part.
+GLYPH_HEIGHTS := 10
+glyphs: configure
+	cmake --build --preset $(PRESET) --target glyphgen
+	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/glyphgen src/glyphs/LabelGlyphs.cpp $(GLYPH_HEIGHTS)
+
+# Every end-to-end test E2E_RUNS times in a row while two busy loops load both cores:
+# make check-e2e-load E2E_RUNS=5 (build/), make check-e2e-load-arm64 (build-arm64/, qemu-user).
+E2E_RUNS ?= 5
+.PHONY: check-e2e-load check-e2e-load-arm64
+check-e2e-load: build
+	bash tests/e2e/under_load.sh $(BUILD_DIR) $(E2E_RUNS)
+
+check-e2e-load-arm64: configure-arm64
+	cmake --build --preset arm64
+	bash tests/e2e/under_load.sh --preset arm64 $(E2E_RUNS)
 
 clean:
 	rm -rf $(BUILD_DIR) $(RELEASE_DIR) build-sanitize build-fuzz build-arm64 $(WEB_DIR)

@@ -4,6 +4,7 @@
 # finds both windows and clicks Draw, then removes the package again. Changes the system: run as
 # root (or with sudo) on a machine where that is fine.
 # Usage: check-deb.sh PACKAGE.deb [WORK-DIR]   (screenshot, picture and logs go to WORK-DIR)
+# shellcheck disable=SC2016,SC2034 # poll_all runs the checks, written in single quotes, itself
 set -uo pipefail
 
 deb=${1:?usage: check-deb.sh PACKAGE.deb [WORK-DIR]}
@@ -73,12 +74,12 @@ done
 
 # Draw sits at 7,13 (59 x 27) inside the panel; after the click the picture shows colour.
 panel=$(visible_window "$panel_title")
+draw=$(visible_window "$draw_title")
+expect_all 60 true "" "the drawing window's client area at 220,40, 500x500" 'geometry_says "$draw" "220,40 500x500"'
 click_in_panel 37 26
-sleep 1
-import -window root "$work/screen.png" || fail "could not take a screenshot"
+# The drawing window's client area is no longer all white, on a screenshot taken anew until it is.
+expect_all 60 'import -window root "$work/screen.png"' "screenshot: $work/screen.png" \
+  "Draw drew the picture" 'minimum_is_not "$work/screen.png" 500x500+220+40 1'
 echo "screenshot after Draw: $work/screen.png"
-# The drawing window's client area (500 x 500 at 220,40) is no longer all white.
-[ "$(convert "$work/screen.png" -crop 500x500+220+40 +repage -format '%[fx:minima]' info:)" != 1 ] ||
-  fail "Draw drew nothing (see $work/screen.png)"
 kill -0 "$prog_pid" 2>/dev/null || fail "the program ended by itself"
 echo "PASS"

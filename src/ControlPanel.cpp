@@ -5,6 +5,7 @@
 #include "Draw.h"
 #include "Graph2d_2005.h"
 #include "Utf16.h"
+#include "BoxHints.h"
 #include "ui_ControlPanel.h"
 
 #include <QAction>
@@ -68,6 +69,17 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
         if (auto *app = platform::Application::instance())
             app->guard([this] { Exit(Button1); });
     });
+    // Ctrl+T switches the true image from here as it does in the drawing window.
+    auto *trueImageKey = new QAction(this);
+    trueImageKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    addAction(trueImageKey);
+    connect(trueImageKey, &QAction::triggered, this, [] {
+        if (Draw2D)
+            Draw2D->TrueImageAction->trigger();
+    });
+    // A box whose text is not a well-formed number says how it is read.
+    for (QLineEdit *box : editBoxes())
+        showReadingHints(box);
 }
 
 TControl_Panel::~TControl_Panel()

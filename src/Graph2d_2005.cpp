@@ -5,6 +5,8 @@
 #include "BitmapImage.h"
 #include "GlyphCache.h"
 #include "ImageView.h"
+#include "ShowAgain.h"
+#include "TrueImage.h"
 #include "ui_Graph2d_2005.h"
 
 #include <QAction>
@@ -19,6 +21,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QString>
 #include <algorithm>
@@ -49,8 +52,13 @@ TDraw2D::TDraw2D(QWidget *parent) : platform::Form(parent), ui(std::make_unique<
     CopyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     SaveAction = Menu->addAction(QStringLiteral("Save picture as\u2026"));
     SaveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    ShowPanelAction = new QAction(QStringLiteral("Show control panel"), this);
+    ShowPanelAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    panelSeparator_ = new QAction(this);
+    panelSeparator_->setSeparator(true);
     // Added to the window as well, so that their keys work whenever it is active.
-    addActions({DrawAction, TrueImageAction, CopyAction, SaveAction});
+    addActions({DrawAction, TrueImageAction, CopyAction, SaveAction, ShowPanelAction});
+    connect(ShowPanelAction, &QAction::triggered, this, &TDraw2D::ShowPanel);
 
     connect(DrawAction, &QAction::triggered, this, &TDraw2D::drawRequested);
     connect(TrueImageAction, &QAction::triggered, this, &TDraw2D::SwitchTrueImage);
@@ -99,7 +107,22 @@ void TDraw2D::SwitchTrueImage()
 void TDraw2D::ShowMenu(const QPoint &at)
 {
     TrueImageAction->setChecked(TrueImage);
+    // Closing the panel only hides it; the menu is then where it comes back from.
+    const bool panelHidden = Control_Panel && !Control_Panel->isVisible();
+    if (panelHidden && !Menu->actions().contains(ShowPanelAction)) {
+        Menu->addAction(panelSeparator_);
+        Menu->addAction(ShowPanelAction);
+    } else if (!panelHidden) {
+        Menu->removeAction(panelSeparator_);
+        Menu->removeAction(ShowPanelAction);
+    }
     Menu->popup(Image1->mapToGlobal(at));
+}
+
+void TDraw2D::ShowPanel()
+{
+    if (Control_Panel)
+        platform::showAgain(*Control_Panel);
 }
 
 void TDraw2D::CopyPicture()
@@ -132,7 +155,16 @@ void TDraw2D::SavePictureAs()
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilters({QStringLiteral("Pictures (*.png *.bmp *.ppm)"), QStringLiteral("All files (*)")});
+    // One entry a type: a name typed without an extension takes the one of the type chosen
+    // (PNG unless another is), as Qt adds the default suffix to a name without a full stop.
+    dialog->setNameFilters({QStringLiteral("PNG picture (*.png)"), QStringLiteral("BMP picture (*.bmp)"),
+                            QStringLiteral("PPM picture (*.ppm)"), QStringLiteral("All files (*)")});
+    dialog->setDefaultSuffix(QStringLiteral("png"));
+    connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString &filter) {
+        static const QRegularExpression pattern(QStringLiteral(R"(\*\.(\w+))"));
+        const QRegularExpressionMatch type = pattern.match(filter);
+        dialog->setDefaultSuffix(type.hasMatch() ? type.captured(1) : QStringLiteral("png"));
+    });
     dialog->setDirectory(QDir::currentPath());
     dialog->selectFile(QStringLiteral("picture.png"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -39,9 +39,15 @@ public:
     QAction *TrueImageAction = nullptr; // "True image of the sides", Ctrl+T: switches TrueImage
     QAction *CopyAction = nullptr;      // "Copy picture", Ctrl+C: CopyPicture
     QAction *SaveAction = nullptr;      // "Save picture as...", Ctrl+S: SavePictureAs
+    // "Show control panel", Ctrl+Shift+P: ShowPanel. In the menu only while the panel is
+    // hidden, under a separator of its own; its key works always.
+    QAction *ShowPanelAction = nullptr;
 
     // Sizes panel, image and bitmap, and shows the window.
     void SetSize(std::int32_t W, std::int32_t H);
+
+    // Shows the control panel again where it was, with its texts as they were, and activates it.
+    void ShowPanel();
 
     // Puts the bitmap on the clipboard as an image, pixel for pixel.
     void CopyPicture();
@@ -65,6 +71,7 @@ protected:
 private:
     void SwitchTrueImage();
     void ShowMenu(const QPoint &at);
+    QAction *panelSeparator_ = nullptr;
 
     std::unique_ptr<Ui::Draw2D> ui;
 };

@@ -5,6 +5,7 @@
 # allocation comes from the program's own code; leaks inside the libraries below Qt are
 # suppressed by tests/lsan.supp and any other leak is listed without failing.
 # Usage: leak_check.sh PROGRAM [WORK-DIR]   (logs and screenshots go to WORK-DIR)
+# shellcheck disable=SC2016,SC2034 # poll_all runs the checks, written in single quotes, itself
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -38,6 +39,8 @@ prog_pid=$!
 wait_until 60 has_window "$panel_title" || fail "no window titled 'Control panel'"
 wait_until 60 has_window "$draw_title" || fail "no drawing window"
 panel=$(visible_window "$panel_title")
+draw=$(visible_window "$draw_title")
+expect_all 60 true "" "the drawing window's client area at 220,40, 500x500" 'geometry_says "$draw" "220,40 500x500"'
 
 # Positions inside the panel: Draw at 7,13 (59 x 27), Exit at 91,13, EditA1 at 46,78 (39 x 21).
 click_draw() { click_in_panel 36 26; }
@@ -47,40 +50,43 @@ type_a1() {
   xdotool type --delay 50 -- "$1"
 }
 
-# The drawing window's client area on the screen, for screenshots.
-draw_win=$(visible_window "$draw_title")
-draw_at=$(xwininfo -id "$draw_win" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print "+" x "+" y}')
-# The number of teal (0, 160, 160) pixels the drawing window shows.
-teal_pixels() {
-  import -window root "$work/screen.png" 2>/dev/null &&
-    convert "$work/screen.png" -crop "500x500$draw_at" +repage -fill black +opaque 'rgb(0,160,160)' \
-      -fill white -opaque 'rgb(0,160,160)' -format '%[fx:int(mean*w*h+0.5)]' info:
+# The number of pixels of a colour the drawing window shows on the screenshot.
+pixels_of() {
+  convert "$work/screen.png" -crop 500x500+220+40 +repage -fill black +opaque "$1" \
+    -fill white -opaque "$1" -format '%[fx:int(mean*w*h+0.5)]' info:
 }
-drawn() { [ "$(teal_pixels)" -gt 100 ]; }
+at_least() { # at_least COLOUR N: prints how many there are when fewer
+  local n
+  n=$(pixels_of "$1")
+  [ "${n:-0}" -ge "$2" ] || { echo "${n:-no} pixels of $1"; return 1; }
+}
+# expect_drawn STAGE: the picture of the defaults on one screenshot, taken anew until it shows
+# the triangle (teal) and its image (purple, which the failing drawing lacks), and no error box.
+expect_drawn() {
+  expect_all 60 'import -window root "$work/screen.png"' "screenshot: $work/screen.png" \
+    "$1: the triangle is drawn" 'at_least "rgb(0,160,160)" 100' \
+    "$1: its image is drawn" 'at_least "rgb(160,0,160)" 100' \
+    "$1: no error box" 'explain "an error box is open" no_window "$title"'
+}
 
 # 1: Draw with the defaults draws the picture, without an error box.
 click_draw
-wait_until 30 drawn || fail "the first Draw showed no triangle"
-has_window "$title" && fail "the first Draw showed an error box"
-echo "Draw: the default picture"
+expect_drawn Draw
 
 # 2: A = (-1, 0) fails in the map: the error box, closed with Return.
 type_a1 "-1"
 click_draw
-wait_until 30 has_window "$title" || fail "no error box titled '${title//[\^\$]/}' after Draw with A1 = -1"
+wait_until 60 has_window "$title" || fail "no error box titled '${title//[\^\$]/}' after Draw with A1 = -1"
 box=$(visible_window "$title")
 xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
 xdotool key --clearmodifiers Return
-wait_until 30 no_window "$title" || fail "the error box did not close on Return"
+wait_until 60 no_window "$title" || fail "the error box did not close on Return"
 echo "Draw with A1 = -1: error box shown and closed"
 
 # 3: Draw again with A back at (0, 0).
 type_a1 "0"
 click_draw
-sleep 1
-wait_until 30 drawn || fail "Draw after the error box showed no triangle"
-has_window "$title" && fail "Draw after the error box showed an error box"
-echo "Draw again: the default picture"
+expect_drawn "Draw again"
 
 # 4: Exit ends the program with exit code 0; LeakSanitizer reports as it ends.
 click_in_panel 120 26

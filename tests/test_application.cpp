@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "Extended.h"
 #include "Fonts.h"
+#include "WindowManagerHints.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QPointer>
+#include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -32,7 +36,9 @@ Application *app()
     return Application::instance();
 }
 
-// A form whose creation handler is whatever the test hands it before createForm runs it.
+// A form whose creation handler is whatever the test hands it before createForm runs it. It
+// notes where its frame stood and how large it was when first shown, and in which order the
+// forms were first shown.
 class ProbeForm : public Form {
 public:
     ProbeForm()
@@ -43,6 +49,23 @@ public:
         };
     }
     static inline std::function<void(ProbeForm *)> nextCreate;
+
+    struct Shown {
+        QPoint frame;
+        QSize size;
+    };
+    std::optional<Shown> firstShown;
+    static inline std::vector<ProbeForm *> shownOrder;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        Form::showEvent(event);
+        if (firstShown)
+            return;
+        firstShown = Shown{windowHandle() ? windowHandle()->framePosition() : pos(), size()};
+        shownOrder.push_back(this);
+    }
 };
 
 class ApplicationTest : public ::testing::Test {
@@ -51,10 +74,12 @@ protected:
     {
         ASSERT_NE(app(), nullptr);
         widgettest::clearErrorBoxes();
+        ProbeForm::shownOrder.clear();
     }
     void TearDown() override
     {
         ProbeForm::nextCreate = nullptr;
+        ProbeForm::shownOrder.clear();
         app()->destroyForms();
         widgettest::clearErrorBoxes();
     }
@@ -286,6 +311,79 @@ TEST_F(ApplicationTest, FormCreatedInsideAnothersCreationHandlerCompletesFirstAn
     // A third form changes nothing.
     app()->createForm<ProbeForm>();
     EXPECT_EQ(app()->mainForm(), inner);
+}
+
+TEST_F(ApplicationTest, FormsCreatedInsideACreationHandlerAreFirstShownWhereThatHandlerPutsThem)
+{
+    // Three levels: each handler places and sizes the form it made after that form's own
+    // creation, as the panel's handler does the drawing window; none is mapped before.
+    ProbeForm *inner = nullptr, *innermost = nullptr;
+    bool innerVisibleInside = true, innermostVisibleInside = true;
+    ProbeForm::nextCreate = [&](ProbeForm *) {
+        ProbeForm::nextCreate = [&](ProbeForm *) {
+            innermost = app()->createForm<ProbeForm>();
+            innermostVisibleInside = innermost->isVisible();
+            innermost->resize(60, 50);
+            innermost->moveFrame(45, 43);
+        };
+        inner = app()->createForm<ProbeForm>();
+        innerVisibleInside = inner->isVisible();
+        inner->resize(120, 90);
+        inner->moveFrame(220, 40);
+    };
+    auto *outer = app()->createForm<ProbeForm>();
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(innermost, nullptr);
+    EXPECT_FALSE(innerVisibleInside);
+    EXPECT_FALSE(innermostVisibleInside);
+    for (ProbeForm *form : {outer, inner, innermost})
+        EXPECT_TRUE(form->isVisible());
+    ASSERT_TRUE(inner->firstShown);
+    ASSERT_TRUE(innermost->firstShown);
+    EXPECT_EQ(inner->firstShown->frame, QPoint(220, 40));
+    EXPECT_EQ(inner->firstShown->size, QSize(120, 90));
+    EXPECT_EQ(innermost->firstShown->frame, QPoint(45, 43));
+    EXPECT_EQ(innermost->firstShown->size, QSize(60, 50));
+    EXPECT_EQ(ProbeForm::shownOrder, (std::vector<ProbeForm *>{innermost, inner, outer}))
+        << "in the order their creations completed";
+    EXPECT_EQ(app()->mainForm(), innermost);
+}
+
+struct NestedShowCase {
+    const char *handler;
+    std::function<void(ProbeForm *)> act; // what the outer handler does to the inner form
+    bool visibleInside;                   // right after that, inside the handler
+    bool visibleAfter;                    // once the outer creation completed
+};
+
+TEST_F(ApplicationTest, FormCreatedInsideACreationHandlerIsShownAfterItAsThatHandlerLeftIt)
+{
+    // Whatever the handler asks, the form is mapped only after the outer creation; the last
+    // request counts.
+    const NestedShowCase cases[] = {
+        {"leaves it alone", [](ProbeForm *) {}, false, true},
+        {"shows it", [](ProbeForm *f) { f->show(); }, false, true},
+        {"hides it", [](ProbeForm *f) { f->hide(); }, false, false},
+        {"shows, then hides it", [](ProbeForm *f) { f->show(); f->hide(); }, false, false},
+        {"hides, then shows it", [](ProbeForm *f) { f->hide(); f->setVisible(true); }, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.handler);
+        ProbeForm *inner = nullptr;
+        bool visibleInside = !c.visibleInside;
+        ProbeForm::nextCreate = [&](ProbeForm *) {
+            inner = app()->createForm<ProbeForm>();
+            c.act(inner);
+            visibleInside = inner->isVisible();
+        };
+        auto *outer = app()->createForm<ProbeForm>();
+        ASSERT_NE(inner, nullptr);
+        EXPECT_EQ(visibleInside, c.visibleInside);
+        EXPECT_EQ(inner->isVisible(), c.visibleAfter);
+        EXPECT_TRUE(outer->isVisible());
+        EXPECT_EQ(app()->mainForm(), inner) << "shown or not, it completed first";
+        app()->destroyForms();
+    }
 }
 
 TEST_F(ApplicationTest, FaultInCreationHandlerIsShownAndCreationGoesOn)
@@ -548,6 +646,37 @@ TEST(FormPlacement, MoveFrameBeforeAndAfterTheFirstShow)
     EXPECT_EQ(early.frameGeometry().topLeft(), QPoint(45, 43));
     EXPECT_EQ(late.frameGeometry().topLeft(), QPoint(220, 40));
     EXPECT_EQ(late.size(), QSize(80, 60));
+}
+
+TEST(FormPlacement, FrameExtentsToldWhileTheFrameStandsElsewhereAskAgainUntilItStandsWhereAsked)
+{
+    // Placed before the first show, as the program places its windows. Nothing here lets the
+    // event loop run before the window manager (played by the test) has told the frame: the
+    // frame is known at once offscreen, and a move seen where asked would end the watch.
+    Form form;
+    form.resize(80, 60);
+    form.moveFrame(220, 40);
+    form.show();
+    QWindow *window = form.windowHandle();
+    ASSERT_NE(window, nullptr);
+    const auto tellFrameExtents = [&form] {
+        QEvent told(platform::frameExtentsChangedEvent());
+        QCoreApplication::sendEvent(&form, &told);
+    };
+
+    // A window manager that framed the window elsewhere, then tells its frame.
+    window->setFramePosition(QPoint(300, 200));
+    tellFrameExtents();
+    EXPECT_EQ(window->framePosition(), QPoint(220, 40));
+
+    // Told again, with the frame where asked: from then on a move is the user's, and stays.
+    tellFrameExtents();
+    QCoreApplication::processEvents();
+    window->setFramePosition(QPoint(400, 300));
+    QCoreApplication::processEvents();
+    tellFrameExtents();
+    EXPECT_EQ(window->framePosition(), QPoint(400, 300));
+    EXPECT_EQ(form.size(), QSize(80, 60));
 }
 
 } // namespace

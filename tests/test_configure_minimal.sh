@@ -22,7 +22,7 @@ failures=0
 for t in nonlinear-transform nonlinear-transform-render; do
   grep -qx "$t" <<<"$targets" || { echo "FAIL: no target $t" >&2; failures=$((failures + 1)); }
 done
-for t in test_render test_windows e2e-close-window nonlinear-transform-bench; do
+for t in test_render test_windows e2e-close-window nonlinear-transform-bench glyphgen; do
   grep -qx "$t" <<<"$targets" && { echo "FAIL: target $t is configured" >&2; failures=$((failures + 1)); }
 done
 [ "$failures" -eq 0 ] || exit 1

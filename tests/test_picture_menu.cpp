@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
@@ -226,6 +227,111 @@ TEST_F(PictureMenu, CtrlTSwitchesTheTrueImageAndDrawsAgainOnceDrawn)
     EXPECT_LT(count(kWhite), 500 * 500);
 }
 
+// Ctrl+T in the panel, wherever its keyboard is, is the drawing window's switch: the same
+// field, the same check mark, the same picture drawn again; the box keeps its text.
+TEST_F(PictureMenu, CtrlTInThePanelSwitchesTheTrueImageAsInTheDrawingWindow)
+{
+    ASSERT_TRUE(activate(Control_Panel));
+    QLineEdit *box = Control_Panel->EditC1;
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(Draw2D->TrueImage);
+    EXPECT_TRUE(Draw2D->TrueImageAction->isChecked());
+    EXPECT_EQ(count(kWhite), 500 * 500) << "nothing drawn before the first Draw";
+    QTest::keyClick(box, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(Draw2D->TrueImage);
+
+    Control_Panel->Start_Button->click();
+    ASSERT_TRUE(drawn());
+    const QImage plain = picture().copy();
+    // The drawing window's own key gives the reference picture with the true image.
+    ASSERT_TRUE(activate(Draw2D));
+    QTest::keyClick(Draw2D, Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(Draw2D->TrueImage);
+    const QImage withCurves = picture().copy();
+    ASSERT_NE(withCurves, plain);
+    QTest::keyClick(Draw2D, Qt::Key_T, Qt::ControlModifier);
+    ASSERT_EQ(picture(), plain);
+
+    ASSERT_TRUE(activate(Control_Panel));
+    for (QWidget *w : std::initializer_list<QWidget *>{Control_Panel->EditA1, Control_Panel->EditY2, Control_Panel->Start_Button}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->setFocus();
+        whiten();
+        QTest::keyClick(w, Qt::Key_T, Qt::ControlModifier);
+        EXPECT_TRUE(Draw2D->TrueImage);
+        EXPECT_TRUE(Draw2D->TrueImageAction->isChecked());
+        EXPECT_EQ(picture(), withCurves);
+        whiten();
+        QTest::keyClick(w, Qt::Key_T, Qt::ControlModifier);
+        EXPECT_FALSE(Draw2D->TrueImage);
+        EXPECT_FALSE(Draw2D->TrueImageAction->isChecked());
+        EXPECT_EQ(picture(), plain);
+    }
+    EXPECT_EQ(box->text(), QStringLiteral("1"));
+    EXPECT_TRUE(widgettest::errorBoxes().empty());
+}
+
+// A name without an extension takes the one of the type chosen in the dialog, PNG unless
+// another is chosen; a name with an extension keeps it, and one the program does not write is
+// refused as before.
+TEST_F(PictureMenu, ANameWithoutExtensionTakesTheTypeChosenInTheDialog)
+{
+    Control_Panel->Start_Button->click();
+    const struct {
+        int typeDowns; // presses of the down key in the type list: PNG, BMP, PPM, All files
+        const char *name;
+        const char *written; // nullptr: refused
+        const char *magic;
+    } cases[] = {
+        {0, "lesson1", "lesson1.png", "\x89PNG"},
+        {1, "lesson2", "lesson2.bmp", "BM"},
+        {2, "lesson3", "lesson3.ppm", "P6"},
+        {3, "lesson4", "lesson4.png", "\x89PNG"},
+        {1, "lesson5.png", "lesson5.png", "\x89PNG"},
+        {2, "lesson6.jpg", nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(activate(Draw2D));
+        QTest::keyClick(Draw2D, Qt::Key_S, Qt::ControlModifier);
+        QFileDialog *dialog = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = saveDialog()) != nullptr; }, 5000));
+        EXPECT_EQ(dialog->nameFilters(), QStringList({QStringLiteral("PNG picture (*.png)"), QStringLiteral("BMP picture (*.bmp)"),
+                                                      QStringLiteral("PPM picture (*.ppm)"), QStringLiteral("All files (*)")}));
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        for (int i = 0; i < c.typeDowns; ++i)
+            QTest::keyClick(types, Qt::Key_Down);
+        ASSERT_EQ(types->currentIndex(), c.typeDowns);
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(c.name));
+        QTest::keyClick(edit, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([] { return saveDialog() == nullptr; }, 5000));
+        if (!c.written) {
+            QMessageBox *box = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (box = messageBox()) != nullptr; }, 5000));
+            EXPECT_EQ(box->text(), QStringLiteral("The picture was not saved: the name \"%1\" does not end in .png, .bmp or .ppm.")
+                                       .arg(QDir::toNativeSeparators(dir.filePath(QString::fromLatin1(c.name)))));
+            box->accept();
+            ASSERT_TRUE(QTest::qWaitFor([] { return messageBox() == nullptr; }, 5000));
+            EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("lesson6*")}, QDir::Files), QStringList());
+            continue;
+        }
+        QFile file(dir.filePath(QString::fromLatin1(c.written)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "not written";
+        const QByteArray bytes = file.readAll();
+        EXPECT_TRUE(bytes.startsWith(c.magic));
+        EXPECT_EQ(QImage::fromData(bytes).convertToFormat(QImage::Format_RGB888), picture());
+        EXPECT_EQ(messageBox(), nullptr);
+    }
+    // Nothing else was written: only the files the table names.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 5);
+}
+
 TEST_F(PictureMenu, CtrlCCopiesThePictureExactly)
 {
     Draw2D->TrueImage = true;
@@ -285,8 +391,9 @@ TEST_F(PictureMenu, CtrlSSavesThroughTheDialog)
 TEST_F(PictureMenu, AnUnknownTypeOrAPlaceThatCannotBeWrittenIsSaidSo)
 {
     Control_Panel->Start_Button->click();
-    // Through the dialog: a name with another extension, and one with none.
-    for (const char *name : {"picture.jpg", "picture"}) {
+    // Through the dialog: a name with another extension, and one with an empty one (a name
+    // with none takes the type chosen in the dialog).
+    for (const char *name : {"picture.jpg", "picture."}) {
         SCOPED_TRACE(name);
         saveAs(dir.filePath(name));
         QMessageBox *box = nullptr;

@@ -6,6 +6,7 @@
 #include "Graph2d_2005.h"
 #include "Application.h"
 #include "Fonts.h"
+#include "Bitmap.h"
 #include "ImageView.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <tuple>
 
@@ -62,6 +65,69 @@ TEST_F(WindowsTest, DrawingWindowIsPlacedCaptionedAndSized)
     ASSERT_NE(Draw2D->Image1, nullptr);
     EXPECT_EQ(Draw2D->Image1->geometry(), QRect(0, 0, 500, 500));
     EXPECT_TRUE(Draw2D->Image1->isVisible());
+}
+
+// What a window looked like when it was first shown, for each top-level widget shown while it
+// watches.
+class FirstShows : public QObject {
+public:
+    struct Shown {
+        QString title;
+        QPoint frame;
+        QSize size;
+        bool main;
+        bool white; // for the drawing window: its bitmap all white
+    };
+    std::map<const QWidget *, Shown> shown;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        if (!w->isWindow() || shown.count(w))
+            return false;
+        bool allWhite = false;
+        if (auto *draw = qobject_cast<TDraw2D *>(w)) {
+            const platform::Bitmap &b = draw->Image1->bitmap();
+            allWhite = b.width() == 500 && b.height() == 500;
+            for (int y = 0; allWhite && y < b.height(); ++y)
+                for (int x = 0; allWhite && x < b.width(); ++x)
+                    allWhite = b.pixel(x, y) == white;
+        }
+        const QWindow *window = w->windowHandle();
+        shown[w] = {w->windowTitle(), window ? window->framePosition() : w->pos(), w->size(),
+                    app()->mainForm() == w, allWhite};
+        return false;
+    }
+};
+
+TEST_F(WindowsTest, EachWindowIsFirstShownAsItStaysFramePlacedSizedAndCaptioned)
+{
+    // A start-up again, watched from its beginning: a window mapped before it is placed would
+    // be framed where it first stood by a window manager that frames it late.
+    app()->destroyForms();
+    FirstShows first;
+    qApp->installEventFilter(&first);
+    Control_Panel = app()->createForm<TControl_Panel>();
+    qApp->removeEventFilter(&first);
+    ASSERT_NE(Draw2D, nullptr);
+    ASSERT_EQ(first.shown.count(Draw2D), 1u) << "the drawing window was shown";
+    ASSERT_EQ(first.shown.count(Control_Panel), 1u) << "the panel was shown";
+    const FirstShows::Shown &draw = first.shown[Draw2D];
+    EXPECT_EQ(draw.title, QStringLiteral("Nonlinear Transform (wrong)"));
+    EXPECT_EQ(draw.frame, QPoint(220, 40));
+    EXPECT_EQ(draw.size, QSize(500, 500));
+    EXPECT_TRUE(draw.main) << "already the main form";
+    EXPECT_TRUE(draw.white);
+    const FirstShows::Shown &panel = first.shown[Control_Panel];
+    EXPECT_EQ(panel.title, QStringLiteral("Control panel"));
+    EXPECT_EQ(panel.frame, QPoint(45, 43));
+    EXPECT_EQ(panel.size, QSize(162, 281));
+    // And there they stay.
+    EXPECT_EQ(Draw2D->windowHandle()->framePosition(), QPoint(220, 40));
+    EXPECT_EQ(Control_Panel->windowHandle()->framePosition(), QPoint(45, 43));
 }
 
 TEST_F(WindowsTest, DrawingWindowBitmapIsFiveHundredSquareAndAllWhite)

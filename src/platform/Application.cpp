@@ -2,6 +2,7 @@
 // handlers and the error box.
 #include "Application.h"
 
+#include "FocusReturn.h"
 #include "Fonts.h"
 #include "WindowManagerHints.h"
 
@@ -16,6 +17,7 @@
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace platform {
 
@@ -58,9 +60,13 @@ void MessageBoxReporter::report(const QString &caption, const QString &text)
     // The box belongs to the main form: centred over it, kept above it, and minimised only
     // together with it, never alone where nothing would bring it back.
     Application *app = Application::instance();
+    // The keyboard goes back where it was once the box has closed, wherever the window
+    // manager puts it first.
+    const FocusReturn focus;
     ErrorBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, app ? app->mainForm() : nullptr);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+    focus.giveBack();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -69,32 +75,50 @@ Form::Form(QWidget *parent) : QWidget(parent) {}
 
 void Form::moveFrame(int x, int y)
 {
-    // move() on a window already shown places the client area by the frame it knows of, and
-    // right after the first show it knows none: the client area would land where the frame
-    // belongs. Asking for the frame position as well lets the window manager do the sum; move()
-    // first keeps pos() right at once, before the window system has answered.
-    move(x, y);
+    // Before the window exists, move() sets the frame's position: Qt then maps the window with
+    // that position and NorthWest gravity in its hints, which the window manager reads when it
+    // frames the window. Once it exists, move() would place the client area by the frame Qt
+    // knows of (none yet right after the first show), so the frame position is asked for as
+    // well; move() first keeps pos() right at once, before the window system has answered.
     frameTarget_ = QPoint(x, y);
-    frameRetries_ = 3;
+    framePending_ = true;
+    move(x, y);
     if (QWindow *window = windowHandle())
+        window->setFramePosition(frameTarget_);
+    watchFrameExtents(this);
+}
+
+bool Form::event(QEvent *event)
+{
+    if (event->type() == frameExtentsChangedEvent()) {
+        frameExtentsChanged();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void Form::frameExtentsChanged()
+{
+    QWindow *window = windowHandle();
+    if (!framePending_ || !window || !isVisible())
+        return;
+    // A window manager that framed the window without the hints (or a position asked for by
+    // the client area before the frame was known) has put it elsewhere; now that the frame is
+    // known, the request by the frame's corner lands where asked.
+    if (window->framePosition() == frameTarget_)
+        framePending_ = false;
+    else
         window->setFramePosition(frameTarget_);
 }
 
 void Form::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
-    // A window manager that frames the window only after the request has placed the client area
-    // where the frame belongs; once the frame is known, ask again, a few times at most.
-    if (frameRetries_ == 0 || !isVisible())
-        return;
-    if (frameGeometry().topLeft() == frameTarget_) {
-        frameRetries_ = 0;
-        return;
-    }
-    if (QWindow *window = windowHandle(); window && window->frameMargins() != QMargins()) {
-        --frameRetries_;
-        window->setFramePosition(frameTarget_);
-    }
+    // Seen where asked, with the frame known: a later move is the user's.
+    QWindow *window = windowHandle();
+    if (framePending_ && isVisible() && window && window->frameMargins() != QMargins() &&
+        window->framePosition() == frameTarget_)
+        framePending_ = false;
 }
 
 bool Form::setBorderStyle(BorderStyle style)
@@ -119,6 +143,13 @@ bool Form::setBorderStyle(BorderStyle style)
 
 void Form::setVisible(bool visible)
 {
+    // A window manager frames a window where it stands when it is mapped, however late; moved
+    // only afterwards, it races the framing.
+    if (showHeld_) {
+        shownWhenReleased_ = visible;
+        if (visible)
+            return;
+    }
     const bool wasVisible = isVisible();
     QWidget::setVisible(visible);
     // Qt writes its own owner into the window's hints each time it shows the window.
@@ -221,11 +252,28 @@ void Application::adoptForm(Form *form)
 {
     forms_.push_back(form);
     connect(form, &QObject::destroyed, this, [this, form] { forgetForm(form); });
+    form->showHeld_ = creating_ > 0;
     applyFontHeights(form);
+    ++creating_;
     if (form->OnCreate)
         guard(form->OnCreate);
+    --creating_;
     if (!mainForm_)
         mainForm_ = form;
+    if (form->showHeld_) {
+        held_.emplace_back(form);
+        form->show();
+        return;
+    }
+    // The outermost creation completed: the forms made inside it have been placed and sized by
+    // the handlers that made them, and are mapped now, where they belong from the start.
+    for (const QPointer<Form> &held : std::exchange(held_, {})) {
+        if (!held)
+            continue;
+        held->showHeld_ = false;
+        if (std::exchange(held->shownWhenReleased_, false))
+            held->show();
+    }
     form->show();
 }
 
@@ -285,6 +333,7 @@ void Application::destroyForms()
     forms.swap(forms_);
     mainForm_ = nullptr;
     minimizedWithMain_.clear();
+    held_.clear();
     for (Form *form : forms)
         disconnect(form, &QObject::destroyed, this, nullptr);
     for (auto it = forms.rbegin(); it != forms.rend(); ++it)

@@ -21,7 +21,8 @@ public:
 
 // The program's own reporter: a modal box with the stop icon and one OK button; every other
 // window of the program is disabled while it is open. The box belongs to the main form (its
-// parent, when there is one) and is centred over it.
+// parent, when there is one) and is centred over it. Once it closes, the window that was active
+// before it is active again, with the same widget focused (FocusReturn).
 class MessageBoxReporter : public ErrorReporter {
 public:
     void report(const QString &caption, const QString &text) override;
@@ -73,22 +74,38 @@ public:
     // screen, whether the window is shown yet or not; without a window manager the frame is the
     // client area. Example: under openbox, whose frame reaches 1 pixel left of the client area
     // and 20 above it, moveFrame(220, 40) leaves the client area at 221, 60.
+    // Called before the first show, the window is mapped there at once: the position goes to
+    // the window manager with the window's hints (USPosition, win_gravity NorthWest: the
+    // frame's corner), read when it frames the window, however late that is. Until the frame
+    // has been seen there, each change of the frame extents the window manager reports
+    // (_NET_FRAME_EXTENTS) asks again where it does not stand there.
     void moveFrame(int x, int y);
 
     // Showing a ToolWindow also tells the window manager whose tool it is (markAsGroupTool).
+    // Showing a form made inside another form's creation handler waits until the outermost
+    // creation completes (Application::createForm).
     void setVisible(bool visible) override;
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
 
 private:
+    // The window manager framed the window or changed its frame.
+    void frameExtentsChanged();
+
+    friend class Application;
     BorderStyle borderStyle_ = BorderStyle::Sizeable;
-    // Where moveFrame put the frame, and how often it may still ask again for a window manager
-    // that framed the window after the request.
+    // Made inside another form's creation: shown only when the outermost creation completes,
+    // and then only if the last request (show or hide) was a show.
+    bool showHeld_ = false;
+    bool shownWhenReleased_ = false;
+    // Where moveFrame put the frame, while it has not been seen standing there: from then on a
+    // move is the user's.
     QPoint frameTarget_;
-    int frameRetries_ = 0;
+    bool framePending_ = false;
 };
 
 // Gives the widget and each of its descendants that carries the dynamic property "fontHeight"
@@ -120,7 +137,11 @@ public:
     // Creates a form: construction, its fonts (applyFontHeights), then its creation handler
     // (guarded: an error there is reported and the creation goes on), then, if there is no main
     // form yet, it becomes the main form; then it is shown. The application owns it.
-    // A form created inside another's creation handler thus completes first and wins.
+    // A form created inside another's creation handler thus completes first and wins. It is
+    // not mapped before the outermost creation completes: every show or hide meanwhile (its own
+    // creation's show, the handler's) is held, and the last one is done then, the forms in the
+    // order their creations completed; until then isVisible() is false. So the handler that
+    // created it places and sizes it first, and a window manager frames it where it belongs.
     template <class F>
     F *createForm()
     {
@@ -166,6 +187,9 @@ private:
     Form *mainForm_ = nullptr;
     std::vector<Form *> forms_;
     std::vector<QPointer<Form>> minimizedWithMain_;
+    // How many creations are under way, and the forms whose creation completed inside them.
+    int creating_ = 0;
+    std::vector<QPointer<Form>> held_;
     std::unique_ptr<ErrorReporter> reporter_;
     bool terminated_ = false;
 };

@@ -1,7 +1,11 @@
 // What the program tells an X11 window manager about its windows beyond what Qt says.
 #include "WindowManagerHints.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QObject>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
@@ -9,11 +13,19 @@
 #include <xcb/xcb.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace platform {
+
+QEvent::Type frameExtentsChangedEvent()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
 
 #if NT_HAVE_XCB
 
@@ -33,7 +45,59 @@ xcb_atom_t atom(xcb_connection_t *connection, const char (&name)[N])
     return atom(connection, name, N - 1);
 }
 
+// Watches the property notices of the application's connection for the frame extents of the
+// windows that asked. It belongs to the application object and goes with it.
+class FrameExtentsWatcher : public QObject, public QAbstractNativeEventFilter {
+public:
+    FrameExtentsWatcher(QCoreApplication *app, xcb_atom_t extents) : QObject(app), extents_(extents)
+    {
+        app->installNativeEventFilter(this);
+    }
+
+    void add(QWidget *window)
+    {
+        windows_.erase(std::remove(windows_.begin(), windows_.end(), nullptr), windows_.end());
+        if (std::find(windows_.begin(), windows_.end(), window) == windows_.end())
+            windows_.emplace_back(window);
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto *notice = static_cast<const xcb_property_notify_event_t *>(message);
+        if (notice->atom != extents_)
+            return false;
+        for (const QPointer<QWidget> &window : windows_) {
+            // Posted, not sent: Qt reads the new extents only when it handles this notice
+            // itself, after this filter.
+            if (window && window->internalWinId() == notice->window)
+                QCoreApplication::postEvent(window, new QEvent(frameExtentsChangedEvent()));
+        }
+        return false;
+    }
+
+private:
+    xcb_atom_t extents_;
+    std::vector<QPointer<QWidget>> windows_;
+};
+
 } // namespace
+
+void watchFrameExtents(QWidget *window)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!window || !connection)
+        return;
+    static QPointer<FrameExtentsWatcher> watcher;
+    if (!watcher)
+        watcher = new FrameExtentsWatcher(qGuiApp, atom(connection, "_NET_FRAME_EXTENTS"));
+    watcher->add(window);
+}
 
 void markAsGroupTool(QWidget *window)
 {
@@ -76,6 +140,11 @@ void markAsGroupTool(QWidget *window)
 // Built without the X11 development files: the windows keep what Qt alone tells the window
 // manager (a tool window), which most window managers also keep above and off the taskbar.
 void markAsGroupTool(QWidget *)
+{
+}
+
+// Nor is a frame placed late put right afterwards; the position in the hints still is.
+void watchFrameExtents(QWidget *)
 {
 }
 

@@ -2,6 +2,8 @@
 // On any other platform (offscreen, Wayland) every function here does nothing.
 #pragma once
 
+#include <QEvent>
+
 class QWidget;
 
 namespace platform {
@@ -13,5 +15,14 @@ namespace platform {
 // nothing for a window not yet shown, or not on X11. Example: markAsGroupTool(panel) after
 // panel->show() -> xprop shows "WM_TRANSIENT_FOR(WINDOW): window id # <root>".
 void markAsGroupTool(QWidget *window);
+
+// The event watchFrameExtents posts to a window each time the window manager sets or changes
+// the window's frame extents (_NET_FRAME_EXTENTS), once Qt has seen them: QWindow's
+// frameMargins() and framePosition() then tell the new frame.
+QEvent::Type frameExtentsChangedEvent();
+
+// Has frameExtentsChangedEvent posted to the top-level window from now on, shown yet or not;
+// asking twice changes nothing. Does nothing off X11 (offscreen knows its frame at once).
+void watchFrameExtents(QWidget *window);
 
 } // namespace platform

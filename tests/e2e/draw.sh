@@ -5,6 +5,7 @@
 # Usage: draw.sh PROGRAM [WORK-DIR [SCREENSHOT]]   (logs and screenshots go to WORK-DIR; with
 # SCREENSHOT, the screen around both windows after the default drawing is saved there as PNG)
 # shellcheck disable=SC2054 # pixel positions are written X,Y
+# shellcheck disable=SC2016,SC2034 # poll_all runs the checks, written in single quotes, itself
 set -uo pipefail
 
 prog=${1:?usage: draw.sh PROGRAM [WORK-DIR [SCREENSHOT]]}
@@ -101,12 +102,15 @@ at_least() {
   done
 }
 
-# check MESSAGE COMMAND...: runs one check and prints a line for it, or fails with its reason.
-check() {
-  local message=$1 why
-  shift
-  why=$("$@") || fail "$message: $why (screenshot: $work/$shot.png)"
-  echo "ok: $message"
+# box_shows_icon_and_text NAME: the error box on the screenshot shows its red stop icon and dark
+# text.
+box_shows_icon_and_text() {
+  local reds darks
+  read -r reds darks < <(convert "$work/$1.png" -crop "${box_w}x$box_h+$box_x+$box_y" +repage -depth 8 rgb:- |
+    od -An -v -tu1 -w3 | awk '$1 >= 180 && $2 <= 80 && $3 <= 80 {r++} $1 <= 80 && $2 <= 80 && $3 <= 80 {d++}
+                              END {print r + 0, d + 0}')
+  [ "$reds" -ge 100 ] || { echo "no stop icon on the box ($reds red pixels)"; return 1; }
+  [ "$darks" -ge 100 ] || { echo "no text on the box ($darks dark pixels)"; return 1; }
 }
 
 # ---- typing ------------------------------------------------------------------------------------
@@ -139,22 +143,40 @@ purple_default=(105,467 474,67 26,133)
 # With A at (-1,0) its vertex moves to (26,400).
 teal_failed=(26,400 158,333 79,133)
 
-default_drawn() {
-  shoot "$shot" && pixels_are "$shot" "$purple" "${purple_default[@]}" &&
-    pixels_are "$shot" "$teal" "${teal_default[@]}"
+
+# Every check of a picture holds on one and the same screenshot, taken anew until they all do: a
+# drawing window still drawing, or repainting behind a box just closed, is never judged.
+# default_picture STAGE: picture_checks for poll_all, for the picture of the default inputs.
+default_picture() {
+  local stage=$1
+  picture_checks=(
+    "$stage: red axes crossing at (53,400)" 'pixels_are "$shot" "$red" "${axis_pixels[@]}"'
+    "$stage: teal vertices at (53,400) (158,333) (79,133)" 'pixels_are "$shot" "$teal" "${teal_default[@]}"'
+    "$stage: purple vertices at (105,467) (474,67) (26,133)" 'pixels_are "$shot" "$purple" "${purple_default[@]}"'
+    "$stage: only white, red, teal and purple" 'only_colours "$shot" "$white" "$red" "$teal" "$purple"'
+    "$stage: axes, both triangles and white all present" \
+    'at_least "$shot" "$red:300" "$teal:300" "$purple:300" "$white:200000"'
+    "$stage: no error box" 'explain "an error box is open" no_window "$box_title"'
+  )
 }
-failed_drawn() {
-  shoot "$shot" && pixels_are "$shot" "$teal" "${teal_failed[@]}" &&
-    [ "$(count_of "$(colours "$shot")" "$purple")" = 0 ]
+# failed_picture STAGE: picture_checks for the picture of the failing Draw (A at (-1,0)),
+# wherever no box covers it.
+failed_picture() {
+  local stage=$1
+  picture_checks=(
+    "$stage: red axes" 'pixels_are "$shot" "$red" "${axis_pixels[@]}"'
+    "$stage: teal vertices (26,400) (158,333) (79,133) where not covered" \
+    'pixels_are "$shot" "$teal" "${teal_failed[@]}"'
+    "$stage: no purple, only white, red and teal" 'only_colours "$shot" "$white" "$red" "$teal"'
+  )
 }
 
-check_default_picture() {
-  check "Draw: red axes crossing at (53,400)" pixels_are "$shot" "$red" "${axis_pixels[@]}"
-  check "Draw: teal vertices at (53,400) (158,333) (79,133)" pixels_are "$shot" "$teal" "${teal_default[@]}"
-  check "Draw: purple vertices at (105,467) (474,67) (26,133)" pixels_are "$shot" "$purple" "${purple_default[@]}"
-  check "Draw: only white, red, teal and purple" only_colours "$shot" "$white" "$red" "$teal" "$purple"
-  check "Draw: axes, both triangles and white all present" \
-    at_least "$shot" "$red:300" "$teal:300" "$purple:300" "$white:200000"
+# box_shot NAME: where the error box stands now (the drawing window's pixels it covers are not
+# judged), then a screenshot.
+box_shot() {
+  read -r box_x box_y box_w box_h < <(geometry "$box" | awk -F'[, x]' '{print $1, $2, $3, $4}')
+  hidden="$((box_x - draw_x)) $((box_y - draw_y)) $((box_x - draw_x + box_w - 1)) $((box_y - draw_y + box_h - 1))"
+  shoot "$1"
 }
 
 # ---- the run -----------------------------------------------------------------------------------
@@ -176,10 +198,8 @@ for box in EditA1 EditA2 EditB1 EditB2 EditC1 EditC2 EditX1 EditX2 EditY1 EditY2
 done
 click_draw
 shot=default
-wait_until 20 default_drawn || fail "no default picture after Draw: $(pixels_are "$shot" "$purple" "${purple_default[@]}") (screenshot: $work/$shot.png)"
-check_default_picture
-no_window "$box_title" || fail "Draw with the default inputs showed an error box"
-echo "ok: Draw with the default inputs showed no error box"
+default_picture Draw
+expect_all 60 'shoot "$shot"' "screenshot: $work/$shot.png" "${picture_checks[@]}"
 if [ -n "$keep" ]; then
   # The same area as the start-up screenshot: both windows, with the screen's black around them.
   convert "$work/$shot.png" -crop 740x560+0+0 +repage "$keep" || fail "could not write $keep"
@@ -189,7 +209,7 @@ fi
 # 2: A = (-1, 0) fails in the map: axes and triangle ABC, then the error box, modal.
 type_into EditA1 -1
 click_draw
-wait_until 20 has_window "$box_title" || fail "no error box titled '$box_name' after Draw with A1 = -1"
+wait_until 60 has_window "$box_title" || fail "no error box titled '$box_name' after Draw with A1 = -1"
 box=$(visible_window "$box_title")
 box_info=$(xwininfo -id "$box")
 grep -q 'Map State: IsViewable' <<<"$box_info" || fail "the error box is not mapped"
@@ -204,44 +224,29 @@ grep -q '^_NET_WM_STATE(ATOM) = .*_NET_WM_STATE_MODAL' <<<"$box_props" || fail "
 grep -q '^WM_TRANSIENT_FOR(WINDOW)' <<<"$box_props" || fail "the error box belongs to no window"
 echo "ok: error box '$box_name' shown: mapped, a ${box_w}x$box_h modal dialog at $box_x,$box_y"
 
-hidden="$((box_x - draw_x)) $((box_y - draw_y)) $((box_x - draw_x + box_w - 1)) $((box_y - draw_y + box_h - 1))"
-shot=failed-open
-wait_until 20 failed_drawn || fail "behind the open error box: $(pixels_are "$shot" "$teal" "${teal_failed[@]}") (screenshot: $work/$shot.png)"
-check "error box open: red axes" pixels_are "$shot" "$red" "${axis_pixels[@]}"
-check "error box open: teal vertices (26,400) (158,333) (79,133) where not covered" \
-  pixels_are "$shot" "$teal" "${teal_failed[@]}"
-check "error box open: no purple, only white, red and teal" only_colours "$shot" "$white" "$red" "$teal"
-# The stop icon is red; the message is dark text on the box.
-box_pixels=$(convert "$work/$shot.png" -crop "${box_w}x$box_h+$box_x+$box_y" +repage -depth 8 rgb:- |
-  od -An -v -tu1 -w3 | awk '$1 >= 180 && $2 <= 80 && $3 <= 80 {r++} $1 <= 80 && $2 <= 80 && $3 <= 80 {d++}
-                            END {print r + 0, d + 0}')
-read -r box_red box_dark <<<"$box_pixels"
-[ "$box_red" -ge 100 ] || fail "the error box shows no stop icon ($box_red red pixels)"
-[ "$box_dark" -ge 100 ] || fail "the error box shows no text ($box_dark dark pixels)"
-echo "ok: the error box shows a red stop icon and text"
+shot='failed-open'
+failed_picture "error box open"
+expect_all 60 'box_shot "$shot"' "screenshot: $work/$shot.png" "${picture_checks[@]}" \
+  "error box open: the box shows a red stop icon and text" 'box_shows_icon_and_text "$shot"'
 
 # Return presses the box's OK button.
 timeout 5 xdotool windowfocus --sync "$box" >/dev/null 2>&1 || xdotool windowfocus "$box"
 xdotool key --clearmodifiers Return
-wait_until 20 no_window "$box_title" || fail "the error box did not close on Return"
+wait_until 60 no_window "$box_title" || fail "the error box did not close on Return"
 running || fail "the program ended when the error box closed"
 echo "ok: the error box closed on Return"
 
 hidden='-1 -1 -1 -1'
-shot=failed-closed
-wait_until 20 failed_drawn || fail "after the error box: $(pixels_are "$shot" "$teal" "${teal_failed[@]}") (screenshot: $work/$shot.png)"
-check "error box closed: red axes" pixels_are "$shot" "$red" "${axis_pixels[@]}"
-check "error box closed: teal vertices (26,400) (158,333) (79,133)" pixels_are "$shot" "$teal" "${teal_failed[@]}"
-check "error box closed: no purple, only white, red and teal" only_colours "$shot" "$white" "$red" "$teal"
+shot='failed-closed'
+failed_picture "error box closed"
+expect_all 60 'shoot "$shot"' "screenshot: $work/$shot.png" "${picture_checks[@]}"
 
 # 3: A back at (0, 0): the program goes on drawing after the error.
 type_into EditA1 0
 click_draw
 shot=again
-wait_until 20 default_drawn || fail "no default picture after Draw following the error: $(pixels_are "$shot" "$purple" "${purple_default[@]}") (screenshot: $work/$shot.png)"
-check "Draw again: purple vertices back" pixels_are "$shot" "$purple" "${purple_default[@]}"
-check "Draw again: only white, red, teal and purple" only_colours "$shot" "$white" "$red" "$teal" "$purple"
-no_window "$box_title" || fail "Draw after the error box showed an error box"
+default_picture "Draw again"
+expect_all 60 'shoot "$shot"' "screenshot: $work/$shot.png" "${picture_checks[@]}"
 
 # 4: Exit.
 click_exit

@@ -1,6 +1,7 @@
 # shellcheck shell=bash disable=SC2154 # prog and work come from the sourcing script
-# Shared pieces of the end-to-end tests, sourced by startup.sh and draw.sh: an X server of their
-# own, the program started on it, windows found by title, bounded waits and clean-up on exit.
+# Shared pieces of the end-to-end tests, sourced by them, the leak check and the package check: an
+# X server of their own, openbox on it, the program started on it, windows found by title,
+# bounded waits (one condition, or all of a list on one fresh observation) and clean-up on exit.
 # The sourcing script sets prog (the program) and work (a folder for logs and screenshots) first.
 
 panel_title='^Control panel$'
@@ -12,6 +13,18 @@ prog_pid=''
 fail() {
   echo "FAIL: $*" >&2
   exit 1
+}
+
+# openbox on the X server, with its own empty configuration folder: the defaults, whatever the
+# machine's user has set up. Sets wm_pid; the sourcing script stops it.
+start_openbox() {
+  mkdir -p "$work/config"
+  XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  # shellcheck disable=SC2034 # stopped by the sourcing script's trap
+  wm_pid=$!
+  wait_until 20 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    fail "openbox did not start: $(cat "$work/openbox.log")"
+  echo "openbox runs on $DISPLAY"
 }
 
 # Ends a process we started: politely first, then for good; never waits without bound.
@@ -36,6 +49,8 @@ trap cleanup EXIT
 trap 'exit 2' INT TERM HUP
 
 # wait_until SECONDS COMMAND...: polls the command every tenth of a second until it succeeds.
+# For one condition only: where several must hold together, or a picture is judged, use
+# poll_all.
 wait_until() {
   local tenths=$(($1 * 10))
   shift
@@ -44,6 +59,60 @@ wait_until() {
     sleep 0.1
   done
   "$@" >/dev/null 2>&1
+}
+
+# poll_all SECONDS OBSERVE [MESSAGE CHECK]...: makes a fresh observation with the command line
+# OBSERVE (a new screenshot, say; it runs in this shell, so it may set what the checks read),
+# then runs every CHECK, a command line that prints why it does not hold, on that observation;
+# and again, a new observation each time, until every check holds on one and the same
+# observation, or SECONDS have passed (at least one try, however long it takes). Then prints
+# "ok: MESSAGE" for each check; otherwise sets poll_why to the first check that failed on the
+# last observation, with its reason, and returns 1. A program that is still drawing, repainting
+# or being placed thus never gets judged half way.
+poll_why=''
+poll_all() {
+  local limit=$1 observe=$2 end failed why i
+  shift 2
+  local checks=("$@")
+  ((${#checks[@]} % 2 == 0)) || fail "poll_all: a MESSAGE without its CHECK: ${checks[*]}"
+  end=$((SECONDS + limit))
+  while :; do
+    failed=''
+    if eval "$observe" >"$work/observe.log" 2>&1; then
+      for ((i = 0; i < ${#checks[@]}; i += 2)); do
+        why=$(eval "${checks[i + 1]}" 2>&1) || { failed=${checks[i]}; break; }
+      done
+      [ -n "$failed" ] || break
+    else
+      failed="could not observe ($observe)"
+      why=$(tail -n 3 "$work/observe.log")
+    fi
+    if [ "$SECONDS" -ge "$end" ]; then
+      poll_why="$failed: ${why:-no reason given}"
+      return 1
+    fi
+    sleep 0.2
+  done
+  poll_why=''
+  for ((i = 0; i < ${#checks[@]}; i += 2)); do
+    echo "ok: ${checks[i]}"
+  done
+}
+
+# expect_all SECONDS OBSERVE WHERE [MESSAGE CHECK]...: poll_all, or the test fails with the
+# check that did not hold and WHERE to look (a screenshot's path, say).
+expect_all() {
+  local limit=$1 observe=$2 where=$3
+  shift 3
+  poll_all "$limit" "$observe" "$@" || fail "$poll_why${where:+ ($where)}"
+}
+
+# explain WHY COMMAND...: runs the command; when it fails, prints WHY (for poll_all's checks
+# built from plain tests).
+explain() {
+  local why=$1
+  shift
+  "$@" >/dev/null 2>&1 || { echo "$why"; return 1; }
 }
 
 require_tools() {
@@ -80,36 +149,42 @@ geometry() {
                            /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x "," y " " w "x" h}'
 }
 geometry_is() { [ "$(geometry "$1")" = "$2" ]; }
+# geometry_says WINDOW "X,Y WxH": as geometry_is, saying where the window is when it is not there.
+geometry_says() {
+  local got
+  got=$(geometry "$1")
+  [ "$got" = "$2" ] || { echo "at ${got:-no known place}"; return 1; }
+}
 
 running() { kill -0 "$prog_pid" 2>/dev/null; }
 
 # Starts the program and waits until both windows show; sets prog_pid, and panel and draw to
-# their window ids.
+# their window ids. The limits allow for a program emulated (qemu) on a busy machine.
 launch_program() {
   local run=$1
   "$prog" >"$work/$run.log" 2>&1 &
   prog_pid=$!
-  wait_until 20 has_window "$panel_title" || fail "$run: no window titled 'Control panel'"
-  wait_until 20 has_window "$draw_title" || fail "$run: no window titled 'Nonlinear Transform (wrong)'"
+  wait_until 60 has_window "$panel_title" || fail "$run: no window titled 'Control panel'"
+  wait_until 60 has_window "$draw_title" || fail "$run: no window titled 'Nonlinear Transform (wrong)'"
   panel=$(visible_window "$panel_title")
   draw=$(visible_window "$draw_title")
 }
 
-# Starts the program and waits until both windows show where they belong.
+# Starts the program and waits until both windows show where they belong, both at once.
+# shellcheck disable=SC2016 # poll_all runs the checks, written in single quotes, itself
 start_program() {
   local run=$1
   launch_program "$run"
-  wait_until 10 geometry_is "$draw" "220,40 500x500" ||
-    fail "$run: drawing window at $(geometry "$draw"), not 220,40 500x500"
-  wait_until 10 geometry_is "$panel" "45,43 162x281" ||
-    fail "$run: control panel at $(geometry "$panel"), not 45,43 162x281"
+  expect_all 60 true "$run" \
+    "$run: the drawing window's client area at 220,40, 500x500" 'geometry_says "$draw" "220,40 500x500"' \
+    "$run: the control panel's client area at 45,43, 162x281" 'geometry_says "$panel" "45,43 162x281"'
   running || fail "$run: the program ended by itself"
 }
 
 # Waits for the program to end and checks its exit code.
 expect_exit_zero() {
   local run=$1
-  wait_until 10 bash -c "! kill -0 $prog_pid 2>/dev/null" || fail "$run: the program is still running"
+  wait_until 60 bash -c "! kill -0 $prog_pid 2>/dev/null" || fail "$run: the program is still running"
   wait "$prog_pid"
   local code=$?
   prog_pid=''
@@ -118,6 +193,18 @@ expect_exit_zero() {
 
 # The smallest value of any channel inside a rectangle of a picture: 1 means all white.
 minimum() { convert "$1" -crop "$2" +repage -format '%[fx:minima]' info:; }
+# minimum_is PICTURE RECTANGLE VALUE, minimum_is_not ...: checks of that smallest value that
+# say what it is.
+minimum_is() {
+  local got
+  got=$(minimum "$1" "$2")
+  [ "$got" = "$3" ] || { echo "the smallest channel value in $2 is ${got:-unreadable}, not $3"; return 1; }
+}
+minimum_is_not() {
+  local got
+  got=$(minimum "$1" "$2")
+  [ -n "$got" ] && [ "$got" != "$3" ] || { echo "the smallest channel value in $2 is ${got:-unreadable}"; return 1; }
+}
 
 # A click at a position inside the control panel's client area.
 click_in_panel() { xdotool mousemove --window "$panel" "$1" "$2" click 1; }

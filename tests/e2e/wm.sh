@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# End to end under a real window manager (openbox): where the frames stand, that neither window
-# can be resized or maximised, that the panel stays above the picture and has no taskbar entry,
-# that the error box stands over the picture and is never minimised alone, minimising and
-# bringing back from either window, and each way of ending through the window manager.
+# End to end under a real window manager (openbox): where the frames stand (also when openbox
+# frames the windows late), that neither window can be resized or maximised, that the panel stays
+# above the picture and has no taskbar entry, that the error box stands over the picture and is
+# never minimised alone, minimising and bringing back from either window, and each way of ending
+# through the window manager.
 # Usage: wm.sh PROGRAM WM-REQUEST-HELPER [WORK-DIR]   (screenshots and logs go to WORK-DIR)
+# shellcheck disable=SC2016 # poll_all runs the checks, written in single quotes, itself
 set -uo pipefail
 
 prog=${1:?usage: wm.sh PROGRAM WM-REQUEST-HELPER [WORK-DIR]}
@@ -20,7 +22,8 @@ require_tools Xvfb openbox xdotool xwininfo xprop import
 [ -x "$request" ] || fail "no window-manager request helper at $request"
 
 wm_pid=''
-trap 'stop "$prog_pid"; stop "$wm_pid"; stop "$xvfb_pid"' EXIT
+# openbox may be stopped (part 4) when the test ends: it is let go on first.
+trap 'stop "$prog_pid"; [ -z "$wm_pid" ] || kill -CONT "$wm_pid" 2>/dev/null; stop "$wm_pid"; stop "$xvfb_pid"' EXIT
 
 # The error box's caption: the program's file name up to the first full stop, the rest in
 # lower case after the first character.
@@ -42,6 +45,45 @@ frame_at() {
 }
 frame_is() { [ "$(frame_at "$1")" = "$2" ]; }
 size_of() { geometry "$1" | awk '{print $2}'; }
+# frame_says WINDOW X,Y / size_says WINDOW WxH: checks for poll_all that say what is there instead.
+frame_says() {
+  local got
+  got=$(frame_at "$1")
+  [ "$got" = "$2" ] || { echo "the frame is at $got (frame extents: $(extents "$1"))"; return 1; }
+}
+size_says() {
+  local got
+  got=$(size_of "$1")
+  [ "$got" = "$2" ] || { echo "the client area is $got"; return 1; }
+}
+# asks_for_frame_at WINDOW X,Y: the window's size hints ask the window manager to put its
+# frame's top-left corner (NorthWest gravity) at X,Y.
+asks_for_frame_at() {
+  local hints
+  hints=$(prop "$1" WM_NORMAL_HINTS)
+  grep -q "specified location: ${2%,*}, ${2#*,}\$" <<<"$hints" && grep -q 'window gravity: NorthWest' <<<"$hints" ||
+    { echo "its hints: $(tr '\n' ' ' <<<"$hints")"; return 1; }
+}
+# transient_for WINDOW OWNER, in_state WINDOW STATE: checks for poll_all.
+transient_for() {
+  local got
+  got=$(prop "$1" WM_TRANSIENT_FOR | awk '{print $NF}')
+  [ "$got" = "$(printf '0x%x' "$2")" ] || { echo "transient for ${got:-nothing}"; return 1; }
+}
+in_state() {
+  local got
+  got=$(prop "$1" _NET_WM_STATE)
+  grep -q "$2" <<<"$got" || { echo "its state: ${got:-none}"; return 1; }
+}
+# centred_over BOX WINDOW: the box's client area is centred over the window's, within 2 pixels.
+centred_over() {
+  local bx by bw bh wx wy ww wh cx cy
+  read -r bx by bw bh < <(geometry "$1" | awk -F'[, x]' '{print $1, $2, $3, $4}')
+  read -r wx wy ww wh < <(geometry "$2" | awk -F'[, x]' '{print $1, $2, $3, $4}')
+  cx=$((bx + bw / 2 - wx - ww / 2))
+  cy=$((by + bh / 2 - wy - wh / 2))
+  [ "${cx#-}" -le 2 ] && [ "${cy#-}" -le 2 ] || { echo "off by ($cx,$cy): the box at $(geometry "$1")"; return 1; }
+}
 # Iconic or Normal, from WM_STATE; HIDDEN from _NET_WM_STATE must agree with it.
 wm_state() { prop "$1" WM_STATE | sed -n 's/^[[:space:]]*window state: //p'; }
 is_iconic() { [ "$(wm_state "$1")" = Iconic ] && prop "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
@@ -58,21 +100,11 @@ above() { # above UPPER LOWER: UPPER comes later in the stacking order than LOWE
 }
 
 # ---- the window manager ----------------------------------------------------------------------
-start_openbox() {
-  # Its own empty configuration folder: the defaults, whatever the machine's user has set up.
-  mkdir -p "$work/config"
-  XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  wm_pid=$!
-  wait_until 20 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    fail "openbox did not start: $(cat "$work/openbox.log")"
-  echo "openbox runs on $DISPLAY"
-}
-
 start_under_wm() {
   local run=$1
   launch_program "$run"
-  wait_until 10 framed "$draw" || fail "$run: openbox gave the drawing window no frame"
-  wait_until 10 framed "$panel" || fail "$run: openbox gave the control panel no frame"
+  wait_until 60 framed "$draw" || fail "$run: openbox gave the drawing window no frame"
+  wait_until 60 framed "$panel" || fail "$run: openbox gave the control panel no frame"
   running || fail "$run: the program ended by itself"
 }
 
@@ -80,7 +112,7 @@ start_under_wm() {
 check() {
   local message=$1
   shift
-  wait_until 10 "$@" || fail "$message"
+  wait_until 30 "$@" || fail "$message"
   echo "ok: $message"
 }
 
@@ -89,12 +121,13 @@ start_openbox
 
 # ---- 1: frames, sizes, stacking, the error box, minimising; closed through the manager ------
 start_under_wm main
-wait_until 10 frame_is "$draw" 220,40 || fail "the drawing window's frame is at $(frame_at "$draw"), not 220,40"
-wait_until 10 frame_is "$panel" 45,43 || fail "the control panel's frame is at $(frame_at "$panel"), not 45,43"
-echo "ok: the frames stand at 220,40 (drawing window) and 45,43 (control panel)"
-[ "$(size_of "$draw")" = 500x500 ] || fail "the drawing window's client area is $(size_of "$draw"), not 500x500"
-[ "$(size_of "$panel")" = 162x281 ] || fail "the control panel's client area is $(size_of "$panel"), not 162x281"
-echo "ok: client areas 500x500 and 162x281 (frame extents $(extents "$draw") and $(extents "$panel"))"
+expect_all 60 true "" \
+  "the drawing window's frame stands at 220,40" 'frame_says "$draw" 220,40' \
+  "the control panel's frame stands at 45,43" 'frame_says "$panel" 45,43' \
+  "the drawing window's client area is 500x500" 'size_says "$draw" 500x500' \
+  "the control panel's client area is 162x281" 'size_says "$panel" 162x281' \
+  "the drawing window asks for its frame's corner at 220,40 in its hints" 'asks_for_frame_at "$draw" 220,40'
+echo "ok: frame extents $(extents "$draw") (drawing window) and $(extents "$panel") (control panel)"
 import -window root "$work/startup.png"
 
 for w in draw panel; do
@@ -138,21 +171,14 @@ check "a click on EditA1 activates the panel" active_is "$panel"
 xdotool key --clearmodifiers ctrl+a
 xdotool type --clearmodifiers --delay 20 -- -1
 click_in_panel 36 26
-wait_until 20 has_window "$box_title" || fail "no error box after Draw with A1 = -1"
+wait_until 60 has_window "$box_title" || fail "no error box after Draw with A1 = -1"
 box=$(visible_window "$box_title")
-wait_until 10 framed "$box" || fail "openbox gave the error box no frame"
+expect_all 60 true "" \
+  "openbox framed the error box" 'explain "no frame extents yet" framed "$box"' \
+  "the error box is centred over the drawing window" 'centred_over "$box" "$draw"' \
+  "the error box is transient for the drawing window" 'transient_for "$box" "$draw"' \
+  "the error box is modal" 'in_state "$box" _NET_WM_STATE_MODAL'
 import -window root "$work/error-box.png"
-read -r bx by bw bh < <(geometry "$box" | awk -F'[, x]' '{print $1, $2, $3, $4}')
-read -r dx dy < <(geometry "$draw" | awk -F'[, x]' '{print $1, $2}')
-cx=$((bx + bw / 2 - dx - 250))
-cy=$((by + bh / 2 - dy - 250))
-[ "${cx#-}" -le 2 ] && [ "${cy#-}" -le 2 ] ||
-  fail "the error box's centre is ($cx,$cy) off the drawing window's centre (box at $(geometry "$box"))"
-echo "ok: the error box is centred over the drawing window (off by $cx,$cy)"
-[ "$(prop "$box" WM_TRANSIENT_FOR | awk '{print $NF}')" = "$(printf '0x%x' "$draw")" ] ||
-  fail "the error box does not belong to the drawing window: $(prop "$box" WM_TRANSIENT_FOR)"
-prop "$box" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "the error box is not modal"
-echo "ok: the error box is modal and transient for the drawing window"
 
 # Minimising the box alone is not possible: openbox takes its owner (and the program the panel)
 # along, and bringing back the drawing window brings back the box.
@@ -206,5 +232,27 @@ start_under_wm exit
 click_in_panel 120 26
 expect_exit_zero exit
 echo "ok: Exit under openbox: exit code 0"
+
+# ---- 4: a window manager that frames the windows late ------------------------------------------
+# openbox is stopped while the program starts, and let go once the program has created both
+# windows and asked to map them (the panel, shown last, exists): it frames them only then, from
+# what the program asked for, as a window manager on a busy machine does.
+kill -STOP "$wm_pid"
+"$prog" >"$work/late.log" 2>&1 &
+prog_pid=$!
+wait_until 60 bash -c "xdotool search --name '$panel_title' | grep -q ." ||
+  fail "late: the program created no control panel"
+kill -CONT "$wm_pid"
+wait_until 60 has_window "$panel_title" && wait_until 60 has_window "$draw_title" ||
+  fail "late: the windows did not show once openbox went on"
+panel=$(visible_window "$panel_title")
+draw=$(visible_window "$draw_title")
+expect_all 60 true "" \
+  "late: the drawing window's frame stands at 220,40" 'frame_says "$draw" 220,40' \
+  "late: the control panel's frame stands at 45,43" 'frame_says "$panel" 45,43' \
+  "late: the drawing window's client area is 500x500" 'size_says "$draw" 500x500'
+click_in_panel 120 26
+expect_exit_zero late
+echo "ok: Exit after a late framing: exit code 0"
 
 echo "PASS"
