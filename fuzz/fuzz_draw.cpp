@@ -1,21 +1,9 @@
-// Fuzz target of the Draw action: ten edit-box texts (the input split at '\n') typed into the real
-// windows on the offscreen platform, Draw clicked twice, and what the action left behind checked.
-#include "ControlPanel.h"
-#include "Graph2d_2005.h"
-#include "Application.h"
-#include "Bitmap.h"
+// Fuzz target of the Draw action: ten box texts (the input split at '\n', read as UTF-8) drawn by
+// the engine's Draw action on a drawing of its own, twice, and what the action left behind checked.
+#include "Draw.h"
 #include "Extended.h"
-#include "ImageView.h"
-#include "ProgramWindows.h"
+#include "Options.h"
 #include "ReadNumber.h"
-#include "Utf16.h"
-
-#include <QCoreApplication>
-#include <QImage>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QString>
-#include <QtGlobal>
 
 #include <array>
 #include <cmath>
@@ -23,53 +11,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <exception>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
 constexpr std::size_t kBoxes = 10;
-// A box the input leaves out keeps its default text.
-constexpr std::array<const char *, kBoxes> kDefaults{"0", "0", "4", "1", "1", "4", "-2", "17", "-1.5", "6"};
 
-const QString kOverflow = QStringLiteral("Floating point overflow.");
-const QString kDivision = QStringLiteral("Floating point division by zero.");
-const QString kInvalid = QStringLiteral("Invalid floating point operation.");
+const std::string kOverflow = "Floating point overflow.";
+const std::string kDivision = "Floating point division by zero.";
+const std::string kInvalid = "Invalid floating point operation.";
 
-std::vector<platform::ErrorBoxRecord> &errorBoxes()
-{
-    static std::vector<platform::ErrorBoxRecord> boxes;
-    return boxes;
-}
-
-// The texts of the error boxes since the last click; every box must carry the application's title.
-std::vector<QString> errorTexts()
-{
-    std::vector<QString> texts;
-    for (const platform::ErrorBoxRecord &box : errorBoxes()) {
-        if (box.caption != platform::Application::instance()->title())
-            std::fprintf(stderr, "fuzz_draw: error box captioned '%s'\n", qPrintable(box.caption));
-        texts.push_back(box.text);
-    }
-    return texts;
-}
-
-void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
-std::array<QLineEdit *, kBoxes> boxes()
-{
-    return Control_Panel->editBoxes();
-}
+// The drawing window's picture, kept from input to input as the program keeps its window.
+engine::Drawing *drawing = nullptr;
+// The box texts of the input being drawn.
+std::array<std::u16string, kBoxes> texts;
 
 std::array<double *, kBoxes> boxFields()
 {
-    TDraw2D &d = *Draw2D;
+    engine::Drawing &d = *drawing;
     return {&d.A.x, &d.A.y, &d.B.x, &d.B.y, &d.C.x, &d.C.y, &d.x1, &d.x2, &d.y1, &d.y2};
 }
 
@@ -86,7 +49,7 @@ Fields fieldsNow()
     const auto ptrs = boxFields();
     for (std::size_t i = 0; i < kBoxes; ++i)
         f.box[i] = *ptrs[i];
-    const TDraw2D &d = *Draw2D;
+    const engine::Drawing &d = *drawing;
     f.mapping = {d.kx, d.ky, d.qx, d.qy};
     f.image = {d.FA, d.FB, d.FC};
     return f;
@@ -110,7 +73,7 @@ void setFields(const Fields &f)
     const auto ptrs = boxFields();
     for (std::size_t i = 0; i < kBoxes; ++i)
         *ptrs[i] = f.box[i];
-    TDraw2D &d = *Draw2D;
+    engine::Drawing &d = *drawing;
     d.kx = f.mapping[0];
     d.ky = f.mapping[1];
     d.qx = f.mapping[2];
@@ -145,11 +108,8 @@ bool same(const Fields &a, const Fields &b)
 [[noreturn]] void fail(const char *what)
 {
     std::fprintf(stderr, "fuzz_draw: %s\n", what);
-    const auto b = boxes();
     for (std::size_t i = 0; i < kBoxes; ++i)
-        std::fprintf(stderr, "  box %zu: '%s'\n", i, qPrintable(b[i]->text()));
-    for (const QString &e : errorTexts())
-        std::fprintf(stderr, "  error box: '%s'\n", qPrintable(e));
+        std::fprintf(stderr, "  box %zu: '%s'\n", i, render::toUtf8(texts[i]).c_str());
     const Fields f = fieldsNow();
     for (std::size_t i = 0; i < kBoxes; ++i)
         std::fprintf(stderr, "  field %zu = %a\n", i, f.box[i]);
@@ -161,27 +121,42 @@ bool same(const Fields &a, const Fields &b)
 
 struct Outcome {
     Fields fields;
-    std::vector<QString> errors;
-    QImage picture;
+    // The error box's text, as the program shows the fault: its message and a full stop.
+    std::vector<std::string> errors;
+    int width = 0, height = 0;
 };
 
-Outcome clickDraw()
+// The first drawing's picture, in a buffer kept from input to input: a fresh 750 KB per input
+// would cost more than the drawing.
+std::vector<std::uint8_t> *firstPicture = nullptr;
+
+Outcome draw()
 {
     setFields(sentinels());
-    errorBoxes().clear();
-    Control_Panel->Start_Button->click();
-    QCoreApplication::processEvents(); // the drawing window repaints from its bitmap
-    return {fieldsNow(), errorTexts(), platform::imageOf(Draw2D->Image1->bitmap()).copy()};
+    engine::BoxTexts views;
+    for (std::size_t i = 0; i < kBoxes; ++i)
+        views[i] = texts[i];
+    Outcome o;
+    try {
+        engine::Draw(*drawing, views);
+    } catch (const std::exception &e) {
+        std::string text = e.what();
+        if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
+            text += '.';
+        o.errors.push_back(text);
+    }
+    const raster::Bitmap &b = drawing->bitmap();
+    o.fields = fieldsNow();
+    o.width = b.width();
+    o.height = b.height();
+    return o;
 }
 
 // The box's value as the action stores it, or nothing when the store overflows.
-std::optional<double> stored(const QLineEdit *box)
+std::optional<double> stored(const std::u16string &text)
 {
-    const QString text = box->text();
     try {
-        const ext::Extended v =
-            ext::ReadNumber(platform::utf16(text))
-                .value;
+        const ext::Extended v = ext::ReadNumber(text).value;
         return ext::store(v);
     } catch (const ext::Overflow &) {
         return std::nullopt;
@@ -199,18 +174,17 @@ void checkOutcome(const Outcome &o)
     const Fields &f = o.fields;
     if (o.errors.size() > 1)
         fail("more than one error box");
-    const std::optional<QString> error = o.errors.empty() ? std::nullopt : std::optional<QString>(o.errors.front());
+    const std::optional<std::string> error = o.errors.empty() ? std::nullopt : std::optional<std::string>(o.errors.front());
     if (error && *error != kOverflow && *error != kDivision && *error != kInvalid)
         fail("an error box with an unknown text");
-    if (o.picture.width() != 500 || o.picture.height() != 500)
+    if (o.width != 500 || o.height != 500)
         fail("the bitmap is no longer 500 x 500");
 
     // The boxes are read and stored in order; an overflowing store ends the action there.
-    const auto b = boxes();
     std::array<double, kBoxes> value{};
     std::size_t read = 0;
     for (; read < kBoxes; ++read) {
-        const std::optional<double> v = stored(b[read]);
+        const std::optional<double> v = stored(texts[read]);
         if (!v)
             break;
         value[read] = *v;
@@ -230,7 +204,7 @@ void checkOutcome(const Outcome &o)
         return;
     }
 
-    const TDraw2D &d = *Draw2D;
+    const engine::Drawing &d = *drawing;
     const double x1 = value[6], x2 = value[7], y1 = value[8], y2 = value[9];
     const bool finiteWindow = std::isfinite(x1) && std::isfinite(x2) && std::isfinite(y1) && std::isfinite(y2);
     if (finiteWindow && x1 == x2) {
@@ -302,40 +276,31 @@ std::vector<std::string_view> split(std::string_view input)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quiet);
-    static int argc = 1;
-    static char name[] = "fuzz_draw";
-    static char *argv[] = {name, nullptr};
-    // Kept until the process ends: destroyed among the exit handlers, after Qt's own global
-    // state is gone, the windows would take Qt down with them.
-    auto *app = new platform::Application(argc, argv);
-    app->setErrorReporter(std::make_unique<platform::RecordingReporter>(errorBoxes()));
-    static support::ProgramWindows *windows = new support::ProgramWindows();
-    if (!windows->ok()) {
-        std::fprintf(stderr, "fuzz_draw: the drawing window was not created\n");
-        std::abort();
-    }
+    // As the program starts: the 500 x 500 drawing window, white.
+    drawing = new engine::Drawing;
+    drawing->SetSize(500, 500);
+    drawing->Background(255, 255, 255);
+    firstPicture = new std::vector<std::uint8_t>;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::vector<std::string_view> pieces = split(std::string_view(reinterpret_cast<const char *>(data), size));
-    const auto b = boxes();
-    for (std::size_t i = 0; i < kBoxes; ++i) {
-        const QString text = i < pieces.size() ? QString::fromUtf8(pieces[i].data(), qsizetype(pieces[i].size()))
-                                               : QString::fromLatin1(kDefaults[i]);
-        b[i]->setText(text);
-    }
+    for (std::size_t i = 0; i < kBoxes; ++i)
+        texts[i] = i < pieces.size() ? render::fromUtf8(pieces[i]) : std::u16string(engine::kDefaultTexts[i]);
 
-    const Outcome first = clickDraw();
+    const Outcome first = draw();
     checkOutcome(first);
+    const raster::Bitmap &b = drawing->bitmap();
+    const std::size_t bytes = b.stride() * std::size_t(b.height());
+    firstPicture->resize(bytes);
+    std::memcpy(firstPicture->data(), b.bits(), bytes);
     // The same inputs again give the same picture and the same state.
-    const Outcome second = clickDraw();
+    const Outcome second = draw();
     if (!same(second.fields, first.fields) || second.errors != first.errors)
         fail("a second click left other fields or another error box");
-    if (second.picture != first.picture)
+    if (std::memcmp(firstPicture->data(), b.bits(), bytes) != 0)
         fail("a second click drew another picture");
     return 0;
 }

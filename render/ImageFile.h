@@ -1,5 +1,5 @@
-// The picture's file formats, written without a window system: PNG (through libpng), BMP and
-// binary PPM, byte for byte as Qt's image writers write a 24-bit image of the default resolution.
+// The picture's file formats, written without a window system: PNG (zlib), BMP and binary PPM,
+// byte for byte as Qt's image writers write a 24-bit image of the default resolution.
 #pragma once
 
 #include <cstddef>

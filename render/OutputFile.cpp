@@ -61,7 +61,17 @@ bool replaceFile(const std::string &path, const std::string &bytes)
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    const mode_t mode = exists ? (existing.st_mode & 07777) : (0666 & ~currentUmask());
+    // A replaced file keeps its permissions, and its owner those this user has on it, as Qt's
+    // QSaveFile had them (so root's copy of a read-only file becomes writable by its owner).
+    mode_t mode = 0666 & ~currentUmask();
+    if (exists) {
+        mode = existing.st_mode & 07777;
+        mode |= S_IWUSR;
+        if (::access(target.c_str(), R_OK) == 0)
+            mode |= S_IRUSR;
+        if (::access(target.c_str(), X_OK) == 0)
+            mode |= S_IXUSR;
+    }
     bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fdatasync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.data(), target.c_str()) == 0;

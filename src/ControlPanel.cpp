@@ -50,8 +50,10 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
     OnCreate = [this] {
         SetDrawForm(this);
         // The drawing window's Draw, and its switch of the true image, draw as a click does.
-        if (Draw2D)
+        if (Draw2D) {
             connect(Draw2D, &TDraw2D::drawRequested, Start_Button, &QPushButton::click);
+            Draw2D->PanelForm = this;
+        }
     };
     // F5 and Ctrl+Return draw from the panel, too. Neither button is a default button, so a
     // plain Return in an edit box still clicks nothing.

@@ -3,11 +3,9 @@
 #include "Graph2d_2005.h"
 
 #include "BitmapImage.h"
-#include "ControlPanel.h"
 #include "GlyphCache.h"
 #include "ImageView.h"
 #include "ShowAgain.h"
-#include "TrueImage.h"
 #include "ui_Graph2d_2005.h"
 
 #include <QAction>
@@ -109,7 +107,7 @@ void TDraw2D::ShowMenu(const QPoint &at)
 {
     TrueImageAction->setChecked(TrueImage);
     // Closing the panel only hides it; the menu is then where it comes back from.
-    const bool panelHidden = Control_Panel && !Control_Panel->isVisible();
+    const bool panelHidden = PanelForm && !PanelForm->isVisible();
     if (panelHidden && !Menu->actions().contains(ShowPanelAction)) {
         Menu->addAction(panelSeparator_);
         Menu->addAction(ShowPanelAction);
@@ -122,8 +120,8 @@ void TDraw2D::ShowMenu(const QPoint &at)
 
 void TDraw2D::ShowPanel()
 {
-    if (Control_Panel)
-        platform::showAgain(*Control_Panel);
+    if (PanelForm)
+        platform::showAgain(*PanelForm);
 }
 
 void TDraw2D::CopyPicture()

@@ -42,6 +42,9 @@ public:
     // "Show control panel", Ctrl+Shift+P: ShowPanel. In the menu only while the panel is
     // hidden, under a separator of its own; its key works always.
     QAction *ShowPanelAction = nullptr;
+    // The window ShowPanel brings back: the control panel, which says so when it creates this
+    // window (the drawing window knows no panel of its own).
+    platform::Form *PanelForm = nullptr;
 
     // Sizes panel, image and bitmap, and shows the window.
     void SetSize(std::int32_t W, std::int32_t H);

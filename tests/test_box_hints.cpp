@@ -127,7 +127,7 @@ TEST_F(BoxHintsTest, TheHintChangesNothingTheDrawActionReads)
         enter(box, text);
         QTest::mouseClick(panel.Start_Button, Qt::LeftButton);
         const std::array<double, 10> lenient = fields();
-        const QImage lenientPicture = Draw2D->Image1->bitmap().image().copy();
+        const QImage lenientPicture = platform::imageOf(Draw2D->Image1->bitmap()).copy();
         EXPECT_EQ(lenient[static_cast<std::size_t>(c.box)], ext::store(ext::ReadNumber(platform::utf16(text)).value));
         EXPECT_EQ(box->text(), text) << "the text is left as typed";
         const QString hint = box->toolTip();
@@ -139,7 +139,7 @@ TEST_F(BoxHintsTest, TheHintChangesNothingTheDrawActionReads)
         Draw2D->Background(0, 0, 0);
         QTest::mouseClick(panel.Start_Button, Qt::LeftButton);
         EXPECT_EQ(fields(), lenient) << named.toStdString();
-        EXPECT_EQ(Draw2D->Image1->bitmap().image(), lenientPicture) << named.toStdString();
+        EXPECT_EQ(platform::imageOf(Draw2D->Image1->bitmap()), lenientPicture) << named.toStdString();
 
         support::type(box, defaultText);
     }

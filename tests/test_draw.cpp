@@ -4,6 +4,7 @@
 #include "Utf16.h"
 
 #include "ControlPanel.h"
+#include "Draw.h"
 #include "Graph2d_2005.h"
 #include "Application.h"
 #include "Bitmap.h"
@@ -18,6 +19,8 @@
 #include <QRect>
 #include <QTest>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 using platform::Application;
 using raster::Color;
@@ -252,4 +255,83 @@ TEST_F(DrawAction, AxisOfTwoBillionTicksCompletes)
         for (int x = 0; x < 460; ++x)
             labelPixels += pixel(x, y) == kRed;
     EXPECT_GT(labelPixels, 400);
+}
+
+// The panel's boxes start with the engine's default texts, so that the renderer and the web page,
+// which have no boxes, draw the program's start-up picture.
+TEST_F(DrawAction, TheBoxesStartWithTheEnginesDefaults)
+{
+    const auto boxes = Control_Panel->editBoxes();
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        EXPECT_TRUE(platform::utf16(boxes[i]->text()) == engine::kDefaultTexts[i]) << boxes[i]->objectName().toStdString();
+}
+
+// The engine alone, on a drawing of its own, makes what the windows make of a click on Draw: the
+// same bitmap bytes, the same fields, the same fault.
+TEST_F(DrawAction, TheEngineAloneDrawsWhatTheWindowsDraw)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::pair<QLineEdit *, QString>> typed;
+        bool trueImage;
+    };
+    const std::vector<Case> cases = {
+        {"defaults", {}, false},
+        {"true image", {}, true},
+        {"negative vertex", {{Control_Panel->EditA1, "-1"}}, false},
+        {"x1 = x2", {{Control_Panel->EditX1, "3"}, {Control_Panel->EditX2, "3"}}, false},
+        {"overflowing box", {{Control_Panel->EditC2, "1e400"}}, true},
+        {"far window", {{Control_Panel->EditX1, "1e10"}, {Control_Panel->EditX2, "10000000010"}}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto &[box, text] : c.typed)
+            type(box, text);
+        Draw2D->TrueImage = c.trueImage;
+        // The fields a fault leaves alone keep the values of the case before, in both.
+        engine::Drawing alone;
+        alone.SetSize(500, 500);
+        alone.Background(255, 255, 255);
+        alone.TrueImage = c.trueImage;
+        alone.kx = Draw2D->kx, alone.ky = Draw2D->ky, alone.qx = Draw2D->qx, alone.qy = Draw2D->qy;
+        alone.x1 = Draw2D->x1, alone.x2 = Draw2D->x2, alone.y1 = Draw2D->y1, alone.y2 = Draw2D->y2;
+        alone.A = Draw2D->A, alone.B = Draw2D->B, alone.C = Draw2D->C;
+        alone.FA = Draw2D->FA, alone.FB = Draw2D->FB, alone.FC = Draw2D->FC;
+        alone.ColR = Draw2D->ColR, alone.ColG = Draw2D->ColG, alone.ColB = Draw2D->ColB;
+        widgettest::clearErrorBoxes();
+        clickDraw();
+        const std::vector<QString> windowErrors = errorTexts();
+
+        std::array<QString, 10> texts;
+        engine::BoxTexts views;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            texts[i] = Control_Panel->editBoxes()[i]->text();
+            views[i] = platform::utf16(texts[i]);
+        }
+        std::optional<QString> fault;
+        try {
+            engine::Draw(alone, views);
+        } catch (const std::exception &e) {
+            fault = Application::errorBoxText(QString::fromUtf8(e.what()));
+        }
+
+        ASSERT_EQ(windowErrors.size(), fault ? 1u : 0u);
+        if (fault) {
+            EXPECT_EQ(windowErrors.front(), *fault);
+        }
+        const raster::Bitmap &shown = Draw2D->bitmap();
+        ASSERT_EQ(alone.bitmap().width(), shown.width());
+        ASSERT_EQ(alone.bitmap().height(), shown.height());
+        EXPECT_EQ(std::memcmp(alone.bitmap().bits(), shown.bits(), shown.stride() * std::size_t(shown.height())), 0);
+        const double windowFields[] = {Draw2D->kx, Draw2D->ky, Draw2D->qx, Draw2D->qy, Draw2D->x1, Draw2D->x2,
+                                       Draw2D->y1, Draw2D->y2, Draw2D->A.x, Draw2D->A.y, Draw2D->B.x, Draw2D->B.y,
+                                       Draw2D->C.x, Draw2D->C.y, Draw2D->FA.x, Draw2D->FA.y, Draw2D->FB.x,
+                                       Draw2D->FB.y, Draw2D->FC.x, Draw2D->FC.y};
+        const double engineFields[] = {alone.kx, alone.ky, alone.qx, alone.qy, alone.x1, alone.x2, alone.y1,
+                                       alone.y2, alone.A.x, alone.A.y, alone.B.x, alone.B.y, alone.C.x, alone.C.y,
+                                       alone.FA.x, alone.FA.y, alone.FB.x, alone.FB.y, alone.FC.x, alone.FC.y};
+        EXPECT_EQ(std::memcmp(windowFields, engineFields, sizeof windowFields), 0);
+        EXPECT_EQ((std::array<int, 3>{Draw2D->ColR, Draw2D->ColG, Draw2D->ColB}),
+                  (std::array<int, 3>{alone.ColR, alone.ColG, alone.ColB}));
+    }
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <set>
 #include <sstream>
@@ -37,10 +38,10 @@ Pixels pixelsOf(const glyphs::Glyph &g)
     return p;
 }
 
-Pixels pixelsOf(const platform::Glyph &g)
+Pixels pixelsOf(const raster::Glyph &g)
 {
     Pixels p;
-    for (const platform::GlyphRun &run : g.runs)
+    for (const raster::GlyphRun &run : g.runs)
         for (int x = run.dx; x < run.dx + run.length; ++x)
             p.insert({x, run.dy});
     return p;
@@ -109,7 +110,7 @@ TEST(Glyphs, TableIsWhatQtRendersForTheCanvas)
 
         for (std::size_t i = 0; i < face->count; ++i) {
             const glyphs::Glyph &t = face->glyphs[i];
-            const platform::Glyph &q = qt->glyph(t.code);
+            const raster::Glyph &q = qt->glyph(t.code);
             const std::string name = glyphName(t.code);
             EXPECT_EQ(t.advance, q.advance) << name << ": advance";
             const Pixels tp = pixelsOf(t);
@@ -147,24 +148,24 @@ TEST(Glyphs, CanvasDrawsLabelsAsTheTableSays)
 {
     const glyphs::Face *face = glyphs::labelFace(labelHeight);
     ASSERT_NE(face, nullptr);
-    constexpr platform::Color paper = platform::rgb(255, 255, 255);
-    constexpr platform::Color brush = platform::rgb(200, 210, 0);
-    constexpr platform::Color ink = platform::rgb(255, 0, 0);
+    constexpr raster::Color paper = raster::rgb(255, 255, 255);
+    constexpr raster::Color brush = raster::rgb(200, 210, 0);
+    constexpr raster::Color ink = raster::rgb(255, 0, 0);
     constexpr int x0 = 3, y0 = 2;
 
     for (const char *label : {"-2147483648", "*10", "    ", "0123456789", "-7", " 5*"}) {
         SCOPED_TRACE(label);
-        platform::Bitmap bitmap;
+        raster::Bitmap bitmap;
         bitmap.setWidth(80);
         bitmap.setHeight(16);
-        platform::Canvas &canvas = bitmap.canvas();
+        raster::Canvas &canvas = bitmap.canvas();
         canvas.setFontHeight(labelHeight);
         canvas.setBrushColor(brush);
         canvas.setFontColor(ink);
-        canvas.textOut(x0, y0, QString::fromLatin1(label));
+        canvas.textOut(x0, y0, std::u16string(label, label + std::strlen(label)));
 
-        std::vector<platform::Color> expected(std::size_t(bitmap.width() * bitmap.height()), paper);
-        const auto at = [&](int x, int y) -> platform::Color & { return expected[std::size_t(y * bitmap.width() + x)]; };
+        std::vector<raster::Color> expected(std::size_t(bitmap.width() * bitmap.height()), paper);
+        const auto at = [&](int x, int y) -> raster::Color & { return expected[std::size_t(y * bitmap.width() + x)]; };
         int pen = x0;
         std::vector<std::pair<int, char>> starts;
         for (const char *c = label; *c; ++c) {

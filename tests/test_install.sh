@@ -60,13 +60,17 @@ for f in "$desktop" "$metainfo" \
   "$usr/share/doc/nonlinear-transform/copyright" "$usr/share/doc/nonlinear-transform/changelog.gz"; do
   [ -f "$f" ] || fail "not installed: ${f#"$root"}"
 done
+# The program loads Qt; the renderer draws through the engine alone, with zlib for its PNG files.
+declare -A expected=([nonlinear-transform]=libQt6Core [nonlinear-transform-render]=libz)
 for b in nonlinear-transform nonlinear-transform-render; do
   if [ ! -x "$usr/bin/$b" ]; then
     fail "not an installed executable: /usr/bin/$b"
-  elif ! libs=$(libraries "$usr/bin/$b" 2>&1) || ! grep -q 'libQt6Core' <<<"$libs"; then
+  elif ! libs=$(libraries "$usr/bin/$b" 2>&1) || ! grep -q "${expected[$b]}" <<<"$libs"; then
     fail "could not list the shared libraries of /usr/bin/$b: $libs"
   elif grep -q 'not found' <<<"$libs"; then
     fail "/usr/bin/$b misses shared libraries: $(grep 'not found' <<<"$libs" | tr -s ' \n' ' ')"
+  elif [ "$b" = nonlinear-transform-render ] && grep -q 'libQt6' <<<"$libs"; then
+    fail "the renderer loads Qt: $(grep -o 'libQt6[A-Za-z]*' <<<"$libs" | sort -u | tr '\n' ' ')"
   fi
 done
 

@@ -1,12 +1,17 @@
 // The headless renderer: its command line and report on their own, and the built tool run as a
 // child process, its exit status, messages and pictures checked.
 #include "ChildProcess.h"
+#include "ImageFile.h"
 #include "Options.h"
 #include "Report.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -22,6 +27,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,9 +39,9 @@ namespace {
 
 render::ParseResult parse(const std::vector<std::string_view> &args)
 {
-    QStringList list;
+    std::vector<std::string> list;
     for (std::string_view a : args)
-        list << QString::fromUtf8(a.data(), qsizetype(a.size()));
+        list.emplace_back(a);
     return render::parseArguments(list);
 }
 
@@ -75,11 +81,11 @@ TEST(RenderOptions, ValuesAreTakenVerbatimInBothForms)
     };
     for (const Case &c : cases) {
         const render::ParseResult r = parse(c.args);
-        ASSERT_EQ(r.action, render::ParseResult::Action::Render) << r.error.toStdString();
+        ASSERT_EQ(r.action, render::ParseResult::Action::Render) << r.error;
         for (std::size_t i = 0; i < render::kBoxOptions.size(); ++i) {
             if (i == c.box) {
                 ASSERT_TRUE(r.options.texts[i].has_value()) << render::kBoxOptions[i];
-                EXPECT_EQ(*r.options.texts[i], QString::fromUtf8(c.text)) << render::kBoxOptions[i];
+                EXPECT_EQ(*r.options.texts[i], render::fromUtf8(c.text)) << render::kBoxOptions[i];
             } else {
                 EXPECT_FALSE(r.options.texts[i].has_value()) << render::kBoxOptions[i];
             }
@@ -101,9 +107,9 @@ TEST(RenderOptions, EveryBoxHasItsOption)
     std::vector<std::string_view> args(storage.begin(), storage.end());
     args.insert(args.end(), {"--report", "--true-image", "--out=p.ppm"});
     const render::ParseResult r = parse(args);
-    ASSERT_EQ(r.action, render::ParseResult::Action::Render) << r.error.toStdString();
+    ASSERT_EQ(r.action, render::ParseResult::Action::Render) << r.error;
     for (std::size_t i = 0; i < render::kBoxOptions.size(); ++i)
-        EXPECT_EQ(r.options.texts[i], QString::fromStdString("text of " + std::string(render::kBoxOptions[i])));
+        EXPECT_EQ(r.options.texts[i], render::fromUtf8("text of " + std::string(render::kBoxOptions[i])));
     EXPECT_TRUE(r.options.report);
     EXPECT_TRUE(r.options.trueImage);
     EXPECT_EQ(r.options.out, "p.ppm");
@@ -150,8 +156,8 @@ TEST(RenderOptions, OutputFileFormatAndScale)
     };
     for (const Case &c : cases) {
         const render::ParseResult r = parse(c.args);
-        ASSERT_EQ(r.action, render::ParseResult::Action::Render) << joined(c.args) << ": " << r.error.toStdString();
-        EXPECT_EQ(r.options.out, QString::fromUtf8(c.out)) << joined(c.args);
+        ASSERT_EQ(r.action, render::ParseResult::Action::Render) << joined(c.args) << ": " << r.error;
+        EXPECT_EQ(r.options.out, c.out) << joined(c.args);
         EXPECT_STREQ(r.options.format, c.format) << joined(c.args);
         EXPECT_EQ(r.options.scale, c.scale) << joined(c.args);
     }
@@ -224,9 +230,148 @@ TEST(RenderOptions, UsageErrors)
     for (const auto &args : cases) {
         const render::ParseResult r = parse(args);
         EXPECT_EQ(r.action, render::ParseResult::Action::UsageError) << joined(args);
-        EXPECT_FALSE(r.error.isEmpty()) << joined(args);
-        EXPECT_FALSE(r.error.contains(u'\n')) << joined(args);
+        EXPECT_FALSE(r.error.empty()) << joined(args);
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << joined(args);
     }
+}
+
+// The renderer's parser follows the rules of Qt's QCommandLineParser, which it once used: on
+// malformed lines it gives Qt's own message (without its full stop), on well-formed ones the
+// values Qt gives.
+TEST(RenderOptions, SameOutcomeAsQtsParser)
+{
+    const std::vector<std::vector<std::string_view>> cases = {
+        {"-x1", "1", "-o", "a.png"}, {"--z1", "1"}, {"--X1", "1", "--zz"}, {"--=1", "-o", "a.png"},
+        {"--out"}, {"-o"}, {"--a1"}, {"--report=yes", "-o", "a.png"}, {"--help=1"}, {"-h=1"},
+        {"-xh=1"}, {"-help"}, {"-hv"}, {"-out.png"}, {"-o=a.png"}, {"--a1\nb", "1"},
+        {"-\xf0\x9f\x98\x80", "-o", "a.png"}, {"--x1", "3", "--x1", "4", "-o", "a.png"},
+        {"-ob.png", "--a2=", "--b1", "--c1"}, {"--o", "a.png", "--output=b.png", "--out", "c.png"},
+        {"--", "--out", "a.png"}, {"-", "-o", "a.png"}, {"-o", "-", "--scale=3", "--format", "Bmp"},
+        {"-vo", "x"}, {"-ov"}, {"--true-image", "--report", "-oa.ppm"}, {"--scale", "-o", "x.png"},
+    };
+    for (const auto &args : cases) {
+        SCOPED_TRACE(joined(args));
+        QCommandLineParser qt;
+        qt.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+        std::vector<QCommandLineOption> boxes;
+        for (std::string_view name : render::kBoxOptions)
+            boxes.emplace_back(QString::fromLatin1(name.data(), qsizetype(name.size())), QString(), "TEXT");
+        for (const QCommandLineOption &box : boxes)
+            qt.addOption(box);
+        const QCommandLineOption out(QStringList{"o", "out", "output"}, QString(), "FILE");
+        const QCommandLineOption format("format", QString(), "FORMAT");
+        const QCommandLineOption scale("scale", QString(), "N");
+        const QCommandLineOption flags[] = {QCommandLineOption("report"), QCommandLineOption("true-image"),
+                                            QCommandLineOption(QStringList{"h", "help"}), QCommandLineOption(QStringList{"v", "version"})};
+        for (const QCommandLineOption *o : {&out, &format, &scale})
+            qt.addOption(*o);
+        for (const QCommandLineOption &o : flags)
+            qt.addOption(o);
+        QStringList list{"nonlinear-transform-render"};
+        for (std::string_view a : args)
+            list << QString::fromUtf8(a.data(), qsizetype(a.size()));
+
+        const render::ParseResult r = parse(args);
+        if (!qt.parse(list)) {
+            QString message = qt.errorText();
+            message.chop(1);
+            message.replace(u'\n', u' ');
+            EXPECT_EQ(r.action, render::ParseResult::Action::UsageError);
+            // The renderer printed Qt's texts through toLocal8Bit, which spells a lone surrogate
+            // (half of a packed letter) as U+FFFD.
+            EXPECT_EQ(r.error, message.toLocal8Bit().toStdString());
+            continue;
+        }
+        if (!qt.positionalArguments().isEmpty()) {
+            EXPECT_EQ(r.error, "unexpected argument '" + qt.positionalArguments().first().toLocal8Bit().toStdString() + "'");
+            continue;
+        }
+        if (qt.isSet("help") || qt.isSet("version")) {
+            EXPECT_EQ(r.action, qt.isSet("help") ? render::ParseResult::Action::Help : render::ParseResult::Action::Version);
+            continue;
+        }
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_EQ(r.options.texts[i].has_value(), qt.isSet(boxes[i])) << render::kBoxOptions[i];
+            if (r.options.texts[i]) {
+                EXPECT_EQ(*r.options.texts[i], qt.value(boxes[i]).toStdU16String()) << render::kBoxOptions[i];
+            }
+        }
+        if (r.action == render::ParseResult::Action::Render) {
+            EXPECT_EQ(r.options.out, qt.value(out).toLocal8Bit().toStdString());
+            EXPECT_EQ(r.options.report, qt.isSet("report"));
+            EXPECT_EQ(r.options.trueImage, qt.isSet("true-image"));
+        }
+    }
+}
+
+// Command-line bytes read as Qt reads them: each byte that begins no valid UTF-8 sequence is one
+// U+FFFD; and back as Qt wrote file names and messages.
+TEST(RenderOptions, Utf8AsQtReadsIt)
+{
+    const std::string_view cases[] = {
+        "", "plain", "caf\xc3\xa9", "\xf0\x9f\x98\x80", "\xff", "\xc3(", "\xc3", "\xe2\x82", "\xe2\x82(",
+        "\xed\xa0\x80", "\xc0\x80", "\xe0\x80\x80", "\xf4\x90\x80\x80", "\xf8\x88\x80\x80\x80",
+        "\x80\x80", "a\xf0\x9f\x98", "\xef\xbf\xbd", "\xf4\x8f\xbf\xbf", "\xe0\xa0\x80",
+    };
+    for (const std::string_view bytes : cases) {
+        const QString qt = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        EXPECT_EQ(render::fromUtf8(bytes), qt.toStdU16String()) << QByteArray(bytes.data(), qsizetype(bytes.size())).toHex().toStdString();
+        EXPECT_EQ(render::toUtf8(render::fromUtf8(bytes)), qt.toLocal8Bit().toStdString());
+    }
+}
+
+// The file type follows the extension as QFileInfo's suffix gives it.
+TEST(RenderOptions, ExtensionAsQtSeesIt)
+{
+    const char *paths[] = {"a.png", "A.PNG", "a.Bmp", "x.gif.ppm", "dir.png/a", "dir.png/", "a.", "a",
+                           ".png", "..png", "a..bmp", "dir/.ppm", "/abs/b.PPM", "a.png.txt", "a.pngx", "", "."};
+    for (const char *path : paths) {
+        const QString suffix = QFileInfo(QString::fromUtf8(path)).suffix().toLower();
+        const char *qt = suffix == "png" ? "PNG" : suffix == "bmp" ? "BMP" : suffix == "ppm" ? "PPM" : nullptr;
+        const char *mine = render::fileFormatFor(path);
+        EXPECT_TRUE((qt == nullptr && mine == nullptr) || (qt && mine && std::strcmp(qt, mine) == 0)) << path;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The file formats
+
+// The renderer's encoders write the bytes Qt's image writers write for the same pixels at the
+// resolution the pictures have always stated: random pictures of several sizes, mostly white
+// like the program's, and wholly random.
+TEST(RenderImageFile, SameBytesAsQtsWriters)
+{
+    std::mt19937 rng(20261217);
+    const std::pair<int, int> sizes[] = {{500, 500}, {1500, 1500}, {7, 3}, {1, 1}, {333, 17}, {2, 9}};
+    for (const auto &[w, h] : sizes) {
+        for (const int inkEvery : {1, 50}) {
+            std::vector<std::uint8_t> pixels(std::size_t(w) * std::size_t(h) * 3, 255);
+            for (std::size_t i = 0; i < pixels.size(); i += 3)
+                if (rng() % unsigned(inkEvery) == 0)
+                    for (std::size_t k = 0; k < 3; ++k)
+                        pixels[i + k] = std::uint8_t(rng());
+            QImage image(pixels.data(), w, h, qsizetype(w) * 3, QImage::Format_RGB888);
+            image.setDotsPerMeterX(render::kDotsPerMeter);
+            image.setDotsPerMeterY(render::kDotsPerMeter);
+            for (const char *format : {"PNG", "BMP", "PPM"}) {
+                SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + " " + format + " ink 1/" +
+                             std::to_string(inkEvery));
+                QByteArray qt;
+                QBuffer buffer(&qt);
+                ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+                ASSERT_TRUE(image.save(&buffer, format));
+                std::string mine;
+                ASSERT_TRUE(render::encodeImage({pixels.data(), w, h, std::size_t(w) * 3}, format, mine));
+                ASSERT_EQ(mine.size(), std::size_t(qt.size()));
+                EXPECT_EQ(std::memcmp(mine.data(), qt.constData(), mine.size()), 0);
+            }
+        }
+    }
+    std::string none;
+    EXPECT_FALSE(render::encodeImage({nullptr, 0, 0, 0}, "PNG", none));
+    const std::uint8_t one[3] = {1, 2, 3};
+    EXPECT_FALSE(render::encodeImage({one, 1, 1, 3}, "GIF", none));
+    EXPECT_TRUE(none.empty());
 }
 
 // ---------------------------------------------------------------------------------------------

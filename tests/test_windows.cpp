@@ -90,7 +90,7 @@ protected:
             return false;
         bool allWhite = false;
         if (auto *draw = qobject_cast<TDraw2D *>(w)) {
-            const platform::Bitmap &b = draw->Image1->bitmap();
+            const raster::Bitmap &b = draw->Image1->bitmap();
             allWhite = b.width() == 500 && b.height() == 500;
             for (int y = 0; allWhite && y < b.height(); ++y)
                 for (int x = 0; allWhite && x < b.width(); ++x)

@@ -2,7 +2,7 @@
 // the desktop's source for the text the label table lacks.
 #pragma once
 
-#include "Glyphs.h"
+#include "GlyphSource.h"
 
 #include <QFont>
 #include <QString>

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <utility>
 
 namespace raster {
@@ -22,17 +21,17 @@ void Bitmap::resize(int width, int height)
     if (std::int64_t(width) * height * 3 > maxBytes)
         return;
 
-    std::vector<std::uint8_t> next;
+    PixelMemory next;
     if (width > 0 && height > 0) {
-        try {
-            next.assign(std::size_t(width) * std::size_t(height) * 3, 0xFF);
-        } catch (const std::bad_alloc &) {
+        const std::size_t size = std::size_t(width) * std::size_t(height) * 3;
+        next = allocatePixels(size);
+        if (!next)
             return; // out of memory: keep the old bitmap
-        }
+        std::memset(next.get(), 0xFF, size);
         const int rows = std::min(height, height_);
         const std::size_t bytes = std::size_t(std::min(width, width_)) * 3;
-        for (int y = 0; y < rows && bytes > 0; ++y)
-            std::memcpy(next.data() + std::size_t(y) * width * 3, bytes_.data() + std::size_t(y) * stride(), bytes);
+        for (int y = 0; y < rows && bytes > 0 && bytes_; ++y)
+            std::memcpy(next.get() + std::size_t(y) * std::size_t(width) * 3, bytes_.get() + std::size_t(y) * stride(), bytes);
     }
     bytes_ = std::move(next);
     width_ = width;
@@ -45,7 +44,7 @@ Color Bitmap::pixel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return invalidColor;
-    const std::uint8_t *p = bytes_.data() + std::size_t(y) * stride() + std::size_t(x) * 3;
+    const std::uint8_t *p = bytes_.get() + std::size_t(y) * stride() + std::size_t(x) * 3;
     return rgb(p[0], p[1], p[2]);
 }
 

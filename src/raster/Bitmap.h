@@ -3,11 +3,11 @@
 
 #include "Canvas.h"
 #include "Color.h"
+#include "PixelMemory.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 namespace raster {
 
@@ -32,8 +32,8 @@ public:
     Color pixel(int x, int y) const;
 
     // Rows of stride() bytes, top row first, each pixel R, G, B; null while the bitmap is empty.
-    const std::uint8_t *bits() const { return bytes_.empty() ? nullptr : bytes_.data(); }
-    std::uint8_t *bits() { return bytes_.empty() ? nullptr : bytes_.data(); }
+    const std::uint8_t *bits() const { return bytes_.get(); }
+    std::uint8_t *bits() { return bytes_.get(); }
     std::size_t stride() const { return std::size_t(width_) * 3; }
 
     Canvas &canvas() { return canvas_; }
@@ -45,7 +45,7 @@ public:
 private:
     void resize(int width, int height);
 
-    std::vector<std::uint8_t> bytes_;
+    PixelMemory bytes_; // width_ * height_ * 3 bytes, or null when empty
     int width_ = 0;
     int height_ = 0;
     Canvas canvas_;

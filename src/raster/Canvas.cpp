@@ -4,7 +4,7 @@
 #include "Canvas.h"
 
 #include "Bitmap.h"
-#include "LabelGlyphs.h"
+#include "TableGlyphs.h"
 
 #include <algorithm>
 #include <climits>
@@ -401,13 +401,19 @@ void Canvas::drawText(std::int32_t x, std::int32_t y, std::u16string_view text, 
         std::vector<const Glyph *> longLine;
         const Glyph **line = buffer;
         std::size_t count = 0;
+        i64 reachBack = 0;
+        bool forwardOnly = true;
         if (text.size() > shortText) {
             longLine.resize(text.size());
             line = longLine.data();
         }
         forEachCodePoint(text, [&](char32_t cp) {
-            line[count] = &font.glyph(cp);
-            width = std::min<i64>(width + line[count]->advance, INT_MAX);
+            const Glyph *g = &font.glyph(cp);
+            line[count] = g;
+            width = std::min<i64>(width + g->advance, INT_MAX);
+            if (g->right >= g->left)
+                reachBack = std::max<i64>(reachBack, -i64(g->left));
+            forwardOnly = forwardOnly && g->advance >= 0;
             ++count;
         });
 
@@ -438,7 +444,9 @@ void Canvas::drawText(std::int32_t x, std::int32_t y, std::u16string_view text, 
                     }
                 }
                 penX += g->advance;
-                if (penX > columns.hi + cell) // no glyph reaches back further than its cell
+                // The pen only moves right, and no later glyph reaches further left of it than
+                // reachBack: past the last visible column plus that, nothing more shows.
+                if (forwardOnly && penX - reachBack > columns.hi)
                     break;
             }
         }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Color.h"
-#include "Glyphs.h"
+#include "GlyphSource.h"
 
 #include <cstddef>
 #include <cstdint>

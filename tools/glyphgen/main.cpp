@@ -105,7 +105,7 @@ std::string facesName(int height)
 }
 
 // The glyph as rows of '#' (set) and '.' over its cell, widened to whatever overhangs it.
-std::vector<std::string> picture(const platform::Glyph &g, int cell)
+std::vector<std::string> picture(const raster::Glyph &g, int cell)
 {
     const bool empty = g.runs.empty();
     const int left = empty ? 0 : std::min(0, g.left);
@@ -114,7 +114,7 @@ std::vector<std::string> picture(const platform::Glyph &g, int cell)
     const int bottom = empty ? cell - 1 : std::max(cell - 1, g.bottom);
     std::vector<std::string> rows(std::size_t(std::max(bottom - top + 1, 0)),
                                   std::string(std::size_t(std::max(right - left + 1, 0)), '.'));
-    for (const platform::GlyphRun &run : g.runs)
+    for (const raster::GlyphRun &run : g.runs)
         for (int x = run.dx; x < run.dx + run.length; ++x)
             rows[std::size_t(run.dy - top)][std::size_t(x - left)] = '#';
     return rows;
@@ -150,7 +150,7 @@ FaceText renderFace(int height)
                ", ascent " + std::to_string(out.ascent) + ", descent " + std::to_string(out.descent) + ".\n\n";
     std::string glyphs;
     for (const char32_t c : codes) {
-        const platform::Glyph &g = set->glyph(c);
+        const raster::Glyph &g = set->glyph(c);
         const std::string name = runsName(height, c);
         out.text += "// " + codeLiteral(c) + ", advance " + std::to_string(g.advance) + ":\n";
         for (const std::string &row : picture(g, set->cellHeight()))
@@ -160,7 +160,7 @@ FaceText renderFace(int height)
         if (!g.runs.empty()) {
             out.text += "constexpr Run " + name + "[] = {\n   ";
             int row = g.runs.front().dy;
-            for (const platform::GlyphRun &run : g.runs) {
+            for (const raster::GlyphRun &run : g.runs) {
                 if (run.dy != row) {
                     out.text += "\n   ";
                     row = run.dy;

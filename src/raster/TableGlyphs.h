@@ -1,11 +1,11 @@
 // The label glyph table as a glyph source: the canvas's first source of glyphs.
 #pragma once
 
-#include "Glyphs.h"
+#include "GlyphSource.h"
 
 namespace raster {
 
-// The table's glyphs for the heights and characters it holds; null when the build has no table.
+// The table's glyphs for the heights and characters it holds (src/glyphs), shared by every canvas.
 GlyphSource *labelGlyphs();
 
 } // namespace raster
