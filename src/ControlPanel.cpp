@@ -2,6 +2,7 @@
 // Exit; its creation handler sets up the drawing window.
 #include "ControlPanel.h"
 
+#include "Accessible.h"
 #include "Draw.h"
 #include "Graph2d_2005.h"
 #include "Utf16.h"
@@ -53,6 +54,7 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
         if (Draw2D) {
             connect(Draw2D, &TDraw2D::drawRequested, Start_Button, &QPushButton::click);
             Draw2D->PanelForm = this;
+            MakeAccessible(*this, *Draw2D);
         }
     };
     // F5 and Ctrl+Return draw from the panel, too. Neither button is a default button, so a
@@ -62,10 +64,11 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
                             QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     addAction(drawKeys);
     connect(drawKeys, &QAction::triggered, Start_Button, &QPushButton::click);
-    // Handlers may raise floating-point faults: each runs inside the application's guard.
+    // Handlers may raise floating-point faults: each runs inside the application's guard. The
+    // picture's description follows each Draw, a failed one too.
     connect(Start_Button, &QPushButton::clicked, this, [this] {
         if (auto *app = platform::Application::instance())
-            app->guard([this] { Triangle(Start_Button); });
+            app->guard([this] { DescribedDraw(Draw2D, [this] { Triangle(Start_Button); }); });
     });
     connect(Button1, &QPushButton::clicked, this, [this] {
         if (auto *app = platform::Application::instance())

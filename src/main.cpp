@@ -24,6 +24,8 @@ int main(int argc, char *argv[])
         break;
     }
 
+    // Under a Wayland session with XWayland, X11: the windows' places are part of the program.
+    platform::choosePlatform(argc, argv);
     platform::Application app(argc, argv);
     setProgramIdentity();
     Control_Panel = app.createForm<TControl_Panel>();

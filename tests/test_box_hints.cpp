@@ -6,6 +6,7 @@
 #include "BoxHints.h"
 #include "ControlPanel.h"
 #include "Graph2d_2005.h"
+#include "BitmapImage.h"
 #include "ImageView.h"
 #include "ReadNumber.h"
 #include "ReadingHint.h"

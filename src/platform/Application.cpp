@@ -6,6 +6,8 @@
 #include "Fonts.h"
 #include "WindowManagerHints.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -53,6 +55,16 @@ protected:
     }
 };
 
+// To assistive technology a form is a window (a plain widget would be a panel), named by its
+// caption.
+QAccessibleInterface *formInterface(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("platform::Form") || !object || !object->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    return widget->isWindow() ? new QAccessibleWidget(widget, QAccessible::Window) : nullptr;
+}
+
 } // namespace
 
 void MessageBoxReporter::report(const QString &caption, const QString &text)
@@ -71,7 +83,14 @@ void MessageBoxReporter::report(const QString &caption, const QString &text)
 
 // ---------------------------------------------------------------------------------------------
 
-Form::Form(QWidget *parent) : QWidget(parent) {}
+Form::Form(QWidget *parent) : QWidget(parent)
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(formInterface);
+        return true;
+    }();
+    (void)factoryInstalled;
+}
 
 void Form::moveFrame(int x, int y)
 {
@@ -205,6 +224,32 @@ void applyFontHeights(QWidget *root)
 }
 
 // ---------------------------------------------------------------------------------------------
+
+QByteArray preferredPlatform(const QByteArray &qpaPlatform, const QByteArray &waylandDisplay,
+                             const QByteArray &display, const QStringList &arguments)
+{
+    if (!qpaPlatform.isEmpty())
+        return {};
+    // Qt reads -platform NAME (or --platform NAME) after the program's name.
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("-platform") || arguments[i] == QLatin1String("--platform"))
+            return {};
+    }
+    if (waylandDisplay.isEmpty())
+        return {};
+    return display.isEmpty() ? QByteArrayLiteral("wayland") : QByteArrayLiteral("xcb");
+}
+
+void choosePlatform(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc && argv && argv[i]; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const QByteArray platform = preferredPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"),
+                                                  qgetenv("DISPLAY"), arguments);
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
+}
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv), reporter_(std::make_unique<MessageBoxReporter>())

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QByteArray>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -113,6 +115,17 @@ private:
 // fontFromHeight(its font's family, that height). Parents come before their children, so a
 // child without a family of its own takes its parent's new one.
 void applyFontHeights(QWidget *root);
+
+// The window system asked of Qt, decided before the application object exists. The user's own
+// choice (a QT_QPA_PLATFORM that is set, a -platform argument) stands. Otherwise, with both a
+// Wayland display and an X display, X11 through XWayland, since only X11 lets a program place
+// its windows; with Wayland alone, Wayland. Returns the platform to ask for, or empty for
+// Qt's own choice. Example: ("", "wayland-0", ":0", {"nt"}) -> "xcb"; ("", "wayland-0", "", {})
+// -> "wayland"; ("", "wayland-0", ":0", {"nt", "-platform", "wayland"}) -> "".
+QByteArray preferredPlatform(const QByteArray &qpaPlatform, const QByteArray &waylandDisplay,
+                             const QByteArray &display, const QStringList &arguments);
+// Applies preferredPlatform to this process's environment and arguments (sets QT_QPA_PLATFORM).
+void choosePlatform(int argc, char **argv);
 
 class Application : public QApplication {
     Q_OBJECT

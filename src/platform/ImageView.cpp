@@ -4,6 +4,8 @@
 
 #include "GlyphCache.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -11,8 +13,26 @@
 
 namespace platform {
 
+namespace {
+
+// To assistive technology the control is an image (a plain widget would be a panel); its name
+// and description are the widget's accessible name and description.
+QAccessibleInterface *imageInterface(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("platform::ImageView") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
+    return nullptr;
+}
+
+} // namespace
+
 ImageView::ImageView(QWidget *parent) : QWidget(parent)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(imageInterface);
+        return true;
+    }();
+    (void)factoryInstalled;
     useQtGlyphs(own_.canvas());
     follow(own_);
 }

@@ -208,3 +208,6 @@ minimum_is_not() {
 
 # A click at a position inside the control panel's client area.
 click_in_panel() { xdotool mousemove --window "$panel" "$1" "$2" click 1; }
+
+# Whether the window manager names the window as the active one.
+active_is() { [ "$(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}')" = "$(printf '0x%x' "$1")" ]; }

@@ -90,7 +90,6 @@ is_iconic() { [ "$(wm_state "$1")" = Iconic ] && prop "$1" _NET_WM_STATE | grep 
 is_normal() { [ "$(wm_state "$1")" = Normal ] && ! prop "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
 both_normal() { is_normal "$panel" && is_normal "$draw"; }
 both_iconic() { is_iconic "$panel" && is_iconic "$draw"; }
-active_is() { [ "$(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}')" = "$(printf '0x%x' "$1")" ]; }
 # The manager's stacking order, bottom to top, as decimal ids.
 stacking() {
   xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^[^#]*# //' | tr ',' '\n' | while read -r w; do printf '%d\n' "$w"; done

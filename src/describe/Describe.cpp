@@ -1,0 +1,66 @@
+// The picture in words, from plain data of the last Draw.
+#include "Describe.h"
+
+#include <cmath>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+namespace describe {
+
+namespace {
+
+bool within(double v, double a, double b)
+{
+    return (a <= v && v <= b) || (b <= v && v <= a);
+}
+
+// "A (0, 0)", with a note when the point lies outside the world window.
+std::string point(const char *name, Point p, const Scene &s)
+{
+    std::string text = std::string(name) + " (" + number(p.x) + ", " + number(p.y) + ")";
+    if (!within(p.x, s.x1, s.x2) || !within(p.y, s.y1, s.y2))
+        text += ", outside the picture";
+    return text;
+}
+
+} // namespace
+
+std::string number(double v)
+{
+    if (std::isnan(v))
+        return "not a number";
+    if (std::isinf(v))
+        return v > 0 ? "infinity" : "minus infinity";
+    if (v == 0)
+        return "0";
+    std::ostringstream out;
+    // The program's locale may write a decimal comma; the boxes read a full stop.
+    out.imbue(std::locale::classic());
+    out << std::setprecision(6) << v;
+    return out.str();
+}
+
+std::string picture(const Scene &s)
+{
+    if (s.error) {
+        const std::string what = s.error->empty() ? "Draw stopped with an error." : "Draw stopped with the error: " + *s.error;
+        return what + " The picture keeps what was drawn before the error.";
+    }
+    std::string text = "Picture of x from " + number(s.x1) + " to " + number(s.x2) + " and y from " +
+                       number(s.y1) + " to " + number(s.y2) + ", with the axes in red. ";
+    text += "Triangle ABC in teal: " + point("A", s.A, s) + "; " + point("B", s.B, s) + "; " +
+            point("C", s.C, s) + ". ";
+    text += "Its image under F in purple, the images of the vertices joined by straight lines: " +
+            point("F(A)", s.FA, s) + "; " + point("F(B)", s.FB, s) + "; " + point("F(C)", s.FC, s) + ". ";
+    text += s.trueImage ? "The true image of the sides is shown in orange: curves through the same corners."
+                        : "The true image of the sides is not shown.";
+    return text;
+}
+
+std::string blank()
+{
+    return "Blank picture: nothing drawn yet.";
+}
+
+} // namespace describe

@@ -1,0 +1,203 @@
+// The picture in words: how numbers are spoken, which facts of a drawing its description tells,
+// the note on points outside the window, the true-image switch, and a failed Draw.
+#include "Describe.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+using describe::Point;
+using describe::Scene;
+
+bool contains(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+int occurrences(const std::string &text, const std::string &part)
+{
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+struct NumberCase {
+    double value;
+    const char *spoken;
+};
+
+TEST(DescribeNumber, SpokenWithSixSignificantDigitsAndAFullStop)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const NumberCase cases[] = {
+        // whole numbers and short decimals as typed
+        {0, "0"},
+        {-0.0, "0"},
+        {4, "4"},
+        {-2, "-2"},
+        {-1.5, "-1.5"},
+        {0.1, "0.1"},
+        {0.1 + 0.2, "0.3"},
+        // rounded to six significant digits
+        {1.0 / 3, "0.333333"},
+        {2.0 / 3, "0.666667"},
+        {1234567, "1.23457e+06"},
+        {123456, "123456"},
+        {0.0001, "0.0001"},
+        {0.00001, "1e-05"},
+        {1e300, "1e+300"},
+        {-4.9e-324, "-4.94066e-324"},
+        // what a box can never give but a field may hold
+        {inf, "infinity"},
+        {-inf, "minus infinity"},
+        {std::nan(""), "not a number"},
+    };
+    for (const NumberCase &c : cases)
+        EXPECT_EQ(describe::number(c.value), c.spoken) << "value " << c.value;
+}
+
+TEST(DescribeNumber, DecimalPointIsAFullStopInAnyLocale)
+{
+    // A locale with a decimal comma, where the machine has one; the classic one otherwise.
+    for (const char *name : {"de_DE.UTF-8", "fr_FR.UTF-8", "C"}) {
+        try {
+            std::locale::global(std::locale(name));
+        } catch (const std::runtime_error &) {
+            continue;
+        }
+        EXPECT_EQ(describe::number(-1.5), "-1.5") << name;
+    }
+    std::locale::global(std::locale::classic());
+}
+
+Scene DefaultScene()
+{
+    Scene s;
+    s.x1 = -2;
+    s.x2 = 17;
+    s.y1 = -1.5;
+    s.y2 = 6;
+    s.A = {0, 0};
+    s.B = {4, 1};
+    s.C = {1, 4};
+    s.FA = {2, -1};
+    s.FB = {16, 5};
+    s.FC = {-1, 4};
+    return s;
+}
+
+TEST(DescribePicture, TellsTheWindowTheVerticesAndTheirImages)
+{
+    Scene s = DefaultScene();
+    // Distinct numbers everywhere, so each must stand in its own place.
+    s.x1 = -3.5;
+    s.x2 = 21;
+    s.y1 = -2.25;
+    s.y2 = 7;
+    s.A = {0.5, 0.75};
+    s.B = {4.5, 1.25};
+    s.C = {1.5, 4.25};
+    s.FA = {2.5, -0.25};
+    s.FB = {16.5, 5.5};
+    s.FC = {-1.75, 3.75};
+    const std::string text = describe::picture(s);
+    for (const std::string &part : {
+             std::string("x from -3.5 to 21 and y from -2.25 to 7"),
+             std::string("A (0.5, 0.75)"),
+             std::string("B (4.5, 1.25)"),
+             std::string("C (1.5, 4.25)"),
+             std::string("F(A) (2.5, -0.25)"),
+             std::string("F(B) (16.5, 5.5)"),
+             std::string("F(C) (-1.75, 3.75)"),
+         })
+        EXPECT_TRUE(contains(text, part)) << "no \"" << part << "\" in: " << text;
+    // In the order drawn: the triangle before its image, A before B before C.
+    EXPECT_LT(text.find("A ("), text.find("B ("));
+    EXPECT_LT(text.find("B ("), text.find("C ("));
+    EXPECT_LT(text.find("C ("), text.find("F(A)"));
+    EXPECT_FALSE(contains(text, "outside"));
+    EXPECT_FALSE(contains(text, "error"));
+}
+
+struct OutsideCase {
+    const char *what;
+    Point Scene::*field;
+    Point at;
+    const char *name;
+};
+
+TEST(DescribePicture, PointsOutsideTheWindowAreNoted)
+{
+    // The default window is x from -2 to 17 and y from -1.5 to 6; its edges count as inside.
+    const OutsideCase cases[] = {
+        {"left of the window", &Scene::A, {-2.5, 1}, "A (-2.5, 1), outside the picture"},
+        {"right of it", &Scene::B, {17.5, 1}, "B (17.5, 1), outside the picture"},
+        {"below it", &Scene::FA, {2, -1.75}, "F(A) (2, -1.75), outside the picture"},
+        {"above it", &Scene::FC, {-1, 6.5}, "F(C) (-1, 6.5), outside the picture"},
+        {"not a number", &Scene::FB, {std::nan(""), 5}, "F(B) (not a number, 5), outside the picture"},
+    };
+    for (const OutsideCase &c : cases) {
+        Scene s = DefaultScene();
+        s.*c.field = c.at;
+        const std::string text = describe::picture(s);
+        EXPECT_TRUE(contains(text, c.name)) << c.what << ": " << text;
+        EXPECT_EQ(occurrences(text, "outside the picture"), 1) << c.what << ": " << text;
+    }
+    // A mirrored window holds the same points.
+    Scene mirrored = DefaultScene();
+    std::swap(mirrored.x1, mirrored.x2);
+    std::swap(mirrored.y1, mirrored.y2);
+    EXPECT_FALSE(contains(describe::picture(mirrored), "outside")) << describe::picture(mirrored);
+    // The edges themselves.
+    Scene edges = DefaultScene();
+    edges.A = {-2, -1.5};
+    edges.B = {17, 6};
+    EXPECT_FALSE(contains(describe::picture(edges), "outside")) << describe::picture(edges);
+}
+
+TEST(DescribePicture, SaysWhetherTheTrueImageIsShown)
+{
+    Scene s = DefaultScene();
+    s.trueImage = false;
+    const std::string off = describe::picture(s);
+    s.trueImage = true;
+    const std::string on = describe::picture(s);
+    EXPECT_TRUE(contains(off, "true image of the sides is not shown")) << off;
+    EXPECT_TRUE(contains(on, "true image of the sides is shown")) << on;
+    EXPECT_FALSE(contains(on, "not shown")) << on;
+    // Nothing else changes.
+    EXPECT_EQ(off.substr(0, off.find("The true image")), on.substr(0, on.find("The true image")));
+}
+
+TEST(DescribePicture, AFailedDrawTellsItsErrorInsteadOfTheScene)
+{
+    for (const char *message : {"Invalid floating point operation.", "Floating point division by zero.",
+                                "Floating point overflow."}) {
+        Scene s = DefaultScene();
+        s.error = message;
+        const std::string text = describe::picture(s);
+        EXPECT_TRUE(contains(text, message)) << text;
+        // The fields may be half new, half old: none of them is told.
+        EXPECT_FALSE(contains(text, "A (")) << text;
+        EXPECT_FALSE(contains(text, "x from")) << text;
+        EXPECT_NE(text, describe::picture(DefaultScene()));
+    }
+    Scene unnamed = DefaultScene();
+    unnamed.error = "";
+    EXPECT_TRUE(contains(describe::picture(unnamed), "error")) << describe::picture(unnamed);
+    EXPECT_FALSE(contains(describe::picture(unnamed), "A (")) << describe::picture(unnamed);
+}
+
+TEST(DescribePicture, BlankIsNotADrawing)
+{
+    EXPECT_FALSE(describe::blank().empty());
+    EXPECT_NE(describe::blank(), describe::picture(DefaultScene()));
+    EXPECT_FALSE(contains(describe::blank(), "A ("));
+}
+
+} // namespace
