@@ -9,7 +9,8 @@ RUN_DEPS    := deps/run-packages.txt
 TEST_DEPS   := deps/test-packages.txt
 
 .PHONY: all deps deps-test configure build release run test bench clean check-sanitize fuzz \
-        install uninstall package glyphs
+        install uninstall package deps-web web check-web bench-web \
+        glyphs
 
 all: build
 
@@ -39,6 +40,7 @@ run: release
 # The ordinary suite, then the same tests under the sanitizers (a few minutes more).
 test: build
 	ctest --preset $(PRESET)
+	@$(MAKE) --no-print-directory check-web
 	@$(MAKE) --no-print-directory check-sanitize
 
 # The whole test suite again, built by gcc with AddressSanitizer and UndefinedBehaviorSanitizer,
@@ -79,7 +81,7 @@ check-e2e-load-arm64: configure-arm64
 	bash tests/e2e/under_load.sh --preset arm64 $(E2E_RUNS)
 
 clean:
-	rm -rf $(BUILD_DIR) $(RELEASE_DIR) build-sanitize build-fuzz build-arm64
+	rm -rf $(BUILD_DIR) $(RELEASE_DIR) build-sanitize build-fuzz build-arm64 $(WEB_DIR)
 
 # Installs what `make release` built, under PREFIX (default /usr/local) and DESTDIR; it compiles
 # nothing, so that `make release && sudo make install` leaves no root-owned build behind.
@@ -94,8 +96,9 @@ install:
 uninstall:
 	@DESTDIR="$(DESTDIR)" bash tools/uninstall.sh $(RELEASE_DIR)/install_manifest.txt
 
-# The Debian package, from the release build, checked by lintian (no error, no warning).
-package: deps-test release
+# The Debian package, from the release build and the web page, checked by lintian (no error,
+# no warning).
+package: deps-test release web
 	rm -f $(RELEASE_DIR)/*.deb
 	cd $(RELEASE_DIR) && cpack -G DEB
 	lintian --fail-on error,warning --info $(RELEASE_DIR)/*.deb
@@ -123,3 +126,34 @@ package-arm64: configure-arm64
 	rm -f $(ARM64_DIR)/*.deb
 	cd $(ARM64_DIR) && cpack -G DEB
 	lintian --fail-on error,warning --info $(ARM64_DIR)/*_arm64.deb
+
+# The web page (build-web/nonlinear-transform.html): the engine compiled by emscripten, embedded
+# with the page's markup, style and script in one file that works from disk or any server.
+# check-web draws the cross check's scenes and drives the page in headless Chromium
+# (playwright-core from tests/web/package-lock.json) against the desktop renderer of build/;
+# bench-web times the page against the native engine.
+WEB_DIR  := build-web
+WEB_DEPS := deps/web-packages.txt
+# Debian's emscripten finds its JavaScript tools there, whichever node runs them.
+export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+
+deps-web:
+	@bash tools/install-deps.sh $(WEB_DEPS)
+	@command -v npm >/dev/null || bash tools/install-deps.sh deps/web-npm-packages.txt
+
+web: deps-web
+	@test -f $(WEB_DIR)/build.ninja || emcmake cmake -S web -B $(WEB_DIR) -G Ninja
+	cmake --build $(WEB_DIR)
+
+# Installed again only when the lock changes: a later run needs no network.
+tests/web/node_modules/.installed: tests/web/package-lock.json
+	cd tests/web && npm ci --prefer-offline --no-audit --no-fund
+	@touch $@
+
+check-web: web configure tests/web/node_modules/.installed
+	cmake --build --preset $(PRESET) --target nonlinear-transform-render
+	node --test --test-concurrency=1 tests/web/*.test.js
+
+bench-web: web configure tests/web/node_modules/.installed
+	cmake --build --preset $(PRESET) --target nonlinear-transform-bench
+	node tests/web/bench.js

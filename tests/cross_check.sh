@@ -5,15 +5,23 @@
 # so that a table that no longer draws or fails as meant cannot pass by failing alike on both.
 # Usage: cross_check.sh REFERENCE-RENDERER RENDERER [WORK-DIR]
 # (RENDERER may be a wrapper that starts the real one through an emulator)
+#        cross_check.sh --list-scenes
+# prints the table instead, for other front ends to draw the same scenes: each scene as its
+# name, its status, the number of its arguments and the arguments, every field ended by a NUL.
 set -uo pipefail
 
-reference=${1:?usage: cross_check.sh REFERENCE-RENDERER RENDERER [WORK-DIR]}
-renderer=${2:?usage: cross_check.sh REFERENCE-RENDERER RENDERER [WORK-DIR]}
-work=${3:-$(mktemp -d)}
-mkdir -p "$work"
+if [ "${1-}" = --list-scenes ]; then
+  list_only=1
+else
+  list_only=
+  reference=${1:?usage: cross_check.sh REFERENCE-RENDERER RENDERER [WORK-DIR]}
+  renderer=${2:?usage: cross_check.sh REFERENCE-RENDERER RENDERER [WORK-DIR]}
+  work=${3:-$(mktemp -d)}
+  mkdir -p "$work"
 
-[ -x "$reference" ] || { echo "FAIL: no reference renderer at $reference (build it first)" >&2; exit 1; }
-[ -x "$renderer" ] || { echo "FAIL: no renderer at $renderer" >&2; exit 1; }
+  [ -x "$reference" ] || { echo "FAIL: no reference renderer at $reference (build it first)" >&2; exit 1; }
+  [ -x "$renderer" ] || { echo "FAIL: no renderer at $renderer" >&2; exit 1; }
+fi
 
 # Texts of more digits than any real needs, and of more than the extended range holds before
 # the point and the exponent scale them back.
@@ -104,6 +112,16 @@ scene true-image-far 0 --true-image --a1 1e75 --a2 1e75 --b1 3e75 --b2 1e75 --c1
 scene true-image-tiny 0 --true-image --a1 1 --a2 1 --b1 1.000001 --b2 1 --c1 1 --c2 1.000001 \
   --x1 0.99999 --x2 1.00001 --y1 0.99999 --y2 1.00001
 scene true-image-negative 1 --true-image --a1 -1
+
+if [ -n "$list_only" ]; then
+  for i in "${!names[@]}"; do
+    name=${names[$i]}
+    eval "set -- ${args[$name]}"
+    printf '%s\0%s\0%s\0' "$name" "${statuses[$i]}" "$#"
+    [ $# -eq 0 ] || printf '%s\0' "$@"
+  done
+  exit 0
+fi
 
 # ---- the run -----------------------------------------------------------------------------------
 # run RENDERER SIDE NAME: draws one scene; leaves SIDE-NAME.ppm, .out, .err and .status.

@@ -200,9 +200,9 @@ double storeSpecial(Extended v)
     if (k == Kind::NaN)
         throwInvalidOperation();
     if (k == Kind::Infinite)
-        return std::bit_cast<double>(sign | 0x7FF0000000000000);
+        return __builtin_bit_cast(double, sign | 0x7FF0000000000000);
     if (k == Kind::Zero)
-        return std::bit_cast<double>(sign);
+        return __builtin_bit_cast(double, sign);
     const Unpacked u = unpack(v);
     if (u.exp > 15360 + 2046)
         throwOverflow();
@@ -211,13 +211,13 @@ double storeSpecial(Extended v)
     // Below 2^-1022: the 64-bit denormal grid of 2^-1074, rounded once.
     const std::int32_t shift = 15372 - u.exp; // 12 or more
     if (shift > 64)
-        return std::bit_cast<double>(sign);
+        return __builtin_bit_cast(double, sign);
     const std::uint64_t whole = shift == 64 ? 0 : u.sig >> shift;
     const std::uint64_t rest = shift == 64 ? u.sig : u.sig << (64 - shift);
     std::uint64_t mantissa = whole;
     if (rest > Extended::kIntegerBit || (rest == Extended::kIntegerBit && (mantissa & 1) != 0))
         ++mantissa; // 2^52 is the smallest normal, whose bits follow from the carry
-    return std::bit_cast<double>(sign | mantissa);
+    return __builtin_bit_cast(double, sign | mantissa);
 }
 
 } // namespace detail

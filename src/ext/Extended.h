@@ -25,7 +25,7 @@ public:
     // Exact: every 64-bit real is an extended value. A NaN stays a NaN, which every operation refuses.
     constexpr Extended(double v)
     {
-        const auto bits = std::bit_cast<std::uint64_t>(v);
+        const auto bits = __builtin_bit_cast(std::uint64_t, v);
         const auto sign = static_cast<std::uint16_t>((bits >> 63) << 15);
         const auto exponent = static_cast<std::uint32_t>(bits >> 52) & 0x7FF;
         const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -336,7 +336,7 @@ inline double store(Extended v)
         const std::uint64_t bits = (static_cast<std::uint64_t>(e - 15361u) << 52) + mantissa;
         if ((bits >> 52) == 0x7FF) [[unlikely]]
             throwOverflow();
-        return std::bit_cast<double>(bits | (static_cast<std::uint64_t>(v.signBit()) << 63));
+        return __builtin_bit_cast(double, bits | (static_cast<std::uint64_t>(v.signBit()) << 63));
     }
     return detail::storeSpecial(v);
 }

@@ -1,0 +1,100 @@
+// Benchmark of the web page (not a test: it prints figures and the targets, and fails nothing):
+// from opening the page to the first picture in headless Chromium (target 300 ms), and one Draw
+// in the page against the native engine's Draw, both measured in this one run (target 3x).
+// Usage: node tests/web/bench.js   (make bench-web)
+'use strict';
+
+const { execFileSync } = require('node:child_process');
+const path = require('node:path');
+const { pathToFileURL } = require('node:url');
+
+const { launch, openPage, pagePath } = require('./browser');
+
+const root = path.join(__dirname, '..', '..');
+const nativeBench = path.resolve(process.env.NT_BENCH || path.join(root, 'build', 'nonlinear-transform-bench'));
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const ms = (v) => `${v.toFixed(2)} ms`;
+
+// The native Draw action on the default scene, per Google Benchmark (real time, median of runs).
+function nativeDraw() {
+  const out = execFileSync(nativeBench, ['--benchmark_filter=^BM_DrawAction/defaults$', '--benchmark_format=json',
+                                         '--benchmark_repetitions=5', '--benchmark_report_aggregates_only=true'],
+                           { encoding: 'utf8', env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
+  const runs = JSON.parse(out).benchmarks;
+  const med = runs.find((b) => b.aggregate_name === 'median') || runs[0];
+  const unit = { ns: 1e-6, us: 1e-3, ms: 1, s: 1e3 }[med.time_unit];
+  return med.real_time * unit;
+}
+
+async function main() {
+  const url = pathToFileURL(pagePath()).href;
+  const browser = await launch();
+  try {
+    // Opening: a fresh page each time, until its white picture is shown, then the first Draw.
+    const opened = [];
+    const firstDrawn = [];
+    for (let i = 0; i < 7; ++i) {
+      const { page } = await openPage(browser.context, url);
+      const t = await page.evaluate(() => {
+        const ready = performance.getEntriesByName('nt-ready')[0].startTime;
+        const start = performance.now();
+        document.getElementById('Start_Button').click();
+        return { ready, draw: performance.now() - start };
+      });
+      opened.push(t.ready);
+      firstDrawn.push(t.ready + t.draw);
+      await page.close();
+    }
+
+    // What any page costs here: a blank one, opened the same way, until its load event.
+    const blankFile = path.join(require('node:os').tmpdir(), `nt-blank-${process.pid}.html`);
+    require('node:fs').writeFileSync(blankFile, '<!doctype html><title>blank</title><p>blank');
+    const blank = [];
+    for (let i = 0; i < 7; ++i) {
+      const p = await browser.context.newPage();
+      await p.goto(pathToFileURL(blankFile).href);
+      blank.push(await p.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd));
+      await p.close();
+    }
+    require('node:fs').rmSync(blankFile);
+
+    // One Draw: a click on Draw, which reads the boxes, draws and shows the bitmap.
+    const { page } = await openPage(browser.context, url);
+    const pageDraw = await page.evaluate(() => {
+      const button = document.getElementById('Start_Button');
+      for (let i = 0; i < 20; ++i) button.click(); // warm up
+      const totals = [];
+      const engines = [];
+      for (let r = 0; r < 9; ++r) {
+        const n = 50;
+        let inEngine = 0;
+        const start = performance.now();
+        for (let i = 0; i < n; ++i) {
+          button.click();
+          inEngine += window.nonlinearTransform.lastDraw().engine;
+        }
+        totals.push((performance.now() - start) / n);
+        engines.push(inEngine / n);
+      }
+      const med = (xs) => xs.sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+      return { total: med(totals), engine: med(engines) };
+    });
+    const native = nativeDraw();
+
+    console.log(`page open -> white picture shown:   median ${ms(median(opened))} (runs: ${opened.map((v) => v.toFixed(0)).join(', ')})`);
+    console.log(`page open -> first picture drawn:   median ${ms(median(firstDrawn))} (target <= 300 ms)`);
+    console.log(`a blank page, open -> loaded:       median ${ms(median(blank))} (what any page costs here)`);
+    console.log(`one Draw in the page, the engine's part (WebAssembly): ${ms(pageDraw.engine)}`);
+    console.log(`one Draw in the page, click to bitmap shown:          ${ms(pageDraw.total)}`);
+    console.log(`one Draw of the native engine:                        ${ms(native)}`);
+    console.log(`ratio, engine: ${(pageDraw.engine / native).toFixed(2)}x, click to shown: ${(pageDraw.total / native).toFixed(2)}x (target <= 3x)`);
+    console.log(`(load average of this machine: ${require('node:os').loadavg().map((v) => v.toFixed(1)).join(' ')})`);
+  } finally {
+    await browser.close();
+  }
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});

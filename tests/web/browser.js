@@ -1,0 +1,84 @@
+// Headless Chromium for the page's tests and benchmark: Debian's browser driven by
+// playwright-core, a fresh profile each time, nothing fetched from the network; and the page
+// served on 127.0.0.1 by a small static server.
+'use strict';
+
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const { pathToFileURL } = require('node:url');
+const { chromium } = require('playwright-core');
+
+const executablePath = process.env.NT_CHROMIUM || '/usr/bin/chromium';
+
+// The page built by `make web`, unless NT_WEB_PAGE names another.
+function pagePath() {
+  return path.resolve(process.env.NT_WEB_PAGE || path.join(__dirname, '..', '..', 'build-web', 'nonlinear-transform.html'));
+}
+
+// options.deviceScaleFactor: screen pixels per CSS pixel (1 unless given).
+async function launch(options = {}) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'nt-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath,
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    viewport: { width: 1000, height: 760 },
+    deviceScaleFactor: options.deviceScaleFactor || 1,
+    acceptDownloads: true,
+  });
+  const close = async () => {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return { context, close };
+}
+
+// Serves the page's folder on 127.0.0.1 at a free port, as any static server would.
+function serve(file) {
+  const root = path.dirname(file);
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '');
+    const target = path.join(root, name);
+    if (!target.startsWith(root + path.sep) || !fs.existsSync(target) || !fs.statSync(target).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': target.endsWith('.html') ? 'text/html; charset=utf-8' : 'application/octet-stream' });
+    fs.createReadStream(target).pipe(res);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      resolve({
+        url: `http://127.0.0.1:${server.address().port}/${encodeURIComponent(path.basename(file))}`,
+        close: () => new Promise((done) => server.close(done)),
+      });
+    });
+  });
+}
+
+// The two ways the page is opened: straight from disk, and from a server.
+async function origins() {
+  const file = pagePath();
+  if (!fs.existsSync(file)) throw new Error(`no page at ${file}: run 'make web' first`);
+  const server = await serve(file);
+  return {
+    list: [{ name: 'file', url: pathToFileURL(file).href }, { name: 'http', url: server.url }],
+    close: server.close,
+  };
+}
+
+// Opens the page and waits until the engine has shown its first bitmap.
+async function openPage(context, url) {
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(String(e)));
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+  await page.goto(url);
+  await page.waitForFunction(() => document.body.dataset.ready === 'true', null, { timeout: 60000 });
+  return { page, problems };
+}
+
+module.exports = { launch, serve, origins, openPage, pagePath };

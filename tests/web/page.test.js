@@ -1,0 +1,320 @@
+// The page used as a user uses it: the panel as the desktop lays it out, typing and Draw, the
+// keys, the true image, the picture's menu, copy and save, the error box, Exit, and the picture
+// on a high-density screen. Pictures are checked against the desktop renderer's.
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { after, before, describe, test } = require('node:test');
+
+const { launch, origins, openPage } = require('./browser');
+const { assertSamePicture, canvasRgb, draws, drawnBy, errorBox, fillBoxes, longWait } = require('./driver');
+const { boxIds, loadScenes, renderReference } = require('./scenes');
+
+const scenes = new Map(loadScenes().map((s) => [s.name, s]));
+const references = new Map();
+function reference(name) {
+  if (!scenes.has(name)) throw new Error(`no scene ${name} in the cross check`);
+  if (!references.has(name)) references.set(name, renderReference(scenes.get(name)));
+  return references.get(name).picture;
+}
+
+// The desktop panel's form description: the widgets' geometry, texts and the tab order.
+const form = fs.readFileSync(path.join(__dirname, '..', '..', 'src', 'ControlPanel.ui'), 'utf8');
+const widgets = new Map();
+for (const m of form.matchAll(/<widget class="(\w+)" name="(\w+)">([\s\S]*?)<\/widget>/g)) {
+  const [, kind, name, body] = m;
+  if (name === 'Control_Panel') continue;
+  const g = /<x>(\d+)<\/x>\s*<y>(\d+)<\/y>/.exec(body);
+  const text = /<property name="text">\s*<string>([^<]*)<\/string>/.exec(body);
+  widgets.set(name, { kind, x: Number(g[1]), y: Number(g[2]), text: text ? text[1] : '' });
+}
+const tabOrder = Array.from(form.matchAll(/<tabstop>(\w+)<\/tabstop>/g), (m) => m[1]);
+
+let browser;
+let served;
+let fileUrl;
+let httpUrl;
+before(async () => {
+  browser = await launch();
+  served = await origins();
+  fileUrl = served.list.find((o) => o.name === 'file').url;
+  httpUrl = served.list.find((o) => o.name === 'http').url;
+});
+after(async () => {
+  await served.close();
+  await browser.close();
+});
+
+// A fresh page for each test, as the program starts.
+async function withPage(url, body) {
+  const { page, problems } = await openPage(browser.context, url);
+  try {
+    await body(page);
+    assert.deepEqual(problems, [], 'no script errors');
+  } finally {
+    await page.close();
+  }
+}
+
+async function typeInto(page, id, text) {
+  await page.locator('#' + id).click();
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type(text);
+}
+
+describe('the panel', () => {
+  test('each control where the desktop panel has it, with its text', () => withPage(fileUrl, async (page) => {
+    const origin = await page.locator('#Control_Panel').boundingBox();
+    for (const [name, w] of widgets) {
+      const box = await page.locator('#' + name).boundingBox();
+      assert.deepEqual([Math.round(box.x - origin.x), Math.round(box.y - origin.y)], [w.x, w.y], `${name}'s place`);
+      const shown = w.kind === 'QLineEdit' ? await page.locator('#' + name).inputValue()
+                                           : (await page.locator('#' + name).textContent()).trim();
+      assert.equal(shown, w.text, `${name}'s text`);
+    }
+  }));
+
+  test('the tab order is the panel\'s', () => withPage(fileUrl, async (page) => {
+    await page.locator('#' + tabOrder[0]).focus();
+    const seen = [tabOrder[0]];
+    for (let i = 1; i < tabOrder.length; ++i) {
+      await page.keyboard.press('Tab');
+      seen.push(await page.evaluate(() => document.activeElement.id));
+    }
+    assert.deepEqual(seen, tabOrder);
+  }));
+
+  test('each box is a text box named for what it holds', () => withPage(fileUrl, async (page) => {
+    const names = ['A, x', 'A, y', 'B, x', 'B, y', 'C, x', 'C, y', 'x from', 'x to', 'y from', 'y to'];
+    for (let i = 0; i < names.length; ++i) {
+      const box = page.getByRole('textbox', { name: names[i], exact: true });
+      assert.equal(await box.getAttribute('id'), boxIds[i], names[i]);
+    }
+    assert.equal(await page.getByRole('button', { name: 'Draw', exact: true }).getAttribute('id'), 'Start_Button');
+    assert.equal(await page.getByRole('button', { name: 'Exit', exact: true }).getAttribute('id'), 'Button1');
+  }));
+});
+
+describe('drawing', () => {
+  test('white until the first Draw, under its caption', () => withPage(fileUrl, async (page) => {
+    const blank = await canvasRgb(page);
+    assert.equal(`${blank.width}x${blank.height}`, '500x500');
+    assert.ok(blank.rgb.every((b) => b === 255), 'every pixel white');
+    assert.equal((await page.locator('#PictureCaption').textContent()).trim(), 'Nonlinear Transform (wrong)');
+  }));
+
+  // Typed key by key into the boxes, then a click on Draw or one of the keys that draw.
+  const typed = [
+    { scene: 'integers', how: 'click' },
+    { scene: 'mixed', how: 'F5' },
+    { scene: 'fractions', how: 'Control+Enter' },
+    { scene: 'negative-x', how: 'click' },
+  ];
+  for (const { scene, how } of typed) {
+    test(`${scene}, typed in, drawn by ${how}`, () => withPage(httpUrl, async (page) => {
+      const texts = Object.entries(scenes.get(scene).texts);
+      assert.ok(texts.length > 0);
+      for (const [id, text] of texts) await typeInto(page, id, text);
+      await drawnBy(page, () => (how === 'click' ? page.locator('#Start_Button').click() : page.keyboard.press(how)));
+      const failed = await errorBox(page);
+      if (failed) await page.keyboard.press('Enter');
+      await page.waitForFunction(() => !document.getElementById('ErrorBox').open, null, longWait);
+      assert.equal(!!failed, renderReference(scenes.get(scene)).status !== 0, 'an error box exactly when the desktop fails');
+      assertSamePicture(await canvasRgb(page), reference(scene), scene);
+    }));
+  }
+
+  test('the error box: focus on OK, modal, the partial picture stays, Draw works again after it', () =>
+    withPage(fileUrl, async (page) => {
+      await fillBoxes(page, scenes.get('negative-y').texts);
+      await drawnBy(page, () => page.locator('#Start_Button').click());
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'ErrorOk');
+      assert.equal(await page.evaluate(() => document.getElementById('Start_Button').matches(':modal')), false);
+      assert.equal((await errorBox(page)).modal, true);
+      const description = await page.locator('#Image1').getAttribute('aria-label');
+      assert.ok(description.includes((await errorBox(page)).text), `the picture's text names the error: ${description}`);
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => !document.getElementById('ErrorBox').open, null, longWait);
+      assertSamePicture(await canvasRgb(page), reference('negative-y'), 'after OK');
+      await fillBoxes(page, { EditC2: '4' });
+      await drawnBy(page, () => page.locator('#Start_Button').click());
+      assert.equal(await errorBox(page), null);
+      assertSamePicture(await canvasRgb(page), reference('defaults'), 'drawn again');
+    }));
+
+  test('the picture\'s text says what is drawn', () => withPage(fileUrl, async (page) => {
+    await drawnBy(page, () => page.locator('#Start_Button').click());
+    const description = await page.locator('#Image1').getAttribute('aria-label');
+    for (const id of boxIds) {
+      const text = await page.locator('#' + id).inputValue();
+      assert.ok(description.includes(text), `mentions ${id}'s ${text}: ${description}`);
+    }
+    assert.match(description, /image/i);
+  }));
+});
+
+describe('the true image', () => {
+  test('Ctrl+T switches it and draws again once drawn', () => withPage(fileUrl, async (page) => {
+    await drawnBy(page, () => page.locator('#Start_Button').click());
+    assertSamePicture(await canvasRgb(page), reference('defaults'), 'before');
+    await drawnBy(page, () => page.keyboard.press('Control+t'));
+    assert.equal(await page.locator('#TrueImage').isChecked(), true);
+    assertSamePicture(await canvasRgb(page), reference('true-image'), 'switched on');
+    await drawnBy(page, () => page.keyboard.press('Control+t'));
+    assert.equal(await page.locator('#TrueImage').isChecked(), false);
+    assertSamePicture(await canvasRgb(page), reference('defaults'), 'switched off');
+  }));
+
+  test('before the first Draw the switch only switches', () => withPage(fileUrl, async (page) => {
+    await page.keyboard.press('Control+t');
+    await page.waitForFunction(() => document.getElementById('TrueImage').checked, null, longWait);
+    assert.equal(await draws(page), 0);
+    assert.ok((await canvasRgb(page)).rgb.every((b) => b === 255), 'still white');
+    await drawnBy(page, () => page.locator('#Start_Button').click());
+    assertSamePicture(await canvasRgb(page), reference('true-image'), 'drawn with it');
+  }));
+});
+
+describe('the picture\'s menu, copy and save', () => {
+  test('right click: the menu\'s commands', () => withPage(fileUrl, async (page) => {
+    await page.locator('#Image1').click({ button: 'right', position: { x: 100, y: 100 } });
+    const menu = page.getByRole('menu', { name: 'Picture' });
+    await menu.waitFor({ state: 'visible', ...longWait });
+    const items = await menu.locator('li').evaluateAll((li) => li.map((e) => e.firstChild.textContent));
+    assert.deepEqual(items, ['Draw', 'True image of the sides', 'Copy picture', 'Save picture']);
+    await drawnBy(page, () => page.getByRole('menuitem', { name: 'Draw', exact: true }).click());
+    assertSamePicture(await canvasRgb(page), reference('defaults'), 'Draw');
+    assert.equal(await menu.isVisible(), false);
+    // From the keyboard: the menu key's event on the focused picture, then the arrows.
+    await page.locator('#Image1').focus();
+    await page.keyboard.press('Shift+F10');
+    await menu.waitFor({ state: 'visible', ...longWait });
+    await page.keyboard.press('ArrowDown');
+    await drawnBy(page, () => page.keyboard.press('Enter'));
+    assertSamePicture(await canvasRgb(page), reference('true-image'), 'True image of the sides');
+    // The menu is closed again: its item is looked up by its command.
+    assert.equal(await page.locator('#PictureMenu [data-command="trueImage"]').getAttribute('aria-checked'), 'true');
+    assert.equal(await page.getByRole('checkbox', { name: 'True image of the sides', exact: true }).isChecked(), true);
+  }));
+
+  // Each way to a command, on a scene of its own: every one must take the picture then shown.
+  async function byMenu(page, name) {
+    await page.locator('#Image1').click({ button: 'right', position: { x: 250, y: 250 } });
+    await page.getByRole('menuitem', { name, exact: true }).click();
+  }
+  const saves = [
+    { how: 'the Save picture button', scene: 'integers', act: (page) => page.locator('#SaveButton').click() },
+    { how: 'Ctrl+S', scene: 'fractions', act: (page) => page.keyboard.press('Control+s') },
+    { how: 'the menu', scene: 'wide-window', act: (page) => byMenu(page, 'Save picture') },
+  ];
+  for (const { how, scene, act } of saves) {
+    test(`${how} downloads picture.png, the picture itself`, () => withPage(fileUrl, async (page) => {
+      await fillBoxes(page, scenes.get(scene).texts);
+      await drawnBy(page, () => page.locator('#Start_Button').click());
+      const [download] = await Promise.all([page.waitForEvent('download', longWait), act(page)]);
+      assert.equal(download.suggestedFilename(), 'picture.png');
+      const png = fs.readFileSync(await download.path());
+      assertSamePicture(await decodePng(page, png), reference(scene), 'saved');
+    }));
+  }
+
+  const copies = [
+    { how: 'the Copy picture button', scene: 'fractions', act: (page) => page.locator('#CopyButton').click() },
+    { how: 'Ctrl+C on the picture', scene: 'integers',
+      act: async (page) => { await page.locator('#Image1').focus(); await page.keyboard.press('Control+c'); } },
+    { how: 'the menu', scene: 'huge-window', act: (page) => byMenu(page, 'Copy picture') },
+  ];
+  for (const { how, scene, act } of copies) {
+    test(`${how} puts the picture on the clipboard as PNG`, async () => {
+      await browser.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(httpUrl).origin });
+      await withPage(httpUrl, async (page) => {
+        await fillBoxes(page, scenes.get(scene).texts);
+        await drawnBy(page, () => page.locator('#Start_Button').click());
+        await page.evaluate(() => navigator.clipboard.writeText('nothing yet'));
+        await act(page);
+        await page.waitForFunction(() => /clipboard/.test(document.getElementById('Status').textContent), null, longWait);
+        const base64 = await page.evaluate(async () => {
+          const items = await navigator.clipboard.read();
+          const blob = await items[0].getType('image/png');
+          const bytes = new Uint8Array(await blob.arrayBuffer());
+          let s = '';
+          for (const b of bytes) s += String.fromCharCode(b);
+          return btoa(s);
+        });
+        assertSamePicture(await decodePng(page, Buffer.from(base64, 'base64')), reference(scene), 'copied');
+      });
+    });
+  }
+});
+
+// A PNG's pixels as R,G,B rows, decoded by the browser.
+async function decodePng(page, png) {
+  const got = await page.evaluate(async (b64) => {
+    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+                                           { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = c.getContext('2d');
+    g.drawImage(bitmap, 0, 0);
+    const rgba = g.getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let j = 0; j < rgba.length; j += 4) s += String.fromCharCode(rgba[j], rgba[j + 1], rgba[j + 2]);
+    return { width: c.width, height: c.height, data: btoa(s) };
+  }, png.toString('base64'));
+  return { width: got.width, height: got.height, rgb: Buffer.from(got.data, 'base64') };
+}
+
+describe('Exit', () => {
+  test('ends the program in place, and Start again starts it anew', () => withPage(fileUrl, async (page) => {
+    await fillBoxes(page, { EditA1: '2' });
+    await page.locator('#TrueImage').check();
+    await drawnBy(page, () => page.locator('#Start_Button').click());
+    await page.locator('#Button1').click();
+    const ended = page.getByText('The program has ended');
+    await ended.waitFor({ state: 'visible', ...longWait });
+    assert.equal(await page.evaluate(() => !!document.getElementById('Start_Button').closest('[inert]')), true,
+                 'the panel out of reach');
+    await page.getByRole('button', { name: 'Start again' }).click();
+    await ended.waitFor({ state: 'hidden', ...longWait });
+    for (const id of boxIds) {
+      assert.equal(await page.locator('#' + id).inputValue(), widgets.get(id).text, `${id} as at the start`);
+    }
+    assert.equal(await page.locator('#TrueImage').isChecked(), false);
+    assert.ok((await canvasRgb(page)).rgb.every((b) => b === 255), 'white again');
+    await drawnBy(page, () => page.locator('#Start_Button').click());
+    assertSamePicture(await canvasRgb(page), reference('defaults'), 'drawn after the new start');
+  }));
+});
+
+describe('high-density screens', () => {
+  // Each bitmap pixel on a whole square of screen pixels, none smoothed.
+  for (const density of [1.5, 2, 3]) {
+    test(`at ${density} screen pixels per CSS pixel`, async () => {
+      const own = await launch({ deviceScaleFactor: density });
+      try {
+        const { page } = await openPage(own.context, fileUrl);
+        await drawnBy(page, () => page.locator('#Start_Button').click());
+        const box = await page.locator('#Image1').boundingBox();
+        const shot = await decodePng(page, await page.screenshot({ scale: 'device' }));
+        const k = Math.floor(density);
+        assert.equal(Math.round(box.width * density), 500 * k, 'a whole factor');
+        const x0 = Math.round(box.x * density);
+        const y0 = Math.round(box.y * density);
+        const want = reference('defaults');
+        for (let y = 0; y < 500 * k; ++y) {
+          for (let x = 0; x < 500 * k; ++x) {
+            const g = ((y0 + y) * shot.width + x0 + x) * 3;
+            const w = (Math.floor(y / k) * 500 + Math.floor(x / k)) * 3;
+            if (shot.rgb[g] !== want.rgb[w] || shot.rgb[g + 1] !== want.rgb[w + 1] || shot.rgb[g + 2] !== want.rgb[w + 2]) {
+              assert.fail(`screen pixel (${x}, ${y}) of the picture is not bitmap pixel (${Math.floor(x / k)}, ${Math.floor(y / k)})`);
+            }
+          }
+        }
+      } finally {
+        await own.close();
+      }
+    });
+  }
+});

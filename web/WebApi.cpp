@@ -1,0 +1,197 @@
+// The web page's door into the engine: a handful of plain C functions over one drawing. The
+// page writes the ten box texts as UTF-16, asks for the Draw action, and reads back the bitmap,
+// the fields and the error box's text. The engine's faults are caught here: no exception
+// reaches JavaScript.
+#include "Draw.h"
+#include "Drawing.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The desktop program's bitmap: 500 x 500, white until the first Draw.
+constexpr int kSide = 500;
+
+struct Session {
+    engine::Drawing drawing;
+    std::array<std::u16string, 10> texts;
+    std::string errorText; // the error box's text of the last Draw, empty when it drew
+    std::string description;
+    std::vector<std::uint8_t> rgba; // the bitmap with an alpha byte per pixel, for the canvas
+    bool drawn = false;
+    bool failed = false;
+
+    Session()
+    {
+        drawing.SetSize(kSide, kSide);
+        drawing.Background(255, 255, 255);
+    }
+};
+
+std::unique_ptr<Session> current;
+
+Session &session()
+{
+    if (!current)
+        current = std::make_unique<Session>();
+    return *current;
+}
+
+// The error box shows the message with a full stop, unless it already ends in a character at
+// or below '.' (a full stop, a comma, a space).
+std::string errorBoxText(std::string message)
+{
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        message += '.';
+    return message;
+}
+
+std::string real(double v)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
+
+std::string point(const char *name, const TPoint2D &p)
+{
+    return std::string(name) + " (" + real(p.x) + ", " + real(p.y) + ")";
+}
+
+// What the picture shows, in words, for its text alternative.
+std::string describe(const Session &s)
+{
+    if (!s.drawn)
+        return "Blank picture: nothing drawn yet. Press Draw to draw the triangle and its image.";
+    const engine::Drawing &d = s.drawing;
+    std::string r = "World window x from " + real(d.x1) + " to " + real(d.x2) + ", y from " + real(d.y1) +
+                    " to " + real(d.y2) + ", with its axes in red. ";
+    r += "Triangle " + point("A", d.A) + ", " + point("B", d.B) + ", " + point("C", d.C) + " in teal. ";
+    if (s.failed) {
+        r += "The drawing stopped with the error: " + s.errorText + " What was drawn before it stays.";
+        return r;
+    }
+    r += "Its image under the map, " + point("F(A)", d.FA) + ", " + point("F(B)", d.FB) + ", " +
+         point("F(C)", d.FC) + ", in purple";
+    r += d.TrueImage ? "; the true, curved image of the sides in orange." : ".";
+    return r;
+}
+
+} // namespace
+
+// Exported by name through the list in web/CMakeLists.txt, and nothing else.
+extern "C" {
+
+// A buffer for box i's text of the given number of UTF-16 units, kept until the next call for
+// the same box; the page writes the text into it. Null for a box that does not exist.
+char16_t *nt_text_buffer(int box, int units)
+{
+    if (box < 0 || box >= 10 || units < 0)
+        return nullptr;
+    std::u16string &t = session().texts[static_cast<std::size_t>(box)];
+    t.assign(static_cast<std::size_t>(units), u'\0');
+    return t.data();
+}
+
+// The Draw action on the texts written last. 0 when it drew, 1 when it failed: the error box's
+// text is then nt_error_text(), and the picture keeps what was drawn before the fault.
+int nt_draw()
+{
+    Session &s = session();
+    std::array<std::u16string_view, 10> views;
+    for (std::size_t i = 0; i < views.size(); ++i)
+        views[i] = s.texts[i];
+    s.drawn = true;
+    s.failed = false;
+    s.errorText.clear();
+    try {
+        engine::Draw(s.drawing, views);
+    } catch (const std::exception &e) {
+        // The floating-point faults (ext::FloatingPointError) with their own texts, as the
+        // desktop's guard shows them.
+        s.failed = true;
+        s.errorText = errorBoxText(e.what());
+    } catch (...) {
+        s.failed = true;
+    }
+    s.description = describe(s);
+    return s.failed ? 1 : 0;
+}
+
+// A new session, as the program starts: white picture, true image off, nothing drawn.
+void nt_restart()
+{
+    current = std::make_unique<Session>();
+}
+
+const char *nt_error_text()
+{
+    return session().errorText.c_str();
+}
+
+const char *nt_description()
+{
+    Session &s = session();
+    if (!s.drawn)
+        s.description = describe(s);
+    return s.description.c_str();
+}
+
+void nt_set_true_image(int on)
+{
+    session().drawing.TrueImage = on != 0;
+}
+
+int nt_true_image()
+{
+    return session().drawing.TrueImage ? 1 : 0;
+}
+
+// The bitmap as the canvas takes it: rows of width * 4 bytes R, G, B and an opaque alpha, valid
+// until the next call into the engine.
+const std::uint8_t *nt_rgba()
+{
+    Session &s = session();
+    const raster::Bitmap &b = s.drawing.bitmap();
+    const std::size_t pixels = static_cast<std::size_t>(b.width()) * static_cast<std::size_t>(b.height());
+    s.rgba.resize(pixels * 4);
+    const std::uint8_t *from = b.bits();
+    std::uint8_t *to = s.rgba.data();
+    for (std::size_t i = 0; i < pixels; ++i, from += 3, to += 4) {
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        to[3] = 255;
+    }
+    return s.rgba.data();
+}
+
+int nt_width()
+{
+    return session().drawing.bitmap().width();
+}
+
+int nt_height()
+{
+    return session().drawing.bitmap().height();
+}
+
+// The scene's fields as 20 doubles: kx, ky, qx, qy, x1, x2, y1, y2, then A, B, C, FA, FB, FC as
+// x, y pairs (the order of the renderer's report).
+const double *nt_fields()
+{
+    static std::array<double, 20> f;
+    const engine::Drawing &d = session().drawing;
+    f = {d.kx, d.ky, d.qx, d.qy, d.x1, d.x2, d.y1, d.y2, d.A.x, d.A.y, d.B.x, d.B.y, d.C.x,
+         d.C.y, d.FA.x, d.FA.y, d.FB.x, d.FB.y, d.FC.x, d.FC.y};
+    return f.data();
+}
+
+} // extern "C"

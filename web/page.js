@@ -1,0 +1,281 @@
+// The page's script: it only carries texts into the engine and the engine's bitmap, texts and
+// faults back to the page. Every drawing rule lives in the engine (WebAssembly).
+'use strict';
+
+(function () {
+  const boxIds = ['EditA1', 'EditA2', 'EditB1', 'EditB2', 'EditC1', 'EditC2',
+                  'EditX1', 'EditX2', 'EditY1', 'EditY2'];
+  const $ = (id) => document.getElementById(id);
+  const boxes = boxIds.map($);
+  const canvas = $('Image1');
+  const context = canvas.getContext('2d', { willReadFrequently: true });
+  const trueImageBox = $('TrueImage');
+  const menu = $('PictureMenu');
+  const errorBox = $('ErrorBox');
+  let engine = null;
+  let drawn = false;
+  let ended = false;
+  let lastDraw = null; // how long the last Draw took, in ms: in the engine, and until shown
+
+  // The bitmap onto the canvas, pixel for pixel, straight from the engine's memory.
+  function showBitmap() {
+    const width = engine._nt_width();
+    const height = engine._nt_height();
+    const at = engine._nt_rgba();
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      scalePicture();
+    }
+    const rgba = new Uint8ClampedArray(engine.HEAPU8.buffer, at, width * height * 4);
+    context.putImageData(new ImageData(rgba, width, height), 0, 0);
+    const description = engine.UTF8ToString(engine._nt_description());
+    canvas.setAttribute('aria-label', description);
+    canvas.textContent = description;
+  }
+
+  // One bitmap pixel on a whole number of device pixels: the largest that the screen's density
+  // allows, at least one. Layout lengths are rounded to 64ths of a CSS pixel, which at a density
+  // such as 1.5 would share the last row and column between two screen pixels: the canvas is
+  // laid out at the whole factor and shrunk by the density in a transform, which is exact, and
+  // its corner moved onto a device pixel.
+  function scalePicture() {
+    const ratio = window.devicePixelRatio || 1;
+    const factor = Math.max(1, Math.floor(ratio + 1e-6));
+    const frame = canvas.parentElement;
+    canvas.style.width = canvas.width * factor + 'px';
+    canvas.style.height = canvas.height * factor + 'px';
+    canvas.style.transform = ratio === 1 ? '' : `scale(${1 / ratio})`;
+    frame.style.width = Math.ceil(canvas.width * factor / ratio) + 'px';
+    frame.style.height = Math.ceil(canvas.height * factor / ratio) + 'px';
+    canvas.style.marginLeft = canvas.style.marginTop = '0px';
+    const r = frame.getBoundingClientRect();
+    const shift = (at) => {
+      const device = at * ratio;
+      const rest = Math.ceil(device - 1e-3) - device;
+      return rest > 1e-3 ? rest / ratio : 0;
+    };
+    canvas.style.translate = `${shift(r.left + window.scrollX)}px ${shift(r.top + window.scrollY)}px`;
+  }
+
+  function watchDensity() {
+    const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    query.addEventListener('change', () => { scalePicture(); watchDensity(); }, { once: true });
+  }
+
+  // Each box's text as UTF-16 units, exactly as typed.
+  function passTexts() {
+    boxes.forEach((box, i) => {
+      const text = box.value;
+      const at = engine._nt_text_buffer(i, text.length);
+      const units = new Uint16Array(engine.HEAPU8.buffer, at, text.length);
+      for (let k = 0; k < text.length; ++k) units[k] = text.charCodeAt(k);
+    });
+  }
+
+  function draw() {
+    if (!engine || ended || errorBox.open) return;
+    const start = performance.now();
+    passTexts();
+    let failed;
+    let text = '';
+    let drawnAt;
+    try {
+      failed = engine._nt_draw() !== 0;
+      drawnAt = performance.now();
+      if (failed) text = engine.UTF8ToString(engine._nt_error_text());
+    } catch (e) {
+      // A trap of the WebAssembly machine (a fault of the engine, never of the input): said in
+      // the error box and in the console rather than left to end the script.
+      console.error('the drawing engine stopped:', e);
+      failed = true;
+      text = String(e.message || e);
+    }
+    drawn = true;
+    showBitmap();
+    const end = performance.now();
+    lastDraw = { engine: (drawnAt || end) - start, total: end - start };
+    document.body.dataset.draws = String(Number(document.body.dataset.draws || 0) + 1);
+    if (failed) showError(text);
+  }
+
+  function showError(text) {
+    $('ErrorText').textContent = text;
+    const back = document.activeElement;
+    errorBox.addEventListener('close', () => { if (back && back.focus) back.focus(); }, { once: true });
+    errorBox.showModal();
+    $('ErrorOk').focus();
+  }
+
+  // The switch of the true image; once something is drawn, switching draws again at once.
+  function setTrueImage(on) {
+    if (!engine || ended) return;
+    engine._nt_set_true_image(on ? 1 : 0);
+    trueImageBox.checked = on;
+    menu.querySelector('[data-command="trueImage"]').setAttribute('aria-checked', String(on));
+    if (drawn) draw();
+  }
+
+  function pictureBlob() {
+    return new Promise((resolve, reject) =>
+      canvas.toBlob((blob) => (blob ? resolve(blob) : reject(new Error('no picture'))), 'image/png'));
+  }
+
+  function say(text) {
+    $('Status').textContent = text;
+  }
+
+  async function copyPicture() {
+    try {
+      // The promise in the item keeps the copy within the user's gesture.
+      await navigator.clipboard.write([new ClipboardItem({ 'image/png': pictureBlob() })]);
+      say('The picture is on the clipboard.');
+    } catch (e) {
+      say('The picture could not be copied: ' + e.message);
+    }
+  }
+
+  async function savePicture() {
+    const blob = await pictureBlob();
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = 'picture.png';
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    say('The picture is saved as picture.png.');
+  }
+
+  const commands = {
+    draw,
+    trueImage: () => setTrueImage(!trueImageBox.checked),
+    copy: copyPicture,
+    save: savePicture,
+  };
+
+  // ---- the right-click menu ------------------------------------------------------------------
+  const items = () => Array.from(menu.querySelectorAll('li'));
+
+  function openMenu(x, y) {
+    if (ended) return;
+    menu.hidden = false;
+    const w = menu.offsetWidth, h = menu.offsetHeight;
+    menu.style.left = Math.max(0, Math.min(x, window.innerWidth - w)) + 'px';
+    menu.style.top = Math.max(0, Math.min(y, window.innerHeight - h)) + 'px';
+    items()[0].focus();
+  }
+
+  function closeMenu(back) {
+    if (menu.hidden) return;
+    menu.hidden = true;
+    if (back) canvas.focus();
+  }
+
+  canvas.addEventListener('contextmenu', (e) => {
+    e.preventDefault();
+    if (e.clientX || e.clientY) {
+      openMenu(e.clientX, e.clientY);
+    } else {
+      const r = canvas.getBoundingClientRect();
+      openMenu(r.left + 10, r.top + 10);
+    }
+  });
+  menu.addEventListener('click', (e) => {
+    const item = e.target.closest('li');
+    if (!item) return;
+    closeMenu(true);
+    commands[item.dataset.command]();
+  });
+  menu.addEventListener('keydown', (e) => {
+    const list = items();
+    const at = list.indexOf(document.activeElement);
+    if (e.key === 'ArrowDown' || e.key === 'ArrowUp') {
+      const step = e.key === 'ArrowDown' ? 1 : list.length - 1;
+      list[(at + step) % list.length].focus();
+    } else if (e.key === 'Home' || e.key === 'End') {
+      list[e.key === 'Home' ? 0 : list.length - 1].focus();
+    } else if (e.key === 'Enter' || e.key === ' ') {
+      if (at >= 0) { closeMenu(true); commands[list[at].dataset.command](); }
+    } else if (e.key === 'Escape' || e.key === 'Tab') {
+      closeMenu(true);
+    } else {
+      return;
+    }
+    e.preventDefault();
+    e.stopPropagation();
+  });
+  document.addEventListener('pointerdown', (e) => { if (!menu.contains(e.target)) closeMenu(false); });
+  window.addEventListener('blur', () => closeMenu(false));
+
+  // ---- keys ----------------------------------------------------------------------------------
+  document.addEventListener('keydown', (e) => {
+    if (!engine || ended || errorBox.open) return;
+    const ctrl = e.ctrlKey || e.metaKey;
+    const key = e.key.toLowerCase();
+    let command = null;
+    if (e.key === 'F5' && !ctrl && !e.altKey) command = 'draw';
+    else if (e.key === 'Enter' && ctrl) command = 'draw';
+    else if (ctrl && !e.altKey && !e.shiftKey && key === 't') command = 'trueImage';
+    else if (ctrl && !e.altKey && !e.shiftKey && key === 's') command = 'save';
+    // Ctrl+C copies the picture only where no text would be copied: on the picture itself.
+    else if (ctrl && !e.altKey && !e.shiftKey && key === 'c' && document.activeElement === canvas) command = 'copy';
+    if (!command) return;
+    e.preventDefault();
+    closeMenu(false);
+    commands[command]();
+  });
+
+  // ---- buttons -------------------------------------------------------------------------------
+  $('Start_Button').addEventListener('click', draw);
+  trueImageBox.addEventListener('change', () => setTrueImage(trueImageBox.checked));
+  $('CopyButton').addEventListener('click', copyPicture);
+  $('SaveButton').addEventListener('click', savePicture);
+
+  // Exit: a page cannot close itself, so the program ends in place, greyed and out of reach,
+  // with a way to start it again as new.
+  $('Button1').addEventListener('click', () => {
+    if (!engine || ended) return;
+    ended = true;
+    closeMenu(false);
+    $('desktop').inert = true;
+    document.body.classList.add('ended');
+    $('Ended').hidden = false;
+    say('');
+    $('Restart').focus();
+  });
+  $('Restart').addEventListener('click', () => {
+    engine._nt_restart();
+    boxes.forEach((box) => { box.value = box.defaultValue; });
+    trueImageBox.checked = false;
+    menu.querySelector('[data-command="trueImage"]').setAttribute('aria-checked', 'false');
+    drawn = false;
+    ended = false;
+    $('Ended').hidden = true;
+    document.body.classList.remove('ended');
+    $('desktop').inert = false;
+    showBitmap();
+    $('Start_Button').focus();
+  });
+
+  // ---- start ---------------------------------------------------------------------------------
+  scalePicture();
+  watchDensity();
+  // A narrower window may move the picture below the panel: its corner is placed anew.
+  window.addEventListener('resize', scalePicture);
+  NonlinearTransformEngine().then((module) => {
+    engine = module;
+    // The scene's fields as the engine holds them (kx, ky, qx, qy, x1, x2, y1, y2, then A, B,
+    // C, FA, FB, FC as x, y), for tests and the curious.
+    window.nonlinearTransform = {
+      fields: () => Array.from(new Float64Array(engine.HEAPU8.buffer, engine._nt_fields(), 20)),
+      lastDraw: () => lastDraw,
+    };
+    showBitmap();
+    document.body.dataset.ready = 'true';
+    performance.mark('nt-ready');
+    $('Start_Button').focus();
+  }, (e) => {
+    say('The drawing engine could not start: ' + e);
+  });
+})();
