@@ -3,7 +3,6 @@
 #include "Graph2d_2005.h"
 
 #include "BitmapImage.h"
-#include "ControlPanel.h"
 #include "GlyphCache.h"
 #include "ImageView.h"
 #include "ShowAgain.h"
