@@ -27,6 +27,8 @@ done < "$manifest"
 # Deepest first, so that a folder's own subfolders are gone before it.
 if [ ${#dirs[@]} -gt 0 ]; then
   printf '%s\n' "${dirs[@]}" | sort -ru | while IFS= read -r dir; do
+    # An optional part that was not built (the web page) leaves its folder empty: ours too.
+    find "$dir" -mindepth 1 -depth -type d -empty -delete 2>/dev/null || true
     rmdir -- "$dir" 2>/dev/null && echo "removed $dir/" || true
   done
 fi
