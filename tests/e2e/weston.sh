@@ -127,9 +127,14 @@ cursor_at() {
     cursor && /^\t\tposition:/ { gsub(/[(),]/, " "); if ($2 <= x && x < $5 && $3 <= y && y < $6) found = 1 }
     END { exit !found }'
 }
+# Weston's X11 back end may miss the first moves after it starts, or take them from a stale
+# place: each try moves the pointer to the corner and then to the place, and looks again.
+pointer_to() {
+  DISPLAY=$outer xdotool mousemove 0 0 mousemove "$1" "$2"
+  cursor_at "$1" "$2"
+}
 click_at() {
-  DISPLAY=$outer xdotool mousemove "$1" "$2"
-  wait_until 30 cursor_at "$1" "$2" || fail "$mode: weston's pointer did not come to $1,$2"
+  wait_until 30 pointer_to "$1" "$2" || fail "$mode: weston's pointer did not come to $1,$2"
   DISPLAY=$outer xdotool click 1
 }
 keys() { DISPLAY=$outer xdotool key --clearmodifiers "$@"; }
