@@ -51,7 +51,7 @@ const char *formatNamed(const u16 &name)
 }
 
 // The options, each under all its names; an option with a value name takes a value.
-struct OptionSpec {
+struct OptionRule {
     std::vector<std::string_view> names;
     bool takesValue;
 };
@@ -60,10 +60,10 @@ struct OptionSpec {
 // unknown names; the last message about a value; the positional arguments.
 class Parser {
 public:
-    explicit Parser(const std::vector<OptionSpec> &specs) : specs_(specs), values_(specs.size()), set_(specs.size())
+    explicit Parser(const std::vector<OptionRule> &rules) : rules_(rules), values_(rules.size()), set_(rules.size())
     {
-        for (std::size_t i = 0; i < specs.size(); ++i)
-            for (std::string_view n : specs[i].names)
+        for (std::size_t i = 0; i < rules.size(); ++i)
+            for (std::string_view n : rules[i].names)
                 byName_[ascii(n)] = i;
     }
 
@@ -105,7 +105,7 @@ public:
                         continue;
                     }
                     const std::size_t option = byName_.at(name);
-                    if (specs_[option].takesValue) {
+                    if (rules_[option].takesValue) {
                         if (pos + 1 < argument.size()) {
                             if (argument[pos + 1] == u'=')
                                 ++pos;
@@ -165,7 +165,7 @@ private:
         if (it == byName_.end())
             return true;
         const std::size_t assign = argument.find(u'=');
-        if (specs_[it->second].takesValue) {
+        if (rules_[it->second].takesValue) {
             if (assign == u16::npos) {
                 if (++at == args.size()) {
                     errorText_ = u"Missing value after '" + argument + u"'.";
@@ -182,7 +182,7 @@ private:
         return true;
     }
 
-    const std::vector<OptionSpec> &specs_;
+    const std::vector<OptionRule> &rules_;
     std::map<u16, std::size_t> byName_;
     std::vector<std::vector<u16>> values_;
     std::vector<bool> set_;
@@ -202,19 +202,19 @@ enum Option : std::size_t {
     kVersion,
 };
 
-std::vector<OptionSpec> optionSpecs()
+std::vector<OptionRule> optionRules()
 {
-    std::vector<OptionSpec> specs;
+    std::vector<OptionRule> rules;
     for (std::string_view name : kBoxOptions)
-        specs.push_back({{name}, true});
-    specs.push_back({{"o", "out", "output"}, true});
-    specs.push_back({{"format"}, true});
-    specs.push_back({{"scale"}, true});
-    specs.push_back({{"report"}, false});
-    specs.push_back({{"true-image"}, false});
-    specs.push_back({{"h", "help"}, false});
-    specs.push_back({{"v", "version"}, false});
-    return specs;
+        rules.push_back({{name}, true});
+    rules.push_back({{"o", "out", "output"}, true});
+    rules.push_back({{"format"}, true});
+    rules.push_back({{"scale"}, true});
+    rules.push_back({{"report"}, false});
+    rules.push_back({{"true-image"}, false});
+    rules.push_back({{"h", "help"}, false});
+    rules.push_back({{"v", "version"}, false});
+    return rules;
 }
 
 } // namespace
@@ -304,11 +304,11 @@ const char *fileFormatFor(std::string_view path)
 
 ParseResult parseArguments(const std::vector<std::string> &arguments)
 {
-    const std::vector<OptionSpec> specs = optionSpecs();
+    const std::vector<OptionRule> rules = optionRules();
     std::vector<u16> args;
     for (const std::string &a : arguments)
         args.push_back(fromUtf8(a));
-    Parser parser(specs);
+    Parser parser(rules);
     if (!parser.parse(args)) {
         // The parser's sentences end in a full stop; the renderer's messages go on after theirs.
         u16 message = parser.errorText();
