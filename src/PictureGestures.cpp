@@ -22,7 +22,7 @@
 using interact::Pixel;
 using interact::Texts;
 
-PictureGestures::PictureGestures(TDraw2D *draw, TControl_Panel *panel) : QObject(draw), draw_(draw), panel_(panel)
+PictureGestures::PictureGestures(TDraw2D *draw, TControl_Panel *panel) : QObject(draw), draw_(draw), drawObject_(draw), panel_(panel)
 {
     UndoAction = new QAction(QStringLiteral("Undo"), this);
     UndoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -259,7 +259,9 @@ bool PictureGestures::keyPress(QKeyEvent *e)
 
 bool PictureGestures::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!draw_ || !panel_)
+    // isNull and drawObject_ never cast: while the drawing window is being destroyed it is no
+    // longer a TDraw2D, and it still sends events (focus out, deactivation) on the way.
+    if (draw_.isNull() || panel_.isNull())
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -282,7 +284,7 @@ bool PictureGestures::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     case QEvent::KeyPress:
-        return watched == draw_.data() && keyPress(static_cast<QKeyEvent *>(event));
+        return watched == drawObject_ && keyPress(static_cast<QKeyEvent *>(event));
     case QEvent::KeyRelease: {
         auto *k = static_cast<QKeyEvent *>(event);
         if (!k->isAutoRepeat()) {
@@ -294,7 +296,7 @@ bool PictureGestures::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusOut:
     case QEvent::WindowDeactivate:
         // Releases seen by no one: whatever was held is let go.
-        if (watched == draw_.data()) {
+        if (watched == drawObject_) {
             keysDown_.clear();
             settle();
         }

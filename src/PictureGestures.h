@@ -66,6 +66,7 @@ private:
     void updateActions();
 
     QPointer<TDraw2D> draw_;
+    QObject *drawObject_ = nullptr; // the same window, for comparisons that must not cast
     QPointer<TControl_Panel> panel_;
     interact::Gestures gestures_;
     Qt::MouseButton button_ = Qt::NoButton; // the button of the drag going on

@@ -53,7 +53,7 @@ void enter(QLineEdit *box, const QString &text)
     for (const QChar c : text)
         typeable = typeable && c.unicode() >= 0x20 && c.unicode() < 0x7F;
     if (typeable) {
-        enter(box, text);
+        support::type(box, text);
         return;
     }
     QGuiApplication::clipboard()->setText(text);
