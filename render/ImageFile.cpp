@@ -106,27 +106,38 @@ void filterRow(const std::uint8_t *row, const std::uint8_t *prev, std::size_t n,
 {
     constexpr std::size_t bpp = 3;
     const std::size_t head = n < bpp ? n : bpp;
-    std::uint64_t none = 0, up = 0, sub = 0, average = 0, pae = 0;
+    std::uint64_t sum[5] = {};
     for (std::size_t i = 0; i < n; ++i)
-        none += cost(row[i]);
+        sum[kNone] += cost(row[i]);
+    for (std::size_t i = 0; i < head; ++i)
+        sum[kSub] += cost(row[i]);
+    for (std::size_t i = bpp; i < n; ++i)
+        sum[kSub] += cost(std::uint8_t(row[i] - row[i - bpp]));
     for (std::size_t i = 0; i < n; ++i)
-        up += cost(std::uint8_t(row[i] - prev[i]));
-    for (std::size_t i = 0; i < head; ++i) {
-        sub += cost(row[i]);
-        average += cost(std::uint8_t(row[i] - (prev[i] >> 1)));
-        pae += cost(std::uint8_t(row[i] - prev[i]));
-    }
-    for (std::size_t i = bpp; i < n; ++i)
-        sub += cost(std::uint8_t(row[i] - row[i - bpp]));
-    for (std::size_t i = bpp; i < n; ++i)
-        average += cost(std::uint8_t(row[i] - ((unsigned(row[i - bpp]) + prev[i]) >> 1)));
-    for (std::size_t i = bpp; i < n; ++i)
-        pae += cost(std::uint8_t(row[i] - paeth(row[i - bpp], prev[i], prev[i - bpp])));
-    const std::uint64_t sum[5] = {none, sub, up, average, pae};
+        sum[kUp] += cost(std::uint8_t(row[i] - prev[i]));
     unsigned best = kNone;
-    for (unsigned f = kSub; f <= kPaeth; ++f)
+    const auto consider = [&](unsigned f) {
         if ((allowed >> f & 1) && sum[f] < sum[best])
             best = f;
+    };
+    consider(kSub);
+    consider(kUp);
+    // Nothing beats a sum of 0 (a tie goes to the earlier filter), so a row equal to the one above
+    // is done after "up" without the costlier average and Paeth trials.
+    if (sum[best] > 0) {
+        for (std::size_t i = 0; i < head; ++i)
+            sum[kAverage] += cost(std::uint8_t(row[i] - (prev[i] >> 1)));
+        for (std::size_t i = bpp; i < n; ++i)
+            sum[kAverage] += cost(std::uint8_t(row[i] - ((unsigned(row[i - bpp]) + prev[i]) >> 1)));
+        consider(kAverage);
+    }
+    if (sum[best] > 0) {
+        for (std::size_t i = 0; i < head; ++i)
+            sum[kPaeth] += cost(std::uint8_t(row[i] - prev[i]));
+        for (std::size_t i = bpp; i < n; ++i)
+            sum[kPaeth] += cost(std::uint8_t(row[i] - paeth(row[i - bpp], prev[i], prev[i - bpp])));
+        consider(kPaeth);
+    }
     out[0] = std::uint8_t(best);
     std::uint8_t *to = out + 1;
     switch (best) {

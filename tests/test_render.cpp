@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -338,32 +339,43 @@ TEST(RenderOptions, ExtensionAsQtSeesIt)
 
 // The renderer's encoders write the bytes Qt's image writers write for the same pixels at the
 // resolution the pictures have always stated: random pictures of several sizes, mostly white
-// like the program's, and wholly random.
+// like the program's, and wholly random; and the same with runs of rows equal to the row above,
+// black rows among them (where a trial's sum of 0 settles the choice early).
 TEST(RenderImageFile, SameBytesAsQtsWriters)
 {
     std::mt19937 rng(20261217);
     const std::pair<int, int> sizes[] = {{500, 500}, {1500, 1500}, {7, 3}, {1, 1}, {333, 17}, {2, 9}};
     for (const auto &[w, h] : sizes) {
         for (const int inkEvery : {1, 50}) {
-            std::vector<std::uint8_t> pixels(std::size_t(w) * std::size_t(h) * 3, 255);
-            for (std::size_t i = 0; i < pixels.size(); i += 3)
-                if (rng() % unsigned(inkEvery) == 0)
-                    for (std::size_t k = 0; k < 3; ++k)
-                        pixels[i + k] = std::uint8_t(rng());
-            QImage image(pixels.data(), w, h, qsizetype(w) * 3, QImage::Format_RGB888);
-            image.setDotsPerMeterX(render::kDotsPerMeter);
-            image.setDotsPerMeterY(render::kDotsPerMeter);
-            for (const char *format : {"PNG", "BMP", "PPM"}) {
-                SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + " " + format + " ink 1/" +
-                             std::to_string(inkEvery));
-                QByteArray qt;
-                QBuffer buffer(&qt);
-                ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
-                ASSERT_TRUE(image.save(&buffer, format));
-                std::string mine;
-                ASSERT_TRUE(render::encodeImage({pixels.data(), w, h, std::size_t(w) * 3}, format, mine));
-                ASSERT_EQ(mine.size(), std::size_t(qt.size()));
-                EXPECT_EQ(std::memcmp(mine.data(), qt.constData(), mine.size()), 0);
+            for (const bool repeatedRows : {false, true}) {
+                std::vector<std::uint8_t> pixels(std::size_t(w) * std::size_t(h) * 3, 255);
+                for (std::size_t i = 0; i < pixels.size(); i += 3)
+                    if (rng() % unsigned(inkEvery) == 0)
+                        for (std::size_t k = 0; k < 3; ++k)
+                            pixels[i + k] = std::uint8_t(rng());
+                const std::size_t rowBytes = std::size_t(w) * 3;
+                for (int y = 0; repeatedRows && y < h; ++y) {
+                    std::uint8_t *row = pixels.data() + std::size_t(y) * rowBytes;
+                    if (rng() % 5 == 0)
+                        std::fill(row, row + rowBytes, 0);
+                    else if (y > 0 && rng() % 3 != 0)
+                        std::copy(row - rowBytes, row, row);
+                }
+                QImage image(pixels.data(), w, h, qsizetype(w) * 3, QImage::Format_RGB888);
+                image.setDotsPerMeterX(render::kDotsPerMeter);
+                image.setDotsPerMeterY(render::kDotsPerMeter);
+                for (const char *format : {"PNG", "BMP", "PPM"}) {
+                    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + " " + format + " ink 1/" +
+                                 std::to_string(inkEvery) + (repeatedRows ? " repeated rows" : ""));
+                    QByteArray qt;
+                    QBuffer buffer(&qt);
+                    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+                    ASSERT_TRUE(image.save(&buffer, format));
+                    std::string mine;
+                    ASSERT_TRUE(render::encodeImage({pixels.data(), w, h, std::size_t(w) * 3}, format, mine));
+                    ASSERT_EQ(mine.size(), std::size_t(qt.size()));
+                    EXPECT_EQ(std::memcmp(mine.data(), qt.constData(), mine.size()), 0);
+                }
             }
         }
     }
