@@ -3,8 +3,9 @@
 
 #include "Glyphs.h"
 
-#include <map>
-#include <utility>
+#include <array>
+#include <deque>
+#include <vector>
 
 namespace raster {
 
@@ -20,17 +21,47 @@ public:
 
     const Glyph *glyph(int fontHeight, char32_t codePoint) override
     {
-        const glyphs::Face *face = glyphs::labelFace(fontHeight);
-        const glyphs::Glyph *g = face ? face->find(codePoint) : nullptr;
-        if (!g)
+        const ConvertedFace *face = converted(fontHeight);
+        if (!face)
             return nullptr;
-        auto it = converted_.find(g);
-        if (it == converted_.end())
-            it = converted_.emplace(g, convert(*g)).first;
-        return &it->second;
+        // Labels are digits, signs and blanks: those are one index away.
+        if (codePoint < kDirect) {
+            const int i = face->direct[codePoint];
+            return i < 0 ? nullptr : &face->glyphs[std::size_t(i)];
+        }
+        const glyphs::Glyph *g = face->table->find(codePoint);
+        return g ? &face->glyphs[std::size_t(g - face->table->glyphs)] : nullptr;
     }
 
 private:
+    static constexpr char32_t kDirect = 128;
+
+    // A face of the table with every glyph in the canvas's form, by the table's order.
+    struct ConvertedFace {
+        const glyphs::Face *table = nullptr;
+        std::vector<Glyph> glyphs;
+        std::array<int, kDirect> direct{}; // index into glyphs, -1 for none
+    };
+
+    const ConvertedFace *converted(int fontHeight)
+    {
+        for (const ConvertedFace &f : faces_)
+            if (f.table->height == fontHeight)
+                return &f;
+        const glyphs::Face *table = glyphs::labelFace(fontHeight);
+        if (!table)
+            return nullptr;
+        ConvertedFace &f = faces_.emplace_back();
+        f.table = table;
+        f.direct.fill(-1);
+        for (std::size_t i = 0; i < table->count; ++i) {
+            f.glyphs.push_back(convert(table->glyphs[i]));
+            if (table->glyphs[i].code < kDirect)
+                f.direct[table->glyphs[i].code] = int(i);
+        }
+        return &f;
+    }
+
     static Glyph convert(const glyphs::Glyph &g)
     {
         Glyph r;
@@ -45,8 +76,8 @@ private:
         return r;
     }
 
-    // By the table's own glyph: the table is constant data, so the entries never move.
-    std::map<const glyphs::Glyph *, Glyph> converted_;
+    // One entry per height asked for; a deque keeps the entries (and their glyphs) in place.
+    std::deque<ConvertedFace> faces_;
 };
 
 } // namespace
