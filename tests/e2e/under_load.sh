@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The end-to-end tests as a slow or busy CI machine runs them: every e2e_* test of a build, RUNS
-# times in a row each, while two busy loops keep both cores loaded. Prints where the drawing
-# window's frame stood under openbox in each run of e2e_wm.
+# times in a row each, while busy loops keep every core loaded (one per core, at least two; set
+# E2E_BUSY_LOOPS to choose). Prints where the drawing window's frame stood under openbox in each
+# run of e2e_wm.
 # Usage: under_load.sh [BUILD-DIR [RUNS]]        e.g. under_load.sh build 5 (the defaults)
 #        under_load.sh --preset PRESET [RUNS]    e.g. under_load.sh --preset arm64 5 (qemu-user)
 set -uo pipefail
@@ -33,11 +34,14 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 2' INT TERM HUP
-for _ in 1 2; do
+loops=${E2E_BUSY_LOOPS:-$(nproc)}
+[[ $loops =~ ^[0-9]+$ ]] || { echo "FAIL: E2E_BUSY_LOOPS must be a number, not '$loops'" >&2; exit 1; }
+[ "$loops" -ge 2 ] || loops=2
+for ((i = 0; i < loops; i++)); do
   sh -c 'while :; do :; done' &
   busy+=($!)
 done
-echo "two busy loops (pids ${busy[*]}); every e2e_* test of $name, $runs runs in a row each"
+echo "$loops busy loops on $(nproc) cores; every e2e_* test of $name, $runs runs in a row each"
 
 log=$(mktemp "${TMPDIR:-/tmp}/e2e-under-load.XXXXXX")
 start=$SECONDS
