@@ -6,10 +6,10 @@
 #include "Extended.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string_view>
-#include <vector>
 
 namespace axis {
 namespace {
@@ -151,9 +151,21 @@ bool labelsCoverEachOther(raster::Canvas &canvas)
 // The labels of a run [s, e] of ticks on one pixel that no later label of the run covers: the
 // last one, and before it each one wider than all after it. With tabular digits only the
 // powers of ten below zero can be wider than what follows them (-1000 after -999 in reverse).
-std::vector<std::int64_t> visibleLabels(const LabelMetrics &metrics, std::int64_t s, std::int64_t e)
+// At most the run's last tick and the ten powers of ten from -1 to -10^9: held in place, since
+// every run of every axis has its own.
+struct VisibleLabels {
+    std::array<std::int64_t, 11> index{};
+    std::size_t count = 0;
+
+    std::size_t size() const { return count; }
+    std::int64_t operator[](std::size_t n) const { return index[n]; }
+    std::int64_t front() const { return index[0]; }
+};
+
+VisibleLabels visibleLabels(const LabelMetrics &metrics, std::int64_t s, std::int64_t e)
 {
-    std::vector<std::int64_t> kept{e};
+    VisibleLabels kept;
+    kept.index[kept.count++] = e;
     std::int64_t widest = metrics.width(e);
     for (std::int64_t power = 1; power <= (std::int64_t(1) << 31); power *= 10) {
         const std::int64_t c = -power;
@@ -164,11 +176,12 @@ std::vector<std::int64_t> visibleLabels(const LabelMetrics &metrics, std::int64_
         const std::int64_t w = metrics.width(c);
         if (w > widest) {
             widest = w;
-            kept.push_back(c);
+            kept.index[kept.count++] = c;
         }
     }
     // Back to drawing order.
-    return {kept.rbegin(), kept.rend()};
+    std::reverse(kept.index.begin(), kept.index.begin() + std::ptrdiff_t(kept.count));
+    return kept;
 }
 
 // A label's opaque box, inclusive, in 64 bits.
@@ -218,7 +231,7 @@ void drawEveryTick(raster::Canvas &canvas, std::int64_t from, std::int64_t to, c
 struct Run {
     std::int64_t last;
     std::int32_t position;
-    std::vector<std::int64_t> labels;
+    VisibleLabels labels;
 };
 
 } // namespace
