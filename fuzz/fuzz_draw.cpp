@@ -261,6 +261,7 @@ void checkOutcome(const Outcome &o)
 std::vector<std::string_view> split(std::string_view input)
 {
     std::vector<std::string_view> pieces;
+    pieces.reserve(kBoxes);
     std::size_t start = 0;
     while (pieces.size() < kBoxes) {
         const std::size_t end = input.find('\n', start);
