@@ -4,6 +4,7 @@
 
 #include "Application.h"
 #include "ControlPanel.h"
+#include "DrawingScene.h"
 #include "Graph2d_2005.h"
 #include "ImageView.h"
 
@@ -60,29 +61,11 @@ void MakeAccessible(TControl_Panel &panel, TDraw2D &draw)
     SwitchTo(draw, panel);
 }
 
-describe::Scene SceneOf(const TDraw2D &d, std::optional<std::string> error)
-{
-    describe::Scene s;
-    s.x1 = d.x1;
-    s.x2 = d.x2;
-    s.y1 = d.y1;
-    s.y2 = d.y2;
-    s.A = {d.A.x, d.A.y};
-    s.B = {d.B.x, d.B.y};
-    s.C = {d.C.x, d.C.y};
-    s.FA = {d.FA.x, d.FA.y};
-    s.FB = {d.FB.x, d.FB.y};
-    s.FC = {d.FC.x, d.FC.y};
-    s.trueImage = d.TrueImage;
-    s.error = std::move(error);
-    return s;
-}
-
 void DescribedDraw(TDraw2D *draw, const std::function<void()> &action)
 {
     const auto describeFault = [draw](const QString &message) {
         if (draw)
-            SetDescription(*draw, describe::picture(SceneOf(*draw, platform::Application::errorBoxText(message).toStdString())));
+            SetDescription(*draw, describe::picture(describe::sceneOf(*draw, platform::Application::errorBoxText(message).toStdString())));
     };
     try {
         action();
@@ -94,5 +77,5 @@ void DescribedDraw(TDraw2D *draw, const std::function<void()> &action)
         throw;
     }
     if (draw)
-        SetDescription(*draw, describe::picture(SceneOf(*draw)));
+        SetDescription(*draw, describe::picture(describe::sceneOf(*draw)));
 }

@@ -2,8 +2,6 @@
 // picture as an image with a description of what the last Draw drew, and F6 between the windows.
 #pragma once
 
-#include "Describe.h"
-
 #include <functional>
 
 class TControl_Panel;
@@ -12,9 +10,6 @@ class TDraw2D;
 // Names each edit box by what it holds ("A, x" ... "y to"), names the picture and lets the
 // keyboard reach it, describes it as blank, and gives both windows F6 to the other one.
 void MakeAccessible(TControl_Panel &panel, TDraw2D &draw);
-
-// The drawing window's fields as the description reads them; error as the error box shows it.
-describe::Scene SceneOf(const TDraw2D &draw, std::optional<std::string> error = std::nullopt);
 
 // Runs the Draw action, then sets the picture's description to what it drew; a fault is
 // described first (before its error box shows) and then passed on.

@@ -6,6 +6,7 @@
 #include "Accessible.h"
 #include "Application.h"
 #include "ControlPanel.h"
+#include "DrawingScene.h"
 #include "Graph2d_2005.h"
 #include "ImageView.h"
 
@@ -85,7 +86,7 @@ TEST_F(Accessibility, ThePictureIsAnImageDescribedAfterEachDraw)
     QTest::mouseClick(Control_Panel->Start_Button, Qt::LeftButton);
     const QString drawn = description();
     // What the fields now hold, as the description reads them.
-    EXPECT_EQ(drawn, QString::fromStdString(describe::picture(SceneOf(*Draw2D))));
+    EXPECT_EQ(drawn, QString::fromStdString(describe::picture(describe::sceneOf(*Draw2D))));
     EXPECT_TRUE(drawn.contains(QStringLiteral("B (9, 1)"))) << drawn.toStdString();
     EXPECT_TRUE(drawn.contains(QStringLiteral("x from -2 to 90"))) << drawn.toStdString();
     EXPECT_TRUE(drawn.contains(QStringLiteral("not shown"))) << drawn.toStdString();

@@ -4,12 +4,13 @@
 // reaches JavaScript.
 #include "Draw.h"
 #include "Drawing.h"
+#include "DrawingScene.h"
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,35 +54,12 @@ std::string errorBoxText(std::string message)
     return message;
 }
 
-std::string real(double v)
-{
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
-}
-
-std::string point(const char *name, const TPoint2D &p)
-{
-    return std::string(name) + " (" + real(p.x) + ", " + real(p.y) + ")";
-}
-
-// What the picture shows, in words, for its text alternative.
-std::string describe(const Session &s)
+// What the picture shows, in words, for its text alternative: the desktop's description.
+std::string descriptionOf(const Session &s)
 {
     if (!s.drawn)
-        return "Blank picture: nothing drawn yet. Press Draw to draw the triangle and its image.";
-    const engine::Drawing &d = s.drawing;
-    std::string r = "World window x from " + real(d.x1) + " to " + real(d.x2) + ", y from " + real(d.y1) +
-                    " to " + real(d.y2) + ", with its axes in red. ";
-    r += "Triangle " + point("A", d.A) + ", " + point("B", d.B) + ", " + point("C", d.C) + " in teal. ";
-    if (s.failed) {
-        r += "The drawing stopped with the error: " + s.errorText + " What was drawn before it stays.";
-        return r;
-    }
-    r += "Its image under the map, " + point("F(A)", d.FA) + ", " + point("F(B)", d.FB) + ", " +
-         point("F(C)", d.FC) + ", in purple";
-    r += d.TrueImage ? "; the true, curved image of the sides in orange." : ".";
-    return r;
+        return describe::blank();
+    return describe::picture(describe::sceneOf(s.drawing, s.failed ? std::optional<std::string>(s.errorText) : std::nullopt));
 }
 
 } // namespace
@@ -121,7 +99,7 @@ int nt_draw()
     } catch (...) {
         s.failed = true;
     }
-    s.description = describe(s);
+    s.description = descriptionOf(s);
     return s.failed ? 1 : 0;
 }
 
@@ -140,7 +118,7 @@ const char *nt_description()
 {
     Session &s = session();
     if (!s.drawn)
-        s.description = describe(s);
+        s.description = descriptionOf(s);
     return s.description.c_str();
 }
 

@@ -152,6 +152,8 @@ describe('drawing', () => {
       assert.ok(description.includes(text), `mentions ${id}'s ${text}: ${description}`);
     }
     assert.match(description, /image/i);
+    // The desktop program's words (src/describe), not a text of the page's own.
+    assert.ok(description.startsWith('Picture of x from -2 to 17 and y from -1.5 to 6, with the axes in red.'), description);
   }));
 });
 

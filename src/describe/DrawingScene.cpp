@@ -1,0 +1,25 @@
+#include "DrawingScene.h"
+
+#include <utility>
+
+namespace describe {
+
+Scene sceneOf(const engine::Drawing &d, std::optional<std::string> error)
+{
+    Scene s;
+    s.x1 = d.x1;
+    s.x2 = d.x2;
+    s.y1 = d.y1;
+    s.y2 = d.y2;
+    s.A = {d.A.x, d.A.y};
+    s.B = {d.B.x, d.B.y};
+    s.C = {d.C.x, d.C.y};
+    s.FA = {d.FA.x, d.FA.y};
+    s.FB = {d.FB.x, d.FB.y};
+    s.FC = {d.FC.x, d.FC.y};
+    s.trueImage = d.TrueImage;
+    s.error = std::move(error);
+    return s;
+}
+
+} // namespace describe
