@@ -1,10 +1,10 @@
 // The picture in words, from plain data of the last Draw.
 #include "Describe.h"
 
+#include <clocale>
 #include <cmath>
-#include <iomanip>
-#include <locale>
-#include <sstream>
+#include <cstdio>
+#include <cstring>
 
 namespace describe {
 
@@ -34,11 +34,18 @@ std::string number(double v)
         return v > 0 ? "infinity" : "minus infinity";
     if (v == 0)
         return "0";
-    std::ostringstream out;
-    // The program's locale may write a decimal comma; the boxes read a full stop.
-    out.imbue(std::locale::classic());
-    out << std::setprecision(6) << v;
-    return out.str();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    std::string text = buf;
+    // The program's locale may write a decimal comma; the boxes read a full stop. (printf rather
+    // than a stream: streams and locales would double the size of the web page's engine.)
+    const char *point = std::localeconv()->decimal_point;
+    if (point && *point && std::strcmp(point, ".") != 0) {
+        const std::size_t at = text.find(point);
+        if (at != std::string::npos)
+            text.replace(at, std::strlen(point), ".");
+    }
+    return text;
 }
 
 std::string picture(const Scene &s)
