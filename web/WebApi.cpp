@@ -5,6 +5,7 @@
 #include "Draw.h"
 #include "Drawing.h"
 #include "DrawingScene.h"
+#include "Gestures.h"
 
 #include <array>
 #include <cstdint>
@@ -26,6 +27,7 @@ struct Session {
     std::string errorText; // the error box's text of the last Draw, empty when it drew
     std::string description;
     std::vector<std::uint8_t> rgba; // the bitmap with an alpha byte per pixel, for the canvas
+    interact::Gestures gestures;    // the picture's drag, wheel, keys and undo history
     bool drawn = false;
     bool failed = false;
 
@@ -60,6 +62,23 @@ std::string descriptionOf(const Session &s)
     if (!s.drawn)
         return describe::blank();
     return describe::picture(describe::sceneOf(s.drawing, s.failed ? std::optional<std::string>(s.errorText) : std::nullopt));
+}
+
+// The picture on show, as the gestures see it.
+interact::Shown shownOf(const Session &s)
+{
+    const engine::Drawing &d = s.drawing;
+    return {s.drawn, {d.x1, d.x2, d.y1, d.y2}, {{{d.A.x, d.A.y}, {d.B.x, d.B.y}, {d.C.x, d.C.y}}},
+            d.bitmap().width(), d.bitmap().height()};
+}
+
+// Texts a gesture wrote become the session's, for the page to put into the boxes and draw.
+int took(Session &s, const std::optional<interact::Texts> &texts)
+{
+    if (!texts)
+        return 0;
+    s.texts = *texts;
+    return 1;
 }
 
 } // namespace
@@ -170,6 +189,108 @@ const double *nt_fields()
     f = {d.kx, d.ky, d.qx, d.qy, d.x1, d.x2, d.y1, d.y2, d.A.x, d.A.y, d.B.x, d.B.y, d.C.x,
          d.C.y, d.FA.x, d.FA.y, d.FB.x, d.FB.y, d.FC.x, d.FC.y};
     return f.data();
+}
+
+// The picture's gestures, on the texts written last, at bitmap pixels. Those that return an
+// int return 1 when they wrote new box texts (read them with nt_text_units / nt_text_length,
+// then draw them) and 0 when nothing changed.
+
+// 0 for the normal cursor, 1 for an open hand (a press would grab a vertex), 2 for a closed one.
+int nt_hover(int x, int y)
+{
+    Session &s = session();
+    if (s.gestures.dragging())
+        return 2;
+    switch (s.gestures.hover(shownOf(s), {x, y})) {
+    case interact::Cursor::OpenHand:
+        return 1;
+    case interact::Cursor::ClosedHand:
+        return 2;
+    case interact::Cursor::Normal:
+        break;
+    }
+    return 0;
+}
+
+// button 0 is the left one (grabs a vertex, or pans), 1 the middle one (pans). 1 when a drag starts.
+int nt_press(int x, int y, int button)
+{
+    Session &s = session();
+    if (button != 0 && button != 1)
+        return 0;
+    return s.gestures.press(shownOf(s), s.texts, {x, y}, button == 0 ? interact::Button::Left : interact::Button::Middle) ? 1 : 0;
+}
+
+int nt_move(int x, int y)
+{
+    Session &s = session();
+    return took(s, s.gestures.move(s.texts, {x, y}));
+}
+
+// The drag from the press to now becomes one undo step.
+void nt_release()
+{
+    Session &s = session();
+    if (s.gestures.dragging())
+        s.gestures.release(s.texts);
+}
+
+int nt_dragging()
+{
+    return session().gestures.dragging() ? 1 : 0;
+}
+
+// Whole notches at a pixel, positive magnifies.
+int nt_wheel(int x, int y, int notches)
+{
+    Session &s = session();
+    return took(s, s.gestures.wheel(shownOf(s), s.texts, {x, y}, notches));
+}
+
+// 0 zoom in, 1 zoom out, 2 left, 3 right, 4 up, 5 down, 6 home.
+int nt_key(int key)
+{
+    static constexpr interact::Key keys[] = {interact::Key::ZoomIn, interact::Key::ZoomOut, interact::Key::Left,
+                                             interact::Key::Right,  interact::Key::Up,      interact::Key::Down,
+                                             interact::Key::Home};
+    if (key < 0 || key >= 7)
+        return 0;
+    Session &s = session();
+    return took(s, s.gestures.key(shownOf(s), s.texts, keys[key]));
+}
+
+int nt_undo()
+{
+    Session &s = session();
+    return took(s, s.gestures.undo(s.texts));
+}
+
+int nt_redo()
+{
+    Session &s = session();
+    return took(s, s.gestures.redo(s.texts));
+}
+
+// Bit 0: a step to undo; bit 1: a step to redo.
+int nt_history()
+{
+    const interact::Gestures &g = session().gestures;
+    return (g.canUndo() ? 1 : 0) | (g.canRedo() ? 2 : 0);
+}
+
+// Box i's text as the engine holds it: UTF-16 units, valid until the next call into the engine.
+const char16_t *nt_text_units(int box)
+{
+    if (box < 0 || box >= 10)
+        return nullptr;
+    return session().texts[static_cast<std::size_t>(box)].data();
+}
+
+int nt_text_length(int box)
+{
+    if (box < 0 || box >= 10)
+        return 0;
+    return static_cast<int>(session().texts[static_cast<std::size_t>(box)].size());
 }
 
 } // extern "C"

@@ -16,6 +16,7 @@
   let drawn = false;
   let ended = false;
   let lastDraw = null; // how long the last Draw took, in ms: in the engine, and until shown
+  let pendingFault = null; // the error box's text of a Draw made during a gesture
 
   // The bitmap onto the canvas, pixel for pixel, straight from the engine's memory.
   function showBitmap() {
@@ -73,7 +74,9 @@
     });
   }
 
-  function draw() {
+  // quiet: a gesture is under way, so a fault waits (pendingFault) until it ends, as the desktop
+  // shows it once, on release.
+  function draw(quiet) {
     if (!engine || ended || errorBox.open) return;
     const start = performance.now();
     passTexts();
@@ -96,7 +99,9 @@
     const end = performance.now();
     lastDraw = { engine: (drawnAt || end) - start, total: end - start };
     document.body.dataset.draws = String(Number(document.body.dataset.draws || 0) + 1);
-    if (failed) showError(text);
+    pendingFault = null;
+    if (failed && quiet === true) pendingFault = text;
+    else if (failed) showError(text);
   }
 
   function showError(text) {
@@ -207,6 +212,113 @@
   });
   document.addEventListener('pointerdown', (e) => { if (!menu.contains(e.target)) closeMenu(false); });
   window.addEventListener('blur', () => closeMenu(false));
+
+  // ---- touching the picture ------------------------------------------------------------------
+  // The engine decides what a press, a move, a wheel notch or a key writes (the same rules as the
+  // desktop's); here events become bitmap pixels, and written texts go into the boxes and are
+  // drawn as a click on Draw would draw them.
+  const cursors = ['', 'grab', 'grabbing'];
+  let wheelRest = 0;
+  let wheelSettle = null;
+
+  function pixelOf(e) {
+    const r = canvas.getBoundingClientRect();
+    return [Math.floor((e.clientX - r.left) * canvas.width / r.width),
+            Math.floor((e.clientY - r.top) * canvas.height / r.height)];
+  }
+
+  function takeTexts() {
+    boxes.forEach((box, i) => {
+      const at = engine._nt_text_units(i);
+      const units = new Uint16Array(engine.HEAPU8.buffer, at, engine._nt_text_length(i));
+      const text = String.fromCharCode(...units);
+      if (box.value !== text) box.value = text;
+    });
+  }
+
+  // After a gesture wrote new texts (changed is the engine's answer): into the boxes, and drawn.
+  function shown(changed, quiet) {
+    if (changed) {
+      takeTexts();
+      draw(quiet);
+    }
+  }
+
+  // The gesture has ended: a fault of where it ended shows now, once.
+  function settle() {
+    if (!pendingFault || engine._nt_dragging() || wheelSettle) return;
+    const text = pendingFault;
+    pendingFault = null;
+    showError(text);
+  }
+
+  const gesturesOpen = () => engine && !ended && !errorBox.open;
+
+  canvas.addEventListener('pointerdown', (e) => {
+    if (!gesturesOpen() || (e.button !== 0 && e.button !== 1)) return;
+    passTexts();
+    const [x, y] = pixelOf(e);
+    if (engine._nt_press(x, y, e.button) === 0) return;
+    e.preventDefault(); // no middle-button scrolling, no text selection
+    canvas.focus();
+    canvas.setPointerCapture(e.pointerId);
+    canvas.style.cursor = cursors[2];
+  });
+  canvas.addEventListener('pointermove', (e) => {
+    if (!gesturesOpen()) return;
+    const [x, y] = pixelOf(e);
+    if (!engine._nt_dragging()) {
+      canvas.style.cursor = cursors[engine._nt_hover(x, y)];
+      return;
+    }
+    shown(engine._nt_move(x, y), true);
+  });
+  const endDrag = (e) => {
+    if (!engine || !engine._nt_dragging()) return;
+    engine._nt_release();
+    const [x, y] = pixelOf(e);
+    canvas.style.cursor = cursors[engine._nt_hover(x, y)];
+    settle();
+  };
+  canvas.addEventListener('pointerup', endDrag);
+  canvas.addEventListener('pointercancel', endDrag);
+  canvas.addEventListener('wheel', (e) => {
+    if (!gesturesOpen()) return;
+    e.preventDefault();
+    if (engine._nt_dragging()) return;
+    // A notch is 100 pixels, 3 lines or a page of scrolling; finer wheels add up to notches.
+    const perNotch = [100, 3, 1][e.deltaMode] || 100;
+    wheelRest -= e.deltaY;
+    const notches = Math.trunc(wheelRest / perNotch);
+    wheelRest -= notches * perNotch;
+    if (notches === 0) return;
+    clearTimeout(wheelSettle);
+    wheelSettle = setTimeout(() => { wheelSettle = null; settle(); }, 400);
+    passTexts();
+    const [x, y] = pixelOf(e);
+    shown(engine._nt_wheel(x, y, notches), true);
+  }, { passive: false });
+
+  // Keys on the picture: +/= and - zoom, the arrows pan, Home goes back to the first window
+  // drawn; Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo (in the boxes those keys stay the boxes').
+  const pictureKeys = { '+': 0, '=': 0, '-': 1, ArrowLeft: 2, ArrowRight: 3, ArrowUp: 4, ArrowDown: 5, Home: 6 };
+  canvas.addEventListener('keydown', (e) => {
+    if (!gesturesOpen() || e.altKey) return;
+    const ctrl = e.ctrlKey || e.metaKey;
+    const key = e.key.toLowerCase();
+    let changed;
+    if (ctrl && !e.shiftKey && key === 'z') changed = () => engine._nt_undo();
+    else if (ctrl && ((e.shiftKey && key === 'z') || (!e.shiftKey && key === 'y'))) changed = () => engine._nt_redo();
+    else if (!ctrl && e.key in pictureKeys) changed = () => engine._nt_key(pictureKeys[e.key]);
+    else return;
+    e.preventDefault();
+    e.stopPropagation();
+    passTexts();
+    // While the key is held a fault waits; it shows when the key is let go.
+    shown(changed(), true);
+  });
+  canvas.addEventListener('keyup', settle);
+  canvas.addEventListener('blur', settle);
 
   // ---- keys ----------------------------------------------------------------------------------
   document.addEventListener('keydown', (e) => {

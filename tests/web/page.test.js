@@ -9,7 +9,7 @@ const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
 
 const { launch, origins, openPage } = require('./browser');
-const { assertSamePicture, canvasRgb, draws, drawnBy, errorBox, fillBoxes, longWait } = require('./driver');
+const { assertSamePicture, canvasRgb, draws, drawnBy, errorBox, fields, fillBoxes, longWait } = require('./driver');
 const { boxIds, loadScenes, renderReference } = require('./scenes');
 
 const scenes = new Map(loadScenes().map((s) => [s.name, s]));
@@ -319,4 +319,101 @@ describe('high-density screens', () => {
       }
     });
   }
+});
+
+describe('touching the picture', () => {
+  const options = ['a1', 'a2', 'b1', 'b2', 'c1', 'c2', 'x1', 'x2', 'y1', 'y2'];
+  async function boxTexts(page) {
+    const texts = [];
+    for (const id of boxIds) texts.push(await page.locator('#' + id).inputValue());
+    return texts;
+  }
+  // The desktop renderer's picture of ten box texts.
+  function desktopPicture(texts) {
+    return renderReference({ name: texts.join(' '), args: texts.map((t, i) => `--${options[i]}=${t}`) }).picture;
+  }
+  // The middle of bitmap pixel (x, y) on the screen (one CSS pixel per bitmap pixel here).
+  async function at(page, x, y) {
+    const box = await page.locator('#Image1').boundingBox();
+    return [box.x + x + 0.5, box.y + y + 0.5];
+  }
+  // The pixel column and row of a world point under the drawn window's mapping.
+  const pixelOf = (f, x, y) => [Math.round(f[0] * x + f[2]), Math.round(f[3] - f[1] * y)];
+
+  test('B dragged to a pixel: short texts there, the desktop\'s picture of them, Ctrl+Z and Ctrl+Y', () =>
+    withPage(fileUrl, async (page) => {
+      await drawnBy(page, () => page.locator('#Start_Button').click());
+      const defaults = await boxTexts(page);
+      const before = await fields(page);
+      const [bx, by] = pixelOf(before, before[10], before[11]);
+      await page.mouse.move(...await at(page, bx, by));
+      assert.equal(await page.locator('#Image1').evaluate((c) => c.style.cursor), 'grab', 'an open hand over B');
+      await drawnBy(page, async () => {
+        await page.mouse.down();
+        for (let step = 1; step <= 5; ++step) await page.mouse.move(...await at(page, bx + 10 * step, by - 8 * step));
+        await page.mouse.up();
+      });
+      const dragged = await boxTexts(page);
+      assert.deepEqual(dragged.filter((_, i) => i !== 2 && i !== 3), defaults.filter((_, i) => i !== 2 && i !== 3),
+                       'only B\'s boxes change');
+      assert.ok(dragged[2].length <= 6 && dragged[3].length <= 6, `short texts: ${dragged[2]}, ${dragged[3]}`);
+      const after = await fields(page);
+      assert.deepEqual(pixelOf(after, after[10], after[11]), [bx + 50, by - 40], 'B where it was dropped');
+      assertSamePicture(await canvasRgb(page), desktopPicture(dragged), 'after the drag');
+
+      await drawnBy(page, () => page.keyboard.press('Control+Z'));
+      assert.deepEqual(await boxTexts(page), defaults, 'undone');
+      assertSamePicture(await canvasRgb(page), reference('defaults'), 'after Ctrl+Z');
+      await drawnBy(page, () => page.keyboard.press('Control+Y'));
+      assert.deepEqual(await boxTexts(page), dragged, 'redone');
+    }));
+
+  test('a wheel notch and the keys move the window; the point under the pointer keeps its pixel', () =>
+    withPage(fileUrl, async (page) => {
+      await drawnBy(page, () => page.locator('#Start_Button').click());
+      const defaults = await boxTexts(page);
+      const f = await fields(page);
+      const [px, py] = [300, 200];
+      const world = [(px - f[2]) / f[0], (f[3] - py) / f[1]]; // the middle of pixel (px, py)
+      await page.mouse.move(...await at(page, px, py));
+      await drawnBy(page, () => page.mouse.wheel(0, -100));
+      const zoomed = await boxTexts(page);
+      assert.deepEqual(zoomed.slice(0, 6), defaults.slice(0, 6), 'the triangle stays');
+      assert.notDeepEqual(zoomed.slice(6), defaults.slice(6), 'the window changes');
+      const g = await fields(page);
+      assert.ok(g[0] > f[0] * 1.2, 'magnified');
+      assert.deepEqual(pixelOf(g, ...world), [px, py], 'the world point under the pointer');
+      assertSamePicture(await canvasRgb(page), desktopPicture(zoomed), 'after the notch');
+
+      // The picture has the focus after the pointer was on it; its keys act on the window.
+      await page.locator('#Image1').focus();
+      await drawnBy(page, () => page.keyboard.press('ArrowRight'));
+      const panned = await boxTexts(page);
+      assert.ok(Number(panned[6]) > Number(zoomed[6]) && Number(panned[7]) > Number(zoomed[7]), 'moved right');
+      await drawnBy(page, () => page.keyboard.press('-'));
+      assert.ok(Number((await boxTexts(page))[7]) - Number((await boxTexts(page))[6]) >
+                Number(panned[7]) - Number(panned[6]), 'zoomed out');
+      await drawnBy(page, () => page.keyboard.press('Home'));
+      assert.deepEqual(await boxTexts(page), defaults, 'Home: the first window drawn');
+    }));
+
+  test('a fault while dragging shows its error box once, when the button is let go', () =>
+    withPage(fileUrl, async (page) => {
+      await drawnBy(page, () => page.locator('#Start_Button').click());
+      const f = await fields(page);
+      const [ax, ay] = pixelOf(f, f[8], f[9]);
+      await page.mouse.move(...await at(page, ax, ay));
+      await page.mouse.down();
+      // Below the x axis A's y is negative, outside the map's domain.
+      await drawnBy(page, async () => page.mouse.move(...await at(page, ax, ay + 30)));
+      await drawnBy(page, async () => page.mouse.move(...await at(page, ax, ay + 40)));
+      assert.equal(await errorBox(page), null, 'no box while the button is held');
+      await page.mouse.up();
+      await page.waitForFunction(() => document.getElementById('ErrorBox').open, null, longWait);
+      assert.equal((await errorBox(page)).text, 'Invalid floating point operation.');
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => !document.getElementById('ErrorBox').open, null, longWait);
+      assert.equal(await errorBox(page), null, 'shown once');
+      assert.ok(Number(await page.locator('#EditA2').inputValue()) < 0, 'A\'s box holds where it was dropped');
+    }));
 });
