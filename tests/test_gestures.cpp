@@ -22,6 +22,7 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -305,6 +306,61 @@ TEST_F(Gestures, AFaultOfAHeldKeyWaitsForItsRelease)
     EXPECT_TRUE(widgettest::errorBoxes().empty());
     EXPECT_TRUE(QTest::qWaitFor([] { return !widgettest::errorBoxes().empty(); }, 20000));
     EXPECT_EQ(widgettest::errorBoxes().size(), 1u);
+}
+
+// A box beyond the extended range (Draw would show the overflow box) under the wheel, a key and
+// a drag: nothing escapes from the event handlers (which would end the program); each gesture
+// works on the picture shown, as where a box is not a number.
+TEST_F(Gestures, ABoxBeyondTheExtendedRangeStopsNoGesture)
+{
+    clickDraw();
+    const std::vector<std::pair<const char *, std::function<void()>>> gestures = {
+        {"wheel", [&] { wheel(QPoint(250, 250), 120); }},
+        {"key",
+         [&] {
+             QKeyEvent down(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+             QApplication::sendEvent(Draw2D, &down);
+             QKeyEvent up(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+             QApplication::sendEvent(Draw2D, &up);
+         }},
+        {"Home",
+         [&] {
+             QKeyEvent down(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+             QApplication::sendEvent(Draw2D, &down);
+             QKeyEvent up(QEvent::KeyRelease, Qt::Key_Home, Qt::NoModifier);
+             QApplication::sendEvent(Draw2D, &up);
+         }},
+        {"pan",
+         [&] {
+             press(QPoint(400, 100));
+             moveHeld(QPoint(380, 120));
+             release(QPoint(380, 120));
+         }},
+    };
+    for (const auto &[name, gesture] : gestures) {
+        SCOPED_TRACE(name);
+        Control_Panel->EditX2->setText("1e5000");
+        gesture();
+        EXPECT_NE(Control_Panel->EditX2->text(), QStringLiteral("1e5000")) << "the window shown, moved";
+        EXPECT_TRUE(pictureIsDrawOfBoxes());
+    }
+    // B dragged while the window's box is beyond the range: no view to place B in, B's boxes
+    // and the window's stay as they are.
+    Control_Panel->EditX2->setText("1e5000");
+    const QStringList before = texts();
+    const QPoint b = pixelOf(Draw2D->B.x, Draw2D->B.y);
+    press(b);
+    moveHeld(b + QPoint(20, -10));
+    release(b + QPoint(20, -10));
+    EXPECT_EQ(texts(), before);
+    Control_Panel->EditX2->setText("17");
+    // The box beyond the range in B: the vertex is still grabbed where it is drawn.
+    Control_Panel->EditB1->setText("1e5000");
+    press(b);
+    moveHeld(b + QPoint(20, -10));
+    release(b + QPoint(20, -10));
+    EXPECT_NE(Control_Panel->EditB1->text(), QStringLiteral("1e5000"));
+    EXPECT_EQ(pixelOf(valueOf(Control_Panel->EditB1), valueOf(Control_Panel->EditB2)), b + QPoint(20, -10));
 }
 
 TEST_F(Gestures, NothingChangesUntilUsedAndTheMenuOffersUndoOnceThereIsAStep)

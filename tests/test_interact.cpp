@@ -476,3 +476,37 @@ TEST(InteractGestures, WheelAndKeysAreAStepEachAndHomeOnlyWhereItMoves)
     }
     EXPECT_FALSE(g.undo(t));
 }
+
+// Box texts beyond the extended range (the Draw action's overflow box) give no window and no
+// vertex to move: every gesture answers as for a box that is not a number, and nothing throws.
+TEST(InteractGestures, TextsBeyondTheExtendedRangeThrowNothing)
+{
+    const Texts start = defaults();
+    const Shown drawn = drawnFrom(start);
+    const View v = *viewOf(drawn.window, 500, 500);
+    const Pixel b = *pixelOf(v, drawn.vertices[1]);
+    for (const int box : {2, 7}) {
+        for (const char16_t *huge : {u"1e5000", u"-1e5000", u"9999e4930"}) {
+            Texts t = start;
+            t[box] = huge;
+            Gestures g;
+            EXPECT_NO_THROW({
+                EXPECT_FALSE(valueOf(std::u16string_view(t[box])));
+                EXPECT_EQ(windowOf(t).has_value(), box != 7);
+                g.hover(drawn, b);
+                g.wheel(drawn, t, {300, 200}, 1);
+                g.key(drawn, t, Key::Right);
+                g.key(drawn, t, Key::Home);
+                if (g.press(drawn, t, b, Button::Left)) {
+                    g.move(t, {b.x + 30, b.y - 20});
+                    g.release(t);
+                }
+                if (g.press(drawn, t, {400, 100}, Button::Left)) {
+                    g.move(t, {380, 120});
+                    g.release(t);
+                }
+                g.undo(t);
+            }) << "box " << box << " holding " << std::string(t[box].begin(), t[box].end());
+        }
+    }
+}

@@ -103,16 +103,28 @@ std::optional<double> stored(ext::Extended v)
     return ext::store(v);
 }
 
+// The reader throws where the value leaves the extended range; a gesture over such a box has no
+// value to work with, as for one whose store overflows.
+template <class Text>
+std::optional<double> readAndStore(Text text)
+{
+    try {
+        return stored(ext::ReadNumber(text).value);
+    } catch (const ext::Overflow &) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 std::optional<double> valueOf(const std::string &text)
 {
-    return stored(ext::ReadNumber(std::string_view(text)).value);
+    return readAndStore(std::string_view(text));
 }
 
 std::optional<double> valueOf(std::u16string_view text)
 {
-    return stored(ext::ReadNumber(text).value);
+    return readAndStore(text);
 }
 
 std::optional<std::string> shortestText(double target, const std::function<bool(double)> &accept)

@@ -12,7 +12,8 @@
 namespace interact {
 
 // The value the Draw action takes from a box with this text: ReadNumber, stored as a 64-bit
-// real. Empty where that store would overflow. Example: valueOf("2.37") = 2.37.
+// real. Empty where the Draw action would stop at an overflow: the text's value beyond the
+// extended range, or its store beyond the 64-bit one. Example: valueOf("2.37") = 2.37.
 std::optional<double> valueOf(const std::string &text);
 std::optional<double> valueOf(std::u16string_view text);
 
