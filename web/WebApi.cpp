@@ -73,8 +73,17 @@ interact::Shown shownOf(const Session &s)
 }
 
 // Texts a gesture wrote become the session's, for the page to put into the boxes and draw.
-int took(Session &s, const std::optional<interact::Texts> &texts)
+// The rules throw nothing; should one ever do, the gesture does nothing rather than let the
+// exception reach JavaScript.
+template <class Gesture>
+int took(Session &s, Gesture gesture)
 {
+    std::optional<interact::Texts> texts;
+    try {
+        texts = gesture();
+    } catch (...) {
+        return 0;
+    }
     if (!texts)
         return 0;
     s.texts = *texts;
@@ -201,13 +210,16 @@ int nt_hover(int x, int y)
     Session &s = session();
     if (s.gestures.dragging())
         return 2;
-    switch (s.gestures.hover(shownOf(s), {x, y})) {
-    case interact::Cursor::OpenHand:
-        return 1;
-    case interact::Cursor::ClosedHand:
-        return 2;
-    case interact::Cursor::Normal:
-        break;
+    try {
+        switch (s.gestures.hover(shownOf(s), {x, y})) {
+        case interact::Cursor::OpenHand:
+            return 1;
+        case interact::Cursor::ClosedHand:
+            return 2;
+        case interact::Cursor::Normal:
+            break;
+        }
+    } catch (...) {
     }
     return 0;
 }
@@ -218,21 +230,29 @@ int nt_press(int x, int y, int button)
     Session &s = session();
     if (button != 0 && button != 1)
         return 0;
-    return s.gestures.press(shownOf(s), s.texts, {x, y}, button == 0 ? interact::Button::Left : interact::Button::Middle) ? 1 : 0;
+    try {
+        const auto which = button == 0 ? interact::Button::Left : interact::Button::Middle;
+        return s.gestures.press(shownOf(s), s.texts, {x, y}, which) ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
 }
 
 int nt_move(int x, int y)
 {
     Session &s = session();
-    return took(s, s.gestures.move(s.texts, {x, y}));
+    return took(s, [&] { return s.gestures.move(s.texts, {x, y}); });
 }
 
 // The drag from the press to now becomes one undo step.
 void nt_release()
 {
     Session &s = session();
-    if (s.gestures.dragging())
-        s.gestures.release(s.texts);
+    try {
+        if (s.gestures.dragging())
+            s.gestures.release(s.texts);
+    } catch (...) {
+    }
 }
 
 int nt_dragging()
@@ -244,7 +264,7 @@ int nt_dragging()
 int nt_wheel(int x, int y, int notches)
 {
     Session &s = session();
-    return took(s, s.gestures.wheel(shownOf(s), s.texts, {x, y}, notches));
+    return took(s, [&] { return s.gestures.wheel(shownOf(s), s.texts, {x, y}, notches); });
 }
 
 // 0 zoom in, 1 zoom out, 2 left, 3 right, 4 up, 5 down, 6 home.
@@ -256,19 +276,19 @@ int nt_key(int key)
     if (key < 0 || key >= 7)
         return 0;
     Session &s = session();
-    return took(s, s.gestures.key(shownOf(s), s.texts, keys[key]));
+    return took(s, [&] { return s.gestures.key(shownOf(s), s.texts, keys[key]); });
 }
 
 int nt_undo()
 {
     Session &s = session();
-    return took(s, s.gestures.undo(s.texts));
+    return took(s, [&] { return s.gestures.undo(s.texts); });
 }
 
 int nt_redo()
 {
     Session &s = session();
-    return took(s, s.gestures.redo(s.texts));
+    return took(s, [&] { return s.gestures.redo(s.texts); });
 }
 
 // Bit 0: a step to undo; bit 1: a step to redo.
