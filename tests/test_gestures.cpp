@@ -314,22 +314,16 @@ TEST_F(Gestures, AFaultOfAHeldKeyWaitsForItsRelease)
 TEST_F(Gestures, ABoxBeyondTheExtendedRangeStopsNoGesture)
 {
     clickDraw();
+    const auto typeKey = [](Qt::Key key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(Draw2D, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(Draw2D, &up);
+    };
     const std::vector<std::pair<const char *, std::function<void()>>> gestures = {
         {"wheel", [&] { wheel(QPoint(250, 250), 120); }},
-        {"key",
-         [&] {
-             QKeyEvent down(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
-             QApplication::sendEvent(Draw2D, &down);
-             QKeyEvent up(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
-             QApplication::sendEvent(Draw2D, &up);
-         }},
-        {"Home",
-         [&] {
-             QKeyEvent down(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
-             QApplication::sendEvent(Draw2D, &down);
-             QKeyEvent up(QEvent::KeyRelease, Qt::Key_Home, Qt::NoModifier);
-             QApplication::sendEvent(Draw2D, &up);
-         }},
+        {"arrow", [&] { typeKey(Qt::Key_Right); }},
+        {"Home", [&] { typeKey(Qt::Key_Home); }},
         {"pan",
          [&] {
              press(QPoint(400, 100));
