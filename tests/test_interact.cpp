@@ -477,8 +477,8 @@ TEST(InteractGestures, WheelAndKeysAreAStepEachAndHomeOnlyWhereItMoves)
     EXPECT_FALSE(g.undo(t));
 }
 
-// Box texts beyond the extended range (the Draw action's overflow box) give no window and no
-// vertex to move: every gesture answers as for a box that is not a number, and nothing throws.
+// A box text beyond the extended range (the Draw action's overflow box) has no value: a window
+// box of that kind leaves the boxes' window empty, and no gesture throws.
 TEST(InteractGestures, TextsBeyondTheExtendedRangeThrowNothing)
 {
     const Texts start = defaults();
