@@ -1,7 +1,7 @@
 // Speed of the drawing surface: filling the 500 x 500 bitmap, random lines near and far, labels.
-#include "Bitmap.h"
-#include "Decimal.h"
-#include "GlyphCache.h"
+#include "raster/Bitmap.h"
+#include "raster/Decimal.h"
+#include "desktop/platform/GlyphCache.h"
 
 #include <benchmark/benchmark.h>
 

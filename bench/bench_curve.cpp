@@ -1,9 +1,9 @@
 // The Draw action with and without the true image of the sides: the default picture, and
 // windows zoomed so far in that the curves are hundreds of millions of pixels long, around the
 // default triangle and around a triangle whose image lies near 10^150.
-#include "ControlPanel.h"
-#include "Graph2d_2005.h"
-#include "Application.h"
+#include "desktop/ControlPanel.h"
+#include "desktop/Graph2d_2005.h"
+#include "desktop/platform/Application.h"
 
 #include <QLineEdit>
 #include <QString>

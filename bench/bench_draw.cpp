@@ -1,8 +1,8 @@
 // Whole Draw actions and single axes: the default picture against windows with up to
 // 2*10^9 ticks on an axis, whose cost must follow the pixels rather than the ticks.
-#include "ControlPanel.h"
-#include "Graph2d_2005.h"
-#include "Application.h"
+#include "desktop/ControlPanel.h"
+#include "desktop/Graph2d_2005.h"
+#include "desktop/platform/Application.h"
 
 #include <QLineEdit>
 #include <benchmark/benchmark.h>

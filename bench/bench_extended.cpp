@@ -1,7 +1,7 @@
 // The software extended type's operations, each beside the x87 unit's with the same fault checks
 // (amd64 and i386 only): nanoseconds per operation on normal operands of mixed magnitudes.
-#include "Extended.h"
-#include "ExtendedTesting.h"
+#include "ext/Extended.h"
+#include "support/ExtendedTesting.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,12 +1,12 @@
 // One step of a vertex drag as the user makes it: a mouse move over the picture with the button
 // held, the short texts written into B's boxes, the Draw action, and the image control repainted.
 // The picture follows the pointer only if this stays well under a millisecond.
-#include "ControlPanel.h"
-#include "Graph2d_2005.h"
-#include "Application.h"
-#include "ImageView.h"
-#include "ShortText.h"
-#include "View.h"
+#include "desktop/ControlPanel.h"
+#include "desktop/Graph2d_2005.h"
+#include "desktop/platform/Application.h"
+#include "desktop/platform/ImageView.h"
+#include "interact/ShortText.h"
+#include "interact/View.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // The benchmark binary's entry: the program's headless application object (fonts and windows
 // need one),
 // then Google Benchmark with its usual command-line flags.
-#include "Application.h"
+#include "desktop/platform/Application.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // Benchmarks of the number reader: the control panel's default box texts and long texts.
-#include "ReadNumber.h"
+#include "ext/ReadNumber.h"
 
 #include <benchmark/benchmark.h>
 

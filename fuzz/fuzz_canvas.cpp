@@ -3,8 +3,8 @@
 // against the pixel rule; and, while the coordinates are small, the same sequence shifted onto
 // a bitmap large enough to clip nothing. Text comes from the label table and, for everything
 // else, from glyphs made up here for any height, some reaching outside their cells.
-#include "Canvas.h"
-#include "SegmentRule.h"
+#include "raster/Canvas.h"
+#include "support/SegmentRule.h"
 
 #include <algorithm>
 #include <array>

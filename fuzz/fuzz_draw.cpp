@@ -1,9 +1,9 @@
 // Fuzz target of the Draw action: ten box texts (the input split at '\n', read as UTF-8) drawn by
 // the engine's Draw action on a drawing of its own, twice, and what the action left behind checked.
-#include "Draw.h"
-#include "Extended.h"
-#include "Options.h"
-#include "ReadNumber.h"
+#include "engine/Draw.h"
+#include "ext/Extended.h"
+#include "render/Options.h"
+#include "ext/ReadNumber.h"
 
 #include <array>
 #include <cmath>

@@ -2,8 +2,8 @@
 // eight registers, run through the software type and through the x87 unit (amd64, i386), whose
 // results must agree bit for bit and whose faults must be the same. Elsewhere it only checks
 // that no NaN escapes and nothing but the three faults is thrown.
-#include "Extended.h"
-#include "ExtendedTesting.h"
+#include "ext/Extended.h"
+#include "support/ExtendedTesting.h"
 
 #include <cinttypes>
 #include <cstdint>

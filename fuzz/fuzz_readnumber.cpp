@@ -1,7 +1,7 @@
 // Fuzz target of the number reader: any bytes, read by both overloads, checked against a grammar
 // and slow reference readers of this file's own.
-#include "ReadNumber.h"
-#include "ExtendedTesting.h"
+#include "ext/ReadNumber.h"
+#include "support/ExtendedTesting.h"
 
 #include <cerrno>
 #include <cfloat>

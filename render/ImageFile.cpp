@@ -1,9 +1,9 @@
 // PNG, BMP and binary PPM encoders for the picture. The PNG holds IHDR (8-bit RGB), pHYs, the
 // IDAT chunks of libpng's default filters and compression, and IEND: what Qt's writer (through
 // libpng) makes of the same pixels, so pictures stay byte-identical to those of earlier versions.
-#include "ImageFile.h"
+#include "render/ImageFile.h"
 
-#include "PixelMemory.h"
+#include "raster/PixelMemory.h"
 
 #include <zlib.h>
 

@@ -1,7 +1,7 @@
 // The headless renderer's command line, read by a parser of its own with the rules of Qt's
 // QCommandLineParser in its packed-short-options mode (the renderer's options were first read
 // by it, and scripts rely on its forms and messages).
-#include "Options.h"
+#include "render/Options.h"
 
 #include <cstring>
 #include <map>

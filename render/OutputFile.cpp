@@ -1,5 +1,5 @@
 // The picture's file written through a temporary one in the same folder, then renamed over it.
-#include "OutputFile.h"
+#include "render/OutputFile.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,5 +1,5 @@
 // The renderer's --report as one JSON object.
-#include "Report.h"
+#include "render/Report.h"
 
 #include <charconv>
 #include <cmath>

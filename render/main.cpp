@@ -1,12 +1,12 @@
 // The headless renderer: the drawing engine alone, the ten box texts from the command line (the
 // boxes' defaults otherwise), the Draw action once, and the bitmap written out. No window
 // system, no Qt: a process that starts and ends in a few milliseconds.
-#include "Draw.h"
-#include "ImageFile.h"
-#include "Options.h"
-#include "OutputFile.h"
-#include "Report.h"
-#include "Version.h"
+#include "engine/Draw.h"
+#include "render/ImageFile.h"
+#include "render/Options.h"
+#include "render/OutputFile.h"
+#include "render/Report.h"
+#include "version/Version.h"
 
 #include <array>
 #include <cstdio>

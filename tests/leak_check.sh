@@ -99,7 +99,7 @@ echo "Exit: exit code 0"
 
 # 5: The leak report. A leak is the program's when the first frame of its allocation stack that
 # is not the allocator itself lies in the program's source tree.
-src=$(cd "$here/.." && pwd)/src/
+src=$(cd "$here/.." && pwd)/
 reports=("$work"/lsan.*)
 [ -e "${reports[0]}" ] || { echo "no leak report: nothing leaked"; echo PASS; exit 0; }
 cat "${reports[@]}" >"$work/leaks.txt"

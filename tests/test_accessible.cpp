@@ -3,12 +3,12 @@
 // (a failed one told before its error box shows), and F6 between the windows.
 #include "support/WidgetTest.h"
 
-#include "Accessible.h"
-#include "Application.h"
-#include "ControlPanel.h"
-#include "DrawingScene.h"
-#include "Graph2d_2005.h"
-#include "ImageView.h"
+#include "desktop/Accessible.h"
+#include "desktop/platform/Application.h"
+#include "desktop/ControlPanel.h"
+#include "describe/DrawingScene.h"
+#include "desktop/Graph2d_2005.h"
+#include "desktop/platform/ImageView.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // main-form rule of form creation, and how closing, minimising and terminating behave.
 #include "support/WidgetTest.h"
 
-#include "Application.h"
-#include "Extended.h"
-#include "Fonts.h"
-#include "WindowManagerHints.h"
+#include "desktop/platform/Application.h"
+#include "ext/Extended.h"
+#include "desktop/platform/Fonts.h"
+#include "desktop/platform/WindowManagerHints.h"
 
 #include <gtest/gtest.h>
 

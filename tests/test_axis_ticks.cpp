@@ -1,6 +1,6 @@
 // Tick step search and tick index ranges, against the tick-by-tick definition.
-#include "AxisTicks.h"
-#include "Extended.h"
+#include "axis/AxisTicks.h"
+#include "ext/Extended.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The bitmap: resizing that keeps the overlap, pixels outside it, and saving in each format.
-#include "Bitmap.h"
-#include "BitmapImage.h"
-#include "Canvas.h"
+#include "raster/Bitmap.h"
+#include "desktop/platform/BitmapImage.h"
+#include "raster/Canvas.h"
 
 #include <QDir>
 #include <QFile>

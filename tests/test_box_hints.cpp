@@ -3,14 +3,14 @@
 // and the absence of any error box stay exactly as they were.
 #include "support/WidgetTest.h"
 
-#include "BoxHints.h"
-#include "ControlPanel.h"
-#include "Graph2d_2005.h"
-#include "BitmapImage.h"
-#include "ImageView.h"
-#include "ReadNumber.h"
-#include "ReadingHint.h"
-#include "Utf16.h"
+#include "desktop/BoxHints.h"
+#include "desktop/ControlPanel.h"
+#include "desktop/Graph2d_2005.h"
+#include "desktop/platform/BitmapImage.h"
+#include "desktop/platform/ImageView.h"
+#include "ext/ReadNumber.h"
+#include "ext/ReadingHint.h"
+#include "desktop/platform/Utf16.h"
 
 #include <gtest/gtest.h>
 

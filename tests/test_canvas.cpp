@@ -1,12 +1,12 @@
 // The canvas: the pixel rules of lines, wide pens, rectangles and text, clipping of far-away
 // coordinates, colour packing and change notification.
-#include "Bitmap.h"
-#include "Canvas.h"
-#include "BitmapImage.h"
-#include "Fonts.h"
-#include "GlyphCache.h"
-#include "Utf16.h"
-#include "SegmentRule.h"
+#include "raster/Bitmap.h"
+#include "raster/Canvas.h"
+#include "desktop/platform/BitmapImage.h"
+#include "desktop/platform/Fonts.h"
+#include "desktop/platform/GlyphCache.h"
+#include "desktop/platform/Utf16.h"
+#include "support/SegmentRule.h"
 
 #include <QFontMetrics>
 #include <QImage>

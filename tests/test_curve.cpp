@@ -4,13 +4,13 @@
 // program's own arithmetic and of its bounds.
 #include "support/WidgetTest.h"
 
-#include "ControlPanel.h"
-#include "Graph2d_2005.h"
-#include "Application.h"
-#include "Bitmap.h"
-#include "Extended.h"
-#include "ImageView.h"
-#include "TrueImage.h"
+#include "desktop/ControlPanel.h"
+#include "desktop/Graph2d_2005.h"
+#include "desktop/platform/Application.h"
+#include "raster/Bitmap.h"
+#include "ext/Extended.h"
+#include "desktop/platform/ImageView.h"
+#include "curve/TrueImage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The picture in words: how numbers are spoken, which facts of a drawing its description tells,
 // the note on points outside the window, the true-image switch, and a failed Draw.
-#include "Describe.h"
+#include "describe/Describe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The Draw action on the real windows: typed inputs, a click on Draw, the picture read off the
 // bitmap, and the error box for each kind of fault.
 #include "support/WidgetTest.h"
-#include "Utf16.h"
+#include "desktop/platform/Utf16.h"
 
-#include "ControlPanel.h"
-#include "Draw.h"
-#include "Graph2d_2005.h"
-#include "Application.h"
-#include "Bitmap.h"
-#include "Extended.h"
-#include "ImageView.h"
+#include "desktop/ControlPanel.h"
+#include "engine/Draw.h"
+#include "desktop/Graph2d_2005.h"
+#include "desktop/platform/Application.h"
+#include "raster/Bitmap.h"
+#include "ext/Extended.h"
+#include "desktop/platform/ImageView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The extended arithmetic and its fault policy: results, the fault raised and its message; on
 // amd64 every operation also against the x87 unit, on tables of hard cases and on random operands.
-#include "Extended.h"
-#include "ExtendedTesting.h"
+#include "ext/Extended.h"
+#include "support/ExtendedTesting.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // itself stays modal and over the picture.
 #include "support/WidgetTest.h"
 
-#include "Application.h"
-#include "ControlPanel.h"
-#include "FocusReturn.h"
-#include "Graph2d_2005.h"
+#include "desktop/platform/Application.h"
+#include "desktop/ControlPanel.h"
+#include "desktop/platform/FocusReturn.h"
+#include "desktop/Graph2d_2005.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The font stand-ins: named faces resolve to installed ones, window-system heights become sizes.
-#include "Fonts.h"
+#include "desktop/platform/Fonts.h"
 
 #include <QFont>
 #include <QFontDatabase>

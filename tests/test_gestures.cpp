@@ -2,13 +2,13 @@
 // zoom, pan, the default window, undo and redo, and the error box held back while a gesture is.
 #include "support/WidgetTest.h"
 
-#include "ControlPanel.h"
-#include "Graph2d_2005.h"
-#include "PictureGestures.h"
-#include "Application.h"
-#include "ImageView.h"
-#include "ReadNumber.h"
-#include "Extended.h"
+#include "desktop/ControlPanel.h"
+#include "desktop/Graph2d_2005.h"
+#include "desktop/PictureGestures.h"
+#include "desktop/platform/Application.h"
+#include "desktop/platform/ImageView.h"
+#include "ext/ReadNumber.h"
+#include "ext/Extended.h"
 
 #include <gtest/gtest.h>
 

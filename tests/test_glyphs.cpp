@@ -1,10 +1,10 @@
 // The label glyph table against what the canvas renders through Qt from the installed font: the
 // same metrics, advances and pixels, glyph by glyph and in drawn labels; and the table's look-ups.
-#include "Bitmap.h"
-#include "Canvas.h"
-#include "Fonts.h"
-#include "GlyphCache.h"
-#include "Glyphs.h"
+#include "raster/Bitmap.h"
+#include "raster/Canvas.h"
+#include "desktop/platform/Fonts.h"
+#include "desktop/platform/GlyphCache.h"
+#include "glyphs/Glyphs.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,9 +1,9 @@
 // The drawing window: mapping, clearing, world segments and decimal axes, read off its bitmap.
-#include "Graph2d_2005.h"
-#include "Utf16.h"
-#include "Bitmap.h"
-#include "Extended.h"
-#include "ImageView.h"
+#include "desktop/Graph2d_2005.h"
+#include "desktop/platform/Utf16.h"
+#include "raster/Bitmap.h"
+#include "ext/Extended.h"
+#include "desktop/platform/ImageView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The image control: it takes its bitmap's size, shows it 1:1 at its top-left corner, and
 // repaints after each drawing call on the bitmap's canvas.
 #include "support/WidgetTest.h"
-#include "Utf16.h"
+#include "desktop/platform/Utf16.h"
 
-#include "Bitmap.h"
-#include "Canvas.h"
-#include "ImageView.h"
+#include "raster/Bitmap.h"
+#include "raster/Canvas.h"
+#include "desktop/platform/ImageView.h"
 
 #include <gtest/gtest.h>
 

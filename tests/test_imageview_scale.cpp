@@ -1,7 +1,7 @@
 // The image control on a scaled screen (QT_SCALE_FACTOR, set by the test's registration): the
 // window grabbed in screen pixels shows each bitmap pixel as a whole, exact block.
-#include "Bitmap.h"
-#include "ImageView.h"
+#include "raster/Bitmap.h"
+#include "desktop/platform/ImageView.h"
 
 #include <gtest/gtest.h>
 

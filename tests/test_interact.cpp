@@ -1,12 +1,12 @@
 // The rules of touching the picture, without windows: the view SetWindow forms, the grab test,
 // the short texts, zooming and panning the window, and the undo history.
-#include "Gestures.h"
-#include "History.h"
-#include "Navigate.h"
-#include "ShortText.h"
-#include "View.h"
+#include "interact/Gestures.h"
+#include "interact/History.h"
+#include "interact/Navigate.h"
+#include "interact/ShortText.h"
+#include "interact/View.h"
 
-#include "Extended.h"
+#include "ext/Extended.h"
 
 #include <gtest/gtest.h>
 

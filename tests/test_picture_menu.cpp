@@ -3,11 +3,11 @@
 // the clipboard and saving it through Qt's file dialog, which the tests answer as a user would.
 #include "support/WidgetTest.h"
 
-#include "ControlPanel.h"
-#include "Graph2d_2005.h"
-#include "Application.h"
-#include "Bitmap.h"
-#include "ImageView.h"
+#include "desktop/ControlPanel.h"
+#include "desktop/Graph2d_2005.h"
+#include "desktop/platform/Application.h"
+#include "raster/Bitmap.h"
+#include "desktop/platform/ImageView.h"
 
 #include <gtest/gtest.h>
 

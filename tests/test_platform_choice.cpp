@@ -1,6 +1,6 @@
 // The window system the program asks Qt for: the user's choice first, then X11 through
 // XWayland where both displays are there, Wayland where it is alone.
-#include "Application.h"
+#include "desktop/platform/Application.h"
 
 #include <gtest/gtest.h>
 

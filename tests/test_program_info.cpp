@@ -1,7 +1,7 @@
 // The program's identity on the desktop and its --help and --version: the parser on its own,
 // and the built program run as a child process without a display.
-#include "ChildProcess.h"
-#include "ProgramInfo.h"
+#include "support/ChildProcess.h"
+#include "desktop/ProgramInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Tests of the reading hint: which texts get one, the words for each way a text can go wrong,
 // and that the value a hint names is the value the reader gives and reads back to it.
-#include "ReadingHint.h"
-#include "ReadNumber.h"
+#include "ext/ReadingHint.h"
+#include "ext/ReadNumber.h"
 
 #include <gtest/gtest.h>
 

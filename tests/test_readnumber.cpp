@@ -1,7 +1,7 @@
 // Tests of the number reader: well-formed and malformed texts, the edges of the extended range,
 // the decimal scaling against exact references, and very long texts.
-#include "ReadNumber.h"
-#include "ExtendedTesting.h"
+#include "ext/ReadNumber.h"
+#include "support/ExtendedTesting.h"
 
 #include <gtest/gtest.h>
 

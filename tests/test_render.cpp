@@ -1,9 +1,9 @@
 // The headless renderer: its command line and report on their own, and the built tool run as a
 // child process, its exit status, messages and pictures checked.
-#include "ChildProcess.h"
-#include "ImageFile.h"
-#include "Options.h"
-#include "Report.h"
+#include "support/ChildProcess.h"
+#include "render/ImageFile.h"
+#include "render/Options.h"
+#include "render/Report.h"
 
 #include <gtest/gtest.h>
 

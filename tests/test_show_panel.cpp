@@ -3,10 +3,10 @@
 // with its texts as they were, and gives it the keyboard.
 #include "support/WidgetTest.h"
 
-#include "Application.h"
-#include "ControlPanel.h"
-#include "Graph2d_2005.h"
-#include "ImageView.h"
+#include "desktop/platform/Application.h"
+#include "desktop/ControlPanel.h"
+#include "desktop/Graph2d_2005.h"
+#include "desktop/platform/ImageView.h"
 
 #include <gtest/gtest.h>
 

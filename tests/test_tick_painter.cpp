@@ -1,11 +1,11 @@
 // The axes drawn by the program against the plain tick-by-tick drawing: identical bitmaps,
 // current positions and faults on windows with up to about a million ticks.
-#include "AxisTicks.h"
-#include "Utf16.h"
-#include "Graph2d_2005.h"
-#include "Bitmap.h"
-#include "Extended.h"
-#include "ImageView.h"
+#include "axis/AxisTicks.h"
+#include "desktop/platform/Utf16.h"
+#include "desktop/Graph2d_2005.h"
+#include "raster/Bitmap.h"
+#include "ext/Extended.h"
+#include "desktop/platform/ImageView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The map of the plane: images of points, the order of its steps, and its faults.
-#include "ControlPanel.h"
-#include "Extended.h"
-#include "Graph2d_2005.h"
+#include "desktop/ControlPanel.h"
+#include "ext/Extended.h"
+#include "desktop/Graph2d_2005.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // tab order of the control panel, the white drawing window, and how the program ends.
 #include "support/WidgetTest.h"
 
-#include "ControlPanel.h"
-#include "Graph2d_2005.h"
-#include "Application.h"
-#include "Fonts.h"
-#include "Bitmap.h"
-#include "ImageView.h"
+#include "desktop/ControlPanel.h"
+#include "desktop/Graph2d_2005.h"
+#include "desktop/platform/Application.h"
+#include "desktop/platform/Fonts.h"
+#include "raster/Bitmap.h"
+#include "desktop/platform/ImageView.h"
 
 #include <gtest/gtest.h>
 

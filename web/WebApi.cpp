@@ -2,10 +2,10 @@
 // page writes the ten box texts as UTF-16, asks for the Draw action, and reads back the bitmap,
 // the fields and the error box's text. The engine's faults are caught here: no exception
 // reaches JavaScript.
-#include "Draw.h"
-#include "Drawing.h"
-#include "DrawingScene.h"
-#include "Gestures.h"
+#include "engine/Draw.h"
+#include "engine/Drawing.h"
+#include "describe/DrawingScene.h"
+#include "interact/Gestures.h"
 
 #include <array>
 #include <cstdint>

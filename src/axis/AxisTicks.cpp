@@ -1,7 +1,7 @@
 // Tick step search and tick index ranges, formed with the extended products the axes use.
-#include "AxisTicks.h"
+#include "axis/AxisTicks.h"
 
-#include "Extended.h"
+#include "ext/Extended.h"
 
 #include <algorithm>
 #include <cmath>

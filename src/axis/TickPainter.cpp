@@ -1,9 +1,9 @@
 // Tick drawing whose cost is bounded by the bitmap: groups of ticks on one pixel are found by
 // binary search over the tick index, and only the elements that stay visible are drawn.
-#include "TickPainter.h"
+#include "axis/TickPainter.h"
 
-#include "Decimal.h"
-#include "Extended.h"
+#include "raster/Decimal.h"
+#include "ext/Extended.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 // ticks: ticks on one pixel and labels that later labels cover are left out or cut.
 #pragma once
 
-#include "Canvas.h"
+#include "raster/Canvas.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 // Bounds of the image of a straight piece under F, in plain 64-bit reals with explicit margins
 // for their own rounding.
-#include "TrueImage.h"
+#include "curve/TrueImage.h"
 
 #include <algorithm>
 #include <cmath>

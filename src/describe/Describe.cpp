@@ -1,5 +1,5 @@
 // The picture in words, from plain data of the last Draw.
-#include "Describe.h"
+#include "describe/Describe.h"
 
 #include <clocale>
 #include <cmath>

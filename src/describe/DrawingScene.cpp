@@ -1,4 +1,4 @@
-#include "DrawingScene.h"
+#include "describe/DrawingScene.h"
 
 #include <utility>
 

@@ -2,8 +2,8 @@
 // become a describe::Scene, for every front end.
 #pragma once
 
-#include "Describe.h"
-#include "Drawing.h"
+#include "describe/Describe.h"
+#include "engine/Drawing.h"
 
 #include <optional>
 #include <string>

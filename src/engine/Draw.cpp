@@ -1,8 +1,8 @@
 // The Draw action's whole sequence, as the panel's Draw button runs it.
-#include "Draw.h"
+#include "engine/Draw.h"
 
-#include "Extended.h"
-#include "ReadNumber.h"
+#include "ext/Extended.h"
+#include "ext/ReadNumber.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 // The Draw action: from the ten edit-box texts to the finished picture.
 #pragma once
 
-#include "Drawing.h"
+#include "engine/Drawing.h"
 
 #include <array>
 #include <string_view>

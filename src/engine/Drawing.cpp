@@ -1,11 +1,11 @@
 // The picture's operations: bitmap set-up, the world-to-pixel mapping, world segments, axes and
 // the true image of the sides.
-#include "Drawing.h"
+#include "engine/Drawing.h"
 
-#include "AxisTicks.h"
-#include "Decimal.h"
-#include "Extended.h"
-#include "TickPainter.h"
+#include "axis/AxisTicks.h"
+#include "raster/Decimal.h"
+#include "ext/Extended.h"
+#include "axis/TickPainter.h"
 
 #include <algorithm>
 #include <string_view>

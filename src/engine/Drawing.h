@@ -2,9 +2,9 @@
 // world-to-pixel mapping, world segments, decimal axes and the true image of the sides.
 #pragma once
 
-#include "Bitmap.h"
-#include "TrueImage.h"
-#include "Transform.h"
+#include "raster/Bitmap.h"
+#include "curve/TrueImage.h"
+#include "engine/Transform.h"
 
 #include <cstdint>
 #include <optional>

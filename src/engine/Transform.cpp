@@ -1,7 +1,7 @@
 // The map of the plane, in the extended arithmetic: faulting and non-faulting.
-#include "Transform.h"
+#include "engine/Transform.h"
 
-#include "Extended.h"
+#include "ext/Extended.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The out-of-line part of the extended arithmetic: the faults, the special operands (NaN,
 // infinities, zeros, denormals), rounding beyond the normal range, and the square root.
-#include "Extended.h"
+#include "ext/Extended.h"
 
 #include <array>
 #include <cstddef>

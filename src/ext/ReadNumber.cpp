@@ -1,6 +1,6 @@
 // The number reader: one left-to-right scan shared by the UTF-16 and the byte overloads, then
 // the decimal scaling by at most three extended powers of ten.
-#include "ReadNumber.h"
+#include "ext/ReadNumber.h"
 
 #include <bit>
 #include <cstdint>

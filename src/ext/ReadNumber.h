@@ -1,7 +1,7 @@
 // The lenient number reader behind the edit boxes: text in, extended value and error position out.
 #pragma once
 
-#include "Extended.h"
+#include "ext/Extended.h"
 
 #include <cstddef>
 #include <string_view>

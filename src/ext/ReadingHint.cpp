@@ -1,9 +1,9 @@
 // How an edit box's text is read, as a one-line hint: the number reader's value and error
 // position put into words.
-#include "ReadingHint.h"
+#include "ext/ReadingHint.h"
 
-#include "Extended.h"
-#include "ReadNumber.h"
+#include "ext/Extended.h"
+#include "ext/ReadNumber.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Look-ups in the generated glyph table.
-#include "Glyphs.h"
+#include "glyphs/Glyphs.h"
 
-#include "LabelGlyphs.h"
+#include "glyphs/LabelGlyphs.h"
 
 #include <algorithm>
 

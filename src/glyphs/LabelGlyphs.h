@@ -1,7 +1,7 @@
 // The generated glyph table's entry point (defined in LabelGlyphs.cpp); only Glyphs.cpp reads it.
 #pragma once
 
-#include "Glyphs.h"
+#include "glyphs/Glyphs.h"
 
 #include <cstddef>
 

@@ -1,8 +1,8 @@
 // The picture's gestures: which one a press starts, what each event writes into the boxes, and
 // one undo step per drag, notch or key.
-#include "Gestures.h"
+#include "interact/Gestures.h"
 
-#include "ShortText.h"
+#include "interact/ShortText.h"
 
 #include <string>
 

@@ -4,9 +4,9 @@
 // front end behaves alike; the front end only feeds events in and draws what comes out.
 #pragma once
 
-#include "History.h"
-#include "Navigate.h"
-#include "View.h"
+#include "interact/History.h"
+#include "interact/Navigate.h"
+#include "interact/View.h"
 
 #include <array>
 #include <optional>

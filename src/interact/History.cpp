@@ -1,5 +1,5 @@
 // The undo history: two stacks of whole box states.
-#include "History.h"
+#include "interact/History.h"
 
 namespace interact {
 

@@ -1,8 +1,8 @@
 // Zoom and pan: the exact new window first, then the shortest texts near each bound that keep
 // the anchor on its pixel, from a tenth of a pixel of slack down to none.
-#include "Navigate.h"
+#include "interact/Navigate.h"
 
-#include "ShortText.h"
+#include "interact/ShortText.h"
 
 #include <cmath>
 

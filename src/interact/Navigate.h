@@ -2,7 +2,7 @@
 // the default window; each result as the four short texts written into the window's boxes.
 #pragma once
 
-#include "View.h"
+#include "interact/View.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
 // Short texts: candidates are the decimals nearest the target at each number of significant
 // digits, each checked through the number reader itself, so a text's value is never guessed.
-#include "ShortText.h"
+#include "interact/ShortText.h"
 
-#include "Extended.h"
-#include "ReadNumber.h"
+#include "ext/Extended.h"
+#include "ext/ReadNumber.h"
 
 #include <cfloat>
 #include <cinttypes>

@@ -2,7 +2,7 @@
 // reads to an acceptable value, so the boxes stay readable and the picture is the one for them.
 #pragma once
 
-#include "View.h"
+#include "interact/View.h"
 
 #include <functional>
 #include <optional>

@@ -1,8 +1,8 @@
 // The picture's geometry: SetWindow's arithmetic as a probe, pixels of world points, the grab test.
-#include "View.h"
+#include "interact/View.h"
 
-#include "Extended.h"
-#include "TickPainter.h"
+#include "ext/Extended.h"
+#include "axis/TickPainter.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The 24-bit bitmap: rows of R, G, B bytes without padding, kept across resizes.
-#include "Bitmap.h"
+#include "raster/Bitmap.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 // A 24-bit bitmap and its canvas: the program's drawing surface, as plain bytes.
 #pragma once
 
-#include "Canvas.h"
-#include "Color.h"
-#include "PixelMemory.h"
+#include "raster/Canvas.h"
+#include "raster/Color.h"
+#include "raster/PixelMemory.h"
 
 #include <cstddef>
 #include <cstdint>

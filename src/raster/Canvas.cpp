@@ -1,10 +1,10 @@
 // The canvas's drawing operations, writing straight into the bitmap's R, G, B bytes: segments
 // clipped exactly before they are walked, wide strokes and rectangles as one span per visible
 // row, and text as copies of monochrome glyphs.
-#include "Canvas.h"
+#include "raster/Canvas.h"
 
-#include "Bitmap.h"
-#include "TableGlyphs.h"
+#include "raster/Bitmap.h"
+#include "raster/TableGlyphs.h"
 
 #include <algorithm>
 #include <climits>

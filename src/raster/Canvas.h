@@ -2,8 +2,8 @@
 // operations move to, line to, rectangle and text out, each with exact pixel rules.
 #pragma once
 
-#include "Color.h"
-#include "GlyphSource.h"
+#include "raster/Color.h"
+#include "raster/GlyphSource.h"
 
 #include <cstddef>
 #include <cstdint>

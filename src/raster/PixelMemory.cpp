@@ -1,5 +1,5 @@
 // Pixel memory: plain heap blocks, and on Linux huge-page-aligned ones for large pictures.
-#include "PixelMemory.h"
+#include "raster/PixelMemory.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // The label glyph table as a glyph source: each glyph converted once into the canvas's form.
-#include "TableGlyphs.h"
+#include "raster/TableGlyphs.h"
 
-#include "Glyphs.h"
+#include "glyphs/Glyphs.h"
 
 #include <array>
 #include <deque>

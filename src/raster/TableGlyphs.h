@@ -1,7 +1,7 @@
 // The label glyph table as a glyph source: the canvas's first source of glyphs.
 #pragma once
 
-#include "GlyphSource.h"
+#include "raster/GlyphSource.h"
 
 namespace raster {
 

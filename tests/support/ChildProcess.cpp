@@ -1,5 +1,5 @@
 // Child processes by posix_spawn, their output through temporary files.
-#include "ChildProcess.h"
+#include "support/ChildProcess.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // with the fault checks the program made when it computed on that unit.
 #pragma once
 
-#include "Extended.h"
+#include "ext/Extended.h"
 
 #include <cinttypes>
 #include <cmath>

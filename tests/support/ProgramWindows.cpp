@@ -1,11 +1,11 @@
 // Start-up and shutdown of the program's windows for tests and fuzz targets.
-#include "ProgramWindows.h"
+#include "support/ProgramWindows.h"
 
-#include "Application.h"
-#include "Bitmap.h"
-#include "ControlPanel.h"
-#include "Graph2d_2005.h"
-#include "ImageView.h"
+#include "desktop/platform/Application.h"
+#include "raster/Bitmap.h"
+#include "desktop/ControlPanel.h"
+#include "desktop/Graph2d_2005.h"
+#include "desktop/platform/ImageView.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The program's two windows as its entry creates them, for the widget tests and the fuzz targets.
 #pragma once
 
-#include "Canvas.h"
+#include "raster/Canvas.h"
 
 #include <QString>
 

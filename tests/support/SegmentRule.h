@@ -2,7 +2,7 @@
 // the tests and the fuzz targets alike. Slow by design: one pixel at a time.
 #pragma once
 
-#include "Canvas.h"
+#include "raster/Canvas.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // fixture that starts the program's windows.
 #pragma once
 
-#include "Application.h"
-#include "ProgramWindows.h"
+#include "desktop/platform/Application.h"
+#include "support/ProgramWindows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The main of every widget test: one application object on the offscreen platform, with a
 // recorder in place of the modal error box, then all GoogleTest tests.
-#include "WidgetTest.h"
+#include "support/WidgetTest.h"
 
-#include "Application.h"
+#include "desktop/platform/Application.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // glyphs the canvas renders through Qt today, for each canvas font height given. `make glyphs`
 // runs it; the output depends only on the installed font and Qt's rendering of it, so running it
 // again on the same machine changes nothing.
-#include "Fonts.h"
-#include "GlyphCache.h"
+#include "desktop/platform/Fonts.h"
+#include "desktop/platform/GlyphCache.h"
 
 #include <QByteArray>
 #include <QFile>

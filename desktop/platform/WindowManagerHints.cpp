@@ -1,5 +1,5 @@
 // What the program tells an X11 window manager about its windows beyond what Qt says.
-#include "WindowManagerHints.h"
+#include "desktop/platform/WindowManagerHints.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>

@@ -4,8 +4,8 @@
 // shown 1:1 in screen pixels (and covers two thirds of the control), at r = 2 doubled.
 #pragma once
 
-#include "Bitmap.h"
-#include "BitmapImage.h"
+#include "raster/Bitmap.h"
+#include "desktop/platform/BitmapImage.h"
 
 #include <QWidget>
 

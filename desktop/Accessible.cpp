@@ -1,12 +1,12 @@
 // What a screen reader and a keyboard user get of the two windows: names, the picture's
 // description, and F6 between the windows.
-#include "Accessible.h"
+#include "desktop/Accessible.h"
 
-#include "Application.h"
-#include "ControlPanel.h"
-#include "DrawingScene.h"
-#include "Graph2d_2005.h"
-#include "ImageView.h"
+#include "desktop/platform/Application.h"
+#include "desktop/ControlPanel.h"
+#include "describe/DrawingScene.h"
+#include "desktop/Graph2d_2005.h"
+#include "desktop/platform/ImageView.h"
 
 #include <QAction>
 #include <QKeySequence>

@@ -1,7 +1,7 @@
 // Brings a hidden or minimised form back where it was, and activates it.
-#include "ShowAgain.h"
+#include "desktop/platform/ShowAgain.h"
 
-#include "Application.h"
+#include "desktop/platform/Application.h"
 
 namespace platform {
 

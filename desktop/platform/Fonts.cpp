@@ -1,6 +1,6 @@
 // Font faces and sizes: stand-ins for the program's named faces, and window-system heights
 // turned into Qt pixel sizes.
-#include "Fonts.h"
+#include "desktop/platform/Fonts.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

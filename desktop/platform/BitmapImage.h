@@ -1,7 +1,7 @@
 // The engine's bitmap in Qt's terms: a QImage over its bytes, and its files (PNG, BMP, PPM).
 #pragma once
 
-#include "Bitmap.h"
+#include "raster/Bitmap.h"
 
 #include <QIODevice>
 #include <QImage>

@@ -2,7 +2,7 @@
 // the desktop's source for the text the label table lacks.
 #pragma once
 
-#include "GlyphSource.h"
+#include "raster/GlyphSource.h"
 
 #include <QFont>
 #include <QString>

@@ -2,8 +2,8 @@
 // true image of the sides) shown in a window; the picture's menu, copying and saving.
 #pragma once
 
-#include "Application.h"
-#include "Drawing.h"
+#include "desktop/platform/Application.h"
+#include "engine/Drawing.h"
 
 #include <QFrame>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // The program's entry: --help and --version answered without a display, then the application,
 // the control panel (whose creation sets up the drawing window) and the event loop.
-#include "ControlPanel.h"
-#include "ProgramInfo.h"
+#include "desktop/ControlPanel.h"
+#include "desktop/ProgramInfo.h"
 
-#include "Application.h"
+#include "desktop/platform/Application.h"
 
 #include <QStringList>
 #include <cstdio>

@@ -1,11 +1,11 @@
 // The picture's gestures on the desktop: mouse, wheel and keys of the drawing window turned into
 // box texts by interact's rules, then the Draw action, as a click on Draw would run it.
-#include "PictureGestures.h"
+#include "desktop/PictureGestures.h"
 
-#include "Application.h"
-#include "ControlPanel.h"
-#include "Graph2d_2005.h"
-#include "ImageView.h"
+#include "desktop/platform/Application.h"
+#include "desktop/ControlPanel.h"
+#include "desktop/Graph2d_2005.h"
+#include "desktop/platform/ImageView.h"
 
 #include <QAction>
 #include <QCursor>

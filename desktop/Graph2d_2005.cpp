@@ -1,11 +1,11 @@
 // The drawing window: the engine's picture in an image control; the picture's menu, copying and
 // saving.
-#include "Graph2d_2005.h"
+#include "desktop/Graph2d_2005.h"
 
-#include "BitmapImage.h"
-#include "GlyphCache.h"
-#include "ImageView.h"
-#include "ShowAgain.h"
+#include "desktop/platform/BitmapImage.h"
+#include "desktop/platform/GlyphCache.h"
+#include "desktop/platform/ImageView.h"
+#include "desktop/platform/ShowAgain.h"
 #include "ui_Graph2d_2005.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
 // The bitmap's bytes seen as a QImage, and written through Qt's image writers.
-#include "BitmapImage.h"
+#include "desktop/platform/BitmapImage.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

@@ -1,8 +1,8 @@
 // Glyphs rendered without antialiasing through QPainter once, then kept as runs of set pixels.
-#include "GlyphCache.h"
+#include "desktop/platform/GlyphCache.h"
 
-#include "Canvas.h"
-#include "Fonts.h"
+#include "raster/Canvas.h"
+#include "desktop/platform/Fonts.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 // The image control: shows its bitmap at its top-left corner, each pixel a whole block of screen
 // pixels, and repaints when the bitmap's canvas marks it.
-#include "ImageView.h"
+#include "desktop/platform/ImageView.h"
 
-#include "GlyphCache.h"
+#include "desktop/platform/GlyphCache.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -2,8 +2,8 @@
 // Exit; its creation handler sets up the drawing window.
 #pragma once
 
-#include "Application.h"
-#include "Transform.h" // the map of the plane, which the panel's Draw action uses
+#include "desktop/platform/Application.h"
+#include "engine/Transform.h" // the map of the plane, which the panel's Draw action uses
 
 #include <array>
 #include <memory>

@@ -1,5 +1,5 @@
 // Where the keyboard was, taken before a modal box and given back after it.
-#include "FocusReturn.h"
+#include "desktop/platform/FocusReturn.h"
 
 #include <QApplication>
 

@@ -1,10 +1,10 @@
 // The application object: title, forms and the main-window rule, the guard around event
 // handlers and the error box.
-#include "Application.h"
+#include "desktop/platform/Application.h"
 
-#include "FocusReturn.h"
-#include "Fonts.h"
-#include "WindowManagerHints.h"
+#include "desktop/platform/FocusReturn.h"
+#include "desktop/platform/Fonts.h"
+#include "desktop/platform/WindowManagerHints.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,13 +1,13 @@
 // The control panel: the triangle's vertices and the world window in ten edit boxes, Draw and
 // Exit; its creation handler sets up the drawing window.
-#include "ControlPanel.h"
+#include "desktop/ControlPanel.h"
 
-#include "Accessible.h"
-#include "Draw.h"
-#include "Graph2d_2005.h"
-#include "PictureGestures.h"
-#include "Utf16.h"
-#include "BoxHints.h"
+#include "desktop/Accessible.h"
+#include "engine/Draw.h"
+#include "desktop/Graph2d_2005.h"
+#include "desktop/PictureGestures.h"
+#include "desktop/platform/Utf16.h"
+#include "desktop/BoxHints.h"
 #include "ui_ControlPanel.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // back while a button, a key or the wheel is still busy.
 #pragma once
 
-#include "Gestures.h"
+#include "interact/Gestures.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,8 +1,8 @@
 // The edit boxes' reading hints, as tooltips and accessible descriptions.
-#include "BoxHints.h"
+#include "desktop/BoxHints.h"
 
-#include "ReadingHint.h"
-#include "Utf16.h"
+#include "ext/ReadingHint.h"
+#include "desktop/platform/Utf16.h"
 
 #include <QLineEdit>
 #include <QString>

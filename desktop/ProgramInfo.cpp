@@ -1,7 +1,7 @@
 // Who the program is to the desktop, and its --help and --version.
-#include "ProgramInfo.h"
+#include "desktop/ProgramInfo.h"
 
-#include "Version.h"
+#include "version/Version.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
