@@ -4,9 +4,9 @@
 
 #include "desktop/platform/Application.h"
 #include "desktop/ControlPanel.h"
-#include "describe/DrawingScene.h"
 #include "desktop/Graph2d_2005.h"
 #include "desktop/platform/ImageView.h"
+#include "model/Texts.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -16,7 +16,7 @@
 
 namespace {
 
-void SetDescription(TDraw2D &draw, const std::string &text)
+void setDescription(TDraw2D &draw, const std::string &text)
 {
     draw.Image1->setAccessibleDescription(QString::fromStdString(text));
 }
@@ -55,7 +55,7 @@ void makeAccessible(TControl_Panel &panel, TDraw2D &draw)
     // description there; it paints no focus mark, and the window's keys work wherever the focus is.
     draw.Image1->setAccessibleName(QStringLiteral("Picture"));
     draw.Image1->setFocusPolicy(Qt::StrongFocus);
-    SetDescription(draw, describe::blank());
+    setDescription(draw, model::description(draw, false, std::nullopt));
 
     switchTo(panel, draw);
     switchTo(draw, panel);
@@ -65,7 +65,7 @@ void describedDraw(TDraw2D *draw, const std::function<void()> &action)
 {
     const auto describeFault = [draw](const QString &message) {
         if (draw)
-            SetDescription(*draw, describe::picture(describe::sceneOf(*draw, platform::Application::errorBoxText(message).toStdString())));
+            setDescription(*draw, model::description(*draw, true, model::errorBoxText(message.toStdString())));
     };
     try {
         action();
@@ -77,5 +77,5 @@ void describedDraw(TDraw2D *draw, const std::function<void()> &action)
         throw;
     }
     if (draw)
-        SetDescription(*draw, describe::picture(describe::sceneOf(*draw)));
+        setDescription(*draw, model::description(*draw, true, std::nullopt));
 }

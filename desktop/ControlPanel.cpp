@@ -3,11 +3,10 @@
 #include "desktop/ControlPanel.h"
 
 #include "desktop/Accessible.h"
-#include "engine/Draw.h"
+#include "desktop/BoxHints.h"
 #include "desktop/Graph2d_2005.h"
 #include "desktop/PictureGestures.h"
-#include "desktop/platform/Utf16.h"
-#include "desktop/BoxHints.h"
+#include "model/Inputs.h"
 #include "ui_ControlPanel.h"
 
 #include <QAction>
@@ -56,8 +55,9 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
             connect(Draw2D, &TDraw2D::drawRequested, Start_Button, &QPushButton::click);
             Draw2D->panelForm = this;
             makeAccessible(*this, *Draw2D);
-            // Dragging the vertices, zoom, pan and undo on the picture.
-            new PictureGestures(Draw2D, this);
+            // Dragging the vertices, zoom, pan and undo on the picture: they write the boxes and
+            // draw as a click would, without its error box (they show it when they end).
+            gestures_ = new PictureGestures(Draw2D, editBoxes(), [this] { Triangle(Start_Button); });
         }
     };
     // F5 and Ctrl+Return draw from the panel, too. Neither button is a default button, so a
@@ -70,6 +70,9 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
     // Handlers may raise floating-point faults: each runs inside the application's guard. The
     // picture's description follows each Draw, a failed one too.
     connect(Start_Button, &QPushButton::clicked, this, [this] {
+        // A Draw of texts changed since the last one is a step of the undo history.
+        if (gestures_)
+            gestures_->drawn();
         if (auto *app = platform::Application::instance())
             app->guard([this] { describedDraw(Draw2D, [this] { Triangle(Start_Button); }); });
     });
@@ -128,13 +131,9 @@ void TControl_Panel::Triangle(QObject * /*Sender*/)
     TDraw2D &d = *Draw2D;
     d.drawn = true;
     d.setVisible(true);
-    // The texts live while the engine reads them.
-    std::array<QString, 10> texts;
-    engine::BoxTexts views;
+    model::Inputs inputs;
     const auto boxes = editBoxes();
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        texts[i] = boxes[i]->text();
-        views[i] = platform::utf16(texts[i]);
-    }
-    engine::draw(d, views);
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        inputs.boxes[i] = boxes[i]->text().toStdU16String();
+    model::draw(d, inputs, model::Switches{d.TrueImage});
 }

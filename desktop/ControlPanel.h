@@ -5,6 +5,7 @@
 #include "desktop/platform/Application.h"
 #include "engine/Transform.h" // the map of the plane, which the panel's Draw action uses
 
+#include <QPointer>
 #include <array>
 #include <memory>
 
@@ -12,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QObject;
 class QPushButton;
+class PictureGestures;
 namespace Ui {
 class Control_Panel;
 }
@@ -59,6 +61,7 @@ public:
 
 private:
     std::unique_ptr<Ui::Control_Panel> ui;
+    QPointer<PictureGestures> gestures_; // the picture's, which the drawing window owns
 };
 
 // The control panel of this run, created by the program's entry.

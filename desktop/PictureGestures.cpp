@@ -1,9 +1,8 @@
 // The picture's gestures on the desktop: mouse, wheel and keys of the drawing window turned into
-// box texts by interact's rules, then the Draw action, as a click on Draw would run it.
+// box texts by the model's rules, then the Draw action, as a click on Draw would run it.
 #include "desktop/PictureGestures.h"
 
 #include "desktop/platform/Application.h"
-#include "desktop/ControlPanel.h"
 #include "desktop/Graph2d_2005.h"
 #include "desktop/platform/ImageView.h"
 
@@ -14,16 +13,17 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QWheelEvent>
 #include <cmath>
 #include <exception>
 
 using interact::Pixel;
-using interact::Texts;
 
-PictureGestures::PictureGestures(TDraw2D *draw, TControl_Panel *panel) : QObject(draw), draw_(draw), drawObject_(draw), panel_(panel)
+PictureGestures::PictureGestures(TDraw2D *draw, const std::array<QLineEdit *, 10> &boxes, std::function<void()> drawBoxes)
+    : QObject(draw), draw_(draw), drawObject_(draw), drawBoxes_(std::move(drawBoxes))
 {
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        boxes_[i] = boxes[i];
     undoAction = new QAction(QStringLiteral("Undo"), this);
     undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     redoAction = new QAction(QStringLiteral("Redo"), this);
@@ -34,7 +34,7 @@ PictureGestures::PictureGestures(TDraw2D *draw, TControl_Panel *panel) : QObject
     updateActions();
 
     wheelSettle_.setSingleShot(true);
-    wheelSettle_.setInterval(kWheelSettleMs);
+    wheelSettle_.setInterval(model::kWheelSettleMs);
     connect(&wheelSettle_, &QTimer::timeout, this, &PictureGestures::settle);
 
     draw->Image1->setMouseTracking(true);
@@ -42,27 +42,41 @@ PictureGestures::PictureGestures(TDraw2D *draw, TControl_Panel *panel) : QObject
     draw->installEventFilter(this);
 }
 
-Texts PictureGestures::texts() const
+bool PictureGestures::boxesLive() const
 {
-    Texts t;
-    if (!panel_)
-        return t;
-    const auto boxes = panel_->editBoxes();
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        t[i] = boxes[i]->text().toStdU16String();
-    return t;
+    for (const auto &box : boxes_)
+        if (!box)
+            return false;
+    return true;
 }
 
-void PictureGestures::setTexts(const Texts &t)
+model::Inputs PictureGestures::inputs() const
 {
-    if (!panel_)
+    model::Inputs in;
+    if (!boxesLive())
+        return in;
+    for (std::size_t i = 0; i < boxes_.size(); ++i)
+        in.boxes[i] = boxes_[i]->text().toStdU16String();
+    return in;
+}
+
+void PictureGestures::setInputs(const model::Inputs &in)
+{
+    if (!boxesLive())
         return;
-    const auto boxes = panel_->editBoxes();
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const QString text = QString::fromStdU16String(t[i]);
-        if (boxes[i]->text() != text)
-            boxes[i]->setText(text);
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        const QString text = QString::fromStdU16String(in.boxes[i]);
+        if (boxes_[i]->text() != text)
+            boxes_[i]->setText(text);
     }
+}
+
+void PictureGestures::drawn()
+{
+    if (!boxesLive())
+        return;
+    session_.drawn(inputs());
+    updateActions();
 }
 
 Pixel PictureGestures::pixelAt(const QPointF &position) const
@@ -77,8 +91,7 @@ Pixel PictureGestures::pixelAt(const QPointF &position) const
 interact::Shown PictureGestures::shown() const
 {
     const TDraw2D &d = *draw_;
-    return {d.drawn, {d.x1, d.x2, d.y1, d.y2}, {{{d.A.x, d.A.y}, {d.B.x, d.B.y}, {d.C.x, d.C.y}}},
-            d.Image1->width(), d.Image1->height()};
+    return model::shownOf(d, d.drawn, d.Image1->width(), d.Image1->height());
 }
 
 void PictureGestures::showCursor(interact::Cursor c)
@@ -96,41 +109,40 @@ void PictureGestures::showCursor(interact::Cursor c)
     }
 }
 
-void PictureGestures::show(const std::optional<Texts> &t)
+void PictureGestures::show(const std::optional<model::Inputs> &in)
 {
     updateActions();
-    if (!t)
+    if (!in)
         return;
-    setTexts(*t);
+    setInputs(*in);
     auto *app = platform::Application::instance();
-    if (!panel_ || !app || app->terminated())
+    if (!boxesLive() || !drawBoxes_ || !app || app->terminated())
         return;
     try {
-        panel_->Triangle(panel_->Start_Button);
-        fault_.reset();
+        drawBoxes_();
+        session_.hold(std::nullopt);
     } catch (const std::exception &e) {
-        fault_ = QString::fromUtf8(e.what());
+        session_.hold(std::string(e.what()));
     } catch (...) {
-        fault_ = QString();
+        session_.hold(std::string());
     }
 }
 
 void PictureGestures::settle()
 {
-    if (!fault_ || gestures_.dragging() || !keysDown_.isEmpty() || wheelSettle_.isActive())
+    const auto fault = session_.settle(!keysDown_.isEmpty() || wheelSettle_.isActive());
+    if (!fault)
         return;
-    const QString message = *fault_;
-    fault_.reset();
     if (auto *app = platform::Application::instance())
-        app->showError(message);
+        app->showError(QString::fromStdString(*fault));
 }
 
 void PictureGestures::updateActions()
 {
-    undoAction->setEnabled(gestures_.canUndo());
-    redoAction->setEnabled(gestures_.canRedo());
+    undoAction->setEnabled(session_.canUndo());
+    redoAction->setEnabled(session_.canRedo());
     // The menu lists them once they have something to do; until then it is as it always was.
-    if (!inMenu_ && (gestures_.canUndo() || gestures_.canRedo()) && draw_ && draw_->menu) {
+    if (!inMenu_ && (session_.canUndo() || session_.canRedo()) && draw_ && draw_->menu) {
         draw_->menu->addSeparator();
         draw_->menu->addActions({undoAction, redoAction});
         inMenu_ = true;
@@ -139,7 +151,7 @@ void PictureGestures::updateActions()
 
 bool PictureGestures::undo()
 {
-    const auto back = gestures_.undo(texts());
+    const auto back = session_.undo(inputs());
     if (!back)
         return false;
     show(back);
@@ -150,7 +162,7 @@ bool PictureGestures::undo()
 
 bool PictureGestures::redo()
 {
-    const auto forward = gestures_.redo(texts());
+    const auto forward = session_.redo(inputs());
     if (!forward)
         return false;
     show(forward);
@@ -161,37 +173,37 @@ bool PictureGestures::redo()
 bool PictureGestures::mousePress(QMouseEvent *e)
 {
     // A release that went elsewhere (a popup took the mouse) ends the drag all the same.
-    if (gestures_.dragging() && !(e->buttons() & button_))
+    if (session_.dragging() && !(e->buttons() & button_))
         endDrag(pixelAt(e->position()));
     if (e->button() != Qt::LeftButton && e->button() != Qt::MiddleButton)
         return false;
     const auto button = e->button() == Qt::LeftButton ? interact::Button::Left : interact::Button::Middle;
-    if (!gestures_.press(shown(), texts(), pixelAt(e->position()), button))
-        return gestures_.dragging();
+    if (!session_.press(shown(), inputs(), pixelAt(e->position()), button))
+        return session_.dragging();
     button_ = e->button();
-    showCursor(gestures_.dragCursor());
+    showCursor(interact::Cursor::ClosedHand);
     return true;
 }
 
 bool PictureGestures::mouseMove(QMouseEvent *e)
 {
     const Pixel p = pixelAt(e->position());
-    if (!gestures_.dragging()) {
+    if (!session_.dragging()) {
         if (e->buttons() == Qt::NoButton)
-            showCursor(gestures_.hover(shown(), p));
+            showCursor(session_.hover(shown(), p));
         return false;
     }
     if (!(e->buttons() & button_)) {
         endDrag(p);
         return true;
     }
-    show(gestures_.move(texts(), p));
+    show(session_.move(inputs(), p));
     return true;
 }
 
 bool PictureGestures::mouseRelease(QMouseEvent *e)
 {
-    if (!gestures_.dragging() || e->button() != button_)
+    if (!session_.dragging() || e->button() != button_)
         return false;
     endDrag(pixelAt(e->position()));
     return true;
@@ -199,24 +211,24 @@ bool PictureGestures::mouseRelease(QMouseEvent *e)
 
 void PictureGestures::endDrag(Pixel at)
 {
-    gestures_.release(texts());
+    session_.release(inputs());
     button_ = Qt::NoButton;
     updateActions();
-    showCursor(gestures_.hover(shown(), at));
+    showCursor(session_.hover(shown(), at));
     // The drag ends here: a fault of where it ended shows now, once.
     settle();
 }
 
 bool PictureGestures::wheel(QWheelEvent *e)
 {
-    if (gestures_.dragging())
+    if (session_.dragging())
         return true;
     // 120 eighths of a degree to a notch; finer wheels add up to whole notches.
     wheelRemainder_ += e->angleDelta().y();
     const int notches = wheelRemainder_ / 120;
     wheelRemainder_ -= notches * 120;
     wheelSettle_.start();
-    show(gestures_.wheel(shown(), texts(), pixelAt(e->position()), notches));
+    show(session_.wheel(shown(), inputs(), pixelAt(e->position()), notches));
     return true;
 }
 
@@ -253,7 +265,7 @@ bool PictureGestures::keyPress(QKeyEvent *e)
         return false;
     }
     keysDown_.insert(e->key());
-    show(gestures_.key(shown(), texts(), k));
+    show(session_.key(shown(), inputs(), k));
     return true;
 }
 
@@ -261,7 +273,7 @@ bool PictureGestures::eventFilter(QObject *watched, QEvent *event)
 {
     // isNull and drawObject_ never cast: while the drawing window is being destroyed it is no
     // longer a TDraw2D, and it still sends events (focus out, deactivation) on the way.
-    if (draw_.isNull() || panel_.isNull())
+    if (draw_.isNull() || !boxesLive())
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -275,7 +287,7 @@ bool PictureGestures::eventFilter(QObject *watched, QEvent *event)
         return watched == draw_->Image1 && wheel(static_cast<QWheelEvent *>(event));
     case QEvent::ContextMenu:
         // No menu in the middle of a drag: it would take the mouse away from it.
-        return watched == draw_->Image1 && gestures_.dragging();
+        return watched == draw_->Image1 && session_.dragging();
     case QEvent::ShortcutOverride: {
         // Keys that reach a shortcut (Ctrl+Z held down) are held too.
         auto *k = static_cast<QKeyEvent *>(event);

@@ -3,6 +3,8 @@
 // by it, and scripts rely on its forms and messages).
 #include "render/Options.h"
 
+#include "model/Texts.h"
+
 #include <cstring>
 #include <map>
 
@@ -33,22 +35,6 @@ ParseResult usageError(u16 message)
 }
 
 u16 ascii(std::string_view s) { return u16(s.begin(), s.end()); }
-
-std::string lowerAscii(std::string_view s)
-{
-    std::string r(s);
-    for (char &c : r)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return r;
-}
-
-// "png", "bmp" or "ppm" in any letter case.
-const char *formatNamed(const u16 &name)
-{
-    const std::string n = lowerAscii(toUtf8(name));
-    return n == "png" ? "PNG" : n == "bmp" ? "BMP" : n == "ppm" ? "PPM" : nullptr;
-}
 
 // The options, each under all its names; an option with a value name takes a value.
 struct OptionRule {
@@ -291,17 +277,6 @@ std::string toUtf8(std::u16string_view text)
     return r;
 }
 
-const char *fileFormatFor(std::string_view path)
-{
-    const std::size_t slash = path.rfind('/');
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos)
-        return nullptr;
-    const std::string suffix = lowerAscii(name.substr(dot + 1));
-    return suffix == "png" ? "PNG" : suffix == "bmp" ? "BMP" : suffix == "ppm" ? "PPM" : nullptr;
-}
-
 ParseResult parseArguments(const std::vector<std::string> &arguments)
 {
     const std::vector<OptionRule> rules = optionRules();
@@ -355,7 +330,7 @@ ParseResult parseArguments(const std::vector<std::string> &arguments)
 
     const char *named = nullptr;
     if (parser.isSet(kFormat)) {
-        named = formatNamed(parser.value(kFormat));
+        named = model::fileTypeNamed(toUtf8(parser.value(kFormat)));
         if (!named)
             return usageError(u"unknown format " + quoted(parser.value(kFormat)) + u" (png, bmp or ppm)");
     }
@@ -370,7 +345,7 @@ ParseResult parseArguments(const std::vector<std::string> &arguments)
         if (named)
             o.format = named;
     } else {
-        const char *byName = fileFormatFor(o.out);
+        const char *byName = model::fileTypeFor(o.out);
         if (!byName)
             return usageError(u"output file " + quoted(out) + u" must end in .png, .bmp or .ppm");
         if (named && std::strcmp(named, byName) != 0)

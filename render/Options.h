@@ -22,7 +22,7 @@ struct Options {
     std::array<std::optional<std::u16string>, kBoxOptions.size()> texts;
     // A file name (UTF-8), or kStandardOutput.
     std::string out;
-    // "PNG", "BMP" or "PPM", as fileFormatFor names them.
+    // "PNG", "BMP" or "PPM", as model::fileTypeFor names them.
     const char *format = "PNG";
     // Each bitmap pixel becomes a scale x scale block.
     int scale = 1;
@@ -58,10 +58,6 @@ ParseResult parseArguments(const std::vector<std::string> &args);
 // What --help prints.
 std::string usageText(std::string_view programName);
 
-// The image format ("PNG", "BMP" or "PPM", binary P6) that a file name's extension names, in
-// any letter case, or nullptr. The extension is what follows the last '.' of the name after the
-// last '/'. Example: "dir.png/picture.Bmp" -> "BMP"; "picture" and "dir.png/" -> nullptr.
-const char *fileFormatFor(std::string_view path);
 
 // UTF-8 to UTF-16 and back; each byte that begins no valid sequence becomes U+FFFD.
 std::u16string fromUtf8(std::string_view text);

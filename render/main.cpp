@@ -2,6 +2,8 @@
 // boxes' defaults otherwise), the Draw action once, and the bitmap written out. No window
 // system, no Qt: a process that starts and ends in a few milliseconds.
 #include "engine/Draw.h"
+#include "model/Inputs.h"
+#include "model/Texts.h"
 #include "render/ImageFile.h"
 #include "render/Options.h"
 #include "render/OutputFile.h"
@@ -56,14 +58,6 @@ render::Pair pairOf(const TPoint2D &p)
     return {p.x, p.y};
 }
 
-// The text of the error box for a fault's message: a full stop added unless it ends in one.
-std::string errorBoxText(const std::string &message)
-{
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
-        return message + '.';
-    return message;
-}
-
 // The picture with each pixel as an n x n block: every row widened once, then copied n times.
 std::vector<std::uint8_t> enlarged(const raster::Bitmap &bitmap, int n)
 {
@@ -97,16 +91,16 @@ int drawAndSave(const render::Options &options)
     // As the program starts: the 500 x 500 drawing window, white.
     d.SetSize(500, 500);
     d.Background(255, 255, 255);
-    d.TrueImage = options.trueImage;
 
-    engine::BoxTexts texts;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        texts[i] = options.texts[i] ? std::u16string_view(*options.texts[i]) : engine::kDefaultTexts[i];
+    model::Inputs inputs;
+    for (std::size_t i = 0; i < inputs.boxes.size(); ++i)
+        if (options.texts[i])
+            inputs.boxes[i] = *options.texts[i];
     std::optional<std::string> error;
     try {
-        engine::draw(d, texts);
+        model::draw(d, inputs, model::Switches{options.trueImage});
     } catch (const std::exception &e) {
-        error = errorBoxText(e.what());
+        error = model::errorBoxText(e.what());
     }
 
     std::string bytes;

@@ -393,4 +393,69 @@ TEST_F(Gestures, NothingChangesUntilUsedAndTheMenuOffersUndoOnceThereIsAStep)
     EXPECT_TRUE(actions[7]->isEnabled());
 }
 
+// Drag B, type 2 into A's x without drawing, Ctrl+Z in the picture: the typing goes back alone
+// (B stays where it was dragged) and Ctrl+Y brings the 2 back, after the drag is undone and
+// redone too.
+TEST_F(Gestures, UndoAfterTypingTakesBackTheTypingAloneAndRedoReturnsIt)
+{
+    clickDraw();
+    const QStringList start = texts();
+    const QPoint b = pixelOf(Draw2D->B.x, Draw2D->B.y);
+    press(b);
+    moveHeld(b + QPoint(40, -30));
+    release(b + QPoint(40, -30));
+    const QStringList dragged = texts();
+    ASSERT_NE(dragged, start);
+    Control_Panel->EditA1->setText("2");
+    const QStringList typed = texts();
+
+    QTest::keyClick(Draw2D, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(texts(), dragged);
+    EXPECT_TRUE(pictureIsDrawOfBoxes());
+    QTest::keyClick(Draw2D, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(texts(), start);
+    QTest::keyClick(Draw2D, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(texts(), dragged);
+    QTest::keyClick(Draw2D, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(texts(), typed);
+    EXPECT_EQ(Control_Panel->EditA1->text(), QStringLiteral("2"));
+    EXPECT_TRUE(pictureIsDrawOfBoxes());
+    // A further gesture keeps the typing as a step of its own beneath it.
+    QTest::keyClick(Draw2D, Qt::Key_Right);
+    QTest::keyClick(Draw2D, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(texts(), typed);
+    EXPECT_TRUE(widgettest::errorBoxes().empty());
+}
+
+// Drag B twice, undo both, type A = (0.5, 0.25) and Draw, then Ctrl+Y: the Draw was a step, so
+// there is nothing to redo and A stays where it was typed.
+TEST_F(Gestures, ADrawOfTypedTextsIsAStepAndClearsRedo)
+{
+    clickDraw();
+    const QStringList start = texts();
+    for (const int dx : {40, 80}) {
+        const QPoint b = pixelOf(valueOf(Control_Panel->EditB1), valueOf(Control_Panel->EditB2));
+        press(b);
+        moveHeld(b + QPoint(dx, 0));
+        release(b + QPoint(dx, 0));
+    }
+    QTest::keyClick(Draw2D, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(Draw2D, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(texts(), start);
+    EXPECT_TRUE(gestures->redoAction->isEnabled());
+    Control_Panel->EditA1->setText("0.5");
+    Control_Panel->EditA2->setText("0.25");
+    clickDraw();
+    const QStringList typed = texts();
+    EXPECT_FALSE(gestures->redoAction->isEnabled());
+    QTest::keyClick(Draw2D, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(texts(), typed);
+    EXPECT_EQ(Draw2D->A.x, 0.5);
+    EXPECT_EQ(Draw2D->A.y, 0.25);
+    // The typed Draw is undone as a step of its own.
+    QTest::keyClick(Draw2D, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(texts(), start);
+    EXPECT_TRUE(pictureIsDrawOfBoxes());
+}
+
 } // namespace

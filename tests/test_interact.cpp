@@ -1,7 +1,6 @@
 // The rules of touching the picture, without windows: the view SetWindow forms, the grab test,
-// the short texts, zooming and panning the window, and the undo history.
+// the short texts, zooming and panning the window; the model keeps the history (test_model).
 #include "interact/Gestures.h"
-#include "interact/History.h"
 #include "interact/Navigate.h"
 #include "interact/ShortText.h"
 #include "interact/View.h"
@@ -311,54 +310,6 @@ TEST(InteractNavigate, TextsAreShortAndTheDefaultWindowIsTheProgramsOwn)
     EXPECT_EQ(back->qy, v.qy);
 }
 
-TEST(InteractHistory, UndoAndRedoStepByStep)
-{
-    auto state = [](char16_t c) {
-        Texts t;
-        t.fill(std::u16string(1, c));
-        return t;
-    };
-    History h;
-    EXPECT_FALSE(h.undo(state('a')));
-    h.record(state('a'), state('b'));
-    h.record(state('b'), state('b')); // changed nothing: no step
-    h.record(state('b'), state('c'));
-    EXPECT_EQ(h.undo(state('c')), state('b'));
-    EXPECT_EQ(h.undo(state('b')), state('a'));
-    EXPECT_FALSE(h.undo(state('a')));
-    EXPECT_EQ(h.redo(state('a')), state('b'));
-    // Texts typed after the undo come back with redo's opposite: undo again brings them.
-    EXPECT_EQ(h.redo(state('x')), state('c'));
-    EXPECT_EQ(h.undo(state('c')), state('x'));
-    EXPECT_TRUE(h.canRedo());
-    // A new step forgets what could be redone.
-    h.record(state('x'), state('y'));
-    EXPECT_FALSE(h.canRedo());
-    EXPECT_FALSE(h.redo(state('y')));
-}
-
-TEST(InteractHistory, KeepsTheLatestStepsUpToItsLimit)
-{
-    History h;
-    auto state = [](std::size_t i) {
-        Texts t;
-        t[0] = std::u16string(u"s") + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) +
-               std::u16string(1, static_cast<char16_t>(0x100 + i));
-        return t;
-    };
-    const std::size_t steps = History::kLimit + 5;
-    for (std::size_t i = 0; i < steps; ++i)
-        h.record(state(i), state(i + 1));
-    Texts current = state(steps);
-    std::size_t undone = 0;
-    while (auto back = h.undo(current)) {
-        EXPECT_EQ(*back, state(steps - 1 - undone));
-        current = *back;
-        ++undone;
-    }
-    EXPECT_EQ(undone, History::kLimit);
-}
-
 namespace {
 
 Texts defaults()
@@ -375,7 +326,7 @@ Shown drawnFrom(const Texts &t)
 
 } // namespace
 
-TEST(InteractGestures, AVertexDragWritesItsBoxesAndIsOneStep)
+TEST(InteractGestures, AVertexDragWritesItsBoxes)
 {
     Gestures g;
     Texts t = defaults();
@@ -401,11 +352,8 @@ TEST(InteractGestures, AVertexDragWritesItsBoxesAndIsOneStep)
     }
     // The same pixel again writes nothing new.
     EXPECT_FALSE(g.move(t, {-30, 520}));
-    g.release(t);
+    g.release();
     EXPECT_FALSE(g.dragging());
-    EXPECT_EQ(g.undo(t), defaults());
-    EXPECT_FALSE(g.canUndo());
-    EXPECT_EQ(g.redo(defaults()), t);
 }
 
 TEST(InteractGestures, PressesThatPan)
@@ -428,10 +376,9 @@ TEST(InteractGestures, PressesThatPan)
     for (const Case &c : cases) {
         Gestures g;
         ASSERT_TRUE(g.press(*c.shown, start, c.at, c.button)) << c.name;
-        // Let go where it was pressed: no step.
+        // Let go where it was pressed: nothing written.
         EXPECT_FALSE(g.move(start, c.at)) << c.name;
-        g.release(start);
-        EXPECT_FALSE(g.canUndo()) << c.name;
+        g.release();
 
         ASSERT_TRUE(g.press(*c.shown, start, c.at, c.button)) << c.name;
         const Pixel to{c.at.x - 40, c.at.y + 25};
@@ -442,12 +389,11 @@ TEST(InteractGestures, PressesThatPan)
         const auto after = viewOf(*next, 500, 500);
         ASSERT_TRUE(after) << c.name;
         EXPECT_EQ(pixelOf(*after, worldOf(v, c.at)), to) << c.name;
-        g.release(*next);
-        EXPECT_EQ(g.undo(*next), start) << c.name;
+        g.release();
     }
 }
 
-TEST(InteractGestures, WheelAndKeysAreAStepEachAndHomeOnlyWhereItMoves)
+TEST(InteractGestures, WheelAndKeysMoveTheWindowAndHomeOnlyWhereItMoves)
 {
     Gestures g;
     Texts t = defaults();
@@ -466,15 +412,13 @@ TEST(InteractGestures, WheelAndKeysAreAStepEachAndHomeOnlyWhereItMoves)
     const auto home = g.key(drawnFrom(t), t, Key::Home);
     ASSERT_TRUE(home);
     EXPECT_EQ(*home, defaults());
-    EXPECT_FALSE(g.key(drawnFrom(*home), *home, Key::Home)); // already there: no step
-    t = *home;
-    for (auto it = seen.rbegin(); it != seen.rend(); ++it) {
-        const auto back = g.undo(t);
-        ASSERT_TRUE(back);
-        EXPECT_EQ(*back, *it);
-        t = *back;
+    EXPECT_FALSE(g.key(drawnFrom(*home), *home, Key::Home)); // already there: nothing
+    // Each key and the wheel wrote a window of its own, and only the window's boxes.
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_NE(seen[i], seen[i - 1]) << i;
+        for (int box = 0; box < 6; ++box)
+            EXPECT_EQ(seen[i][box], seen[0][box]) << i;
     }
-    EXPECT_FALSE(g.undo(t));
 }
 
 // A box text beyond the extended range (the Draw action's overflow box) has no value: a window
@@ -499,13 +443,12 @@ TEST(InteractGestures, TextsBeyondTheExtendedRangeThrowNothing)
                 g.key(drawn, t, Key::Home);
                 if (g.press(drawn, t, b, Button::Left)) {
                     g.move(t, {b.x + 30, b.y - 20});
-                    g.release(t);
+                    g.release();
                 }
                 if (g.press(drawn, t, {400, 100}, Button::Left)) {
                     g.move(t, {380, 120});
-                    g.release(t);
+                    g.release();
                 }
-                g.undo(t);
             }) << "box " << box << " holding " << std::string(t[box].begin(), t[box].end());
         }
     }

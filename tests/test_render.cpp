@@ -2,6 +2,7 @@
 // child process, its exit status, messages and pictures checked.
 #include "support/ChildProcess.h"
 #include "render/ImageFile.h"
+#include "model/Texts.h"
 #include "render/Options.h"
 #include "render/Report.h"
 
@@ -329,7 +330,7 @@ TEST(RenderOptions, ExtensionAsQtSeesIt)
     for (const char *path : paths) {
         const QString suffix = QFileInfo(QString::fromUtf8(path)).suffix().toLower();
         const char *qt = suffix == "png" ? "PNG" : suffix == "bmp" ? "BMP" : suffix == "ppm" ? "PPM" : nullptr;
-        const char *mine = render::fileFormatFor(path);
+        const char *mine = model::fileTypeFor(path);
         EXPECT_TRUE((qt == nullptr && mine == nullptr) || (qt && mine && std::strcmp(qt, mine) == 0)) << path;
     }
 }

@@ -2,10 +2,10 @@
 // page writes the ten box texts as UTF-16, asks for the Draw action, and reads back the bitmap,
 // the fields and the error box's text. The engine's faults are caught here: no exception
 // reaches JavaScript.
-#include "engine/Draw.h"
 #include "engine/Drawing.h"
-#include "describe/DrawingScene.h"
-#include "interact/Gestures.h"
+#include "model/Inputs.h"
+#include "model/Session.h"
+#include "model/Texts.h"
 
 #include <array>
 #include <cstdint>
@@ -23,11 +23,13 @@ constexpr int kSide = 500;
 
 struct Session {
     engine::Drawing drawing;
-    std::array<std::u16string, 10> texts;
-    std::string errorText; // the error box's text of the last Draw, empty when it drew
+    model::Inputs inputs;     // the box texts the page wrote last, or a gesture wrote
+    model::Switches switches;
+    model::Session model;     // the picture's drag, wheel, keys, undo history and held fault
+    std::string errorText;    // the error box's text of the last Draw, empty when it drew
+    std::string shownFault;   // the held fault's text, while the page shows it
     std::string description;
     std::vector<std::uint8_t> rgba; // the bitmap with an alpha byte per pixel, for the canvas
-    interact::Gestures gestures;    // the picture's drag, wheel, keys and undo history
     bool drawn = false;
     bool failed = false;
 
@@ -47,46 +49,33 @@ Session &session()
     return *current;
 }
 
-// The error box shows the message with a full stop, unless it already ends in a character at
-// or below '.' (a full stop, a comma, a space).
-std::string errorBoxText(std::string message)
-{
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
-        message += '.';
-    return message;
-}
-
 // What the picture shows, in words, for its text alternative: the desktop's description.
 std::string descriptionOf(const Session &s)
 {
-    if (!s.drawn)
-        return describe::blank();
-    return describe::picture(describe::sceneOf(s.drawing, s.failed ? std::optional<std::string>(s.errorText) : std::nullopt));
+    return model::description(s.drawing, s.drawn, s.failed ? std::optional<std::string>(s.errorText) : std::nullopt);
 }
 
 // The picture on show, as the gestures see it.
 interact::Shown shownOf(const Session &s)
 {
-    const engine::Drawing &d = s.drawing;
-    return {s.drawn, {d.x1, d.x2, d.y1, d.y2}, {{{d.A.x, d.A.y}, {d.B.x, d.B.y}, {d.C.x, d.C.y}}},
-            d.bitmap().width(), d.bitmap().height()};
+    return model::shownOf(s.drawing, s.drawn, s.drawing.bitmap().width(), s.drawing.bitmap().height());
 }
 
-// Texts a gesture wrote become the session's, for the page to put into the boxes and draw.
+// Inputs a gesture wrote become the session's, for the page to put into the boxes and draw.
 // The rules throw nothing; should one ever do, the gesture does nothing rather than let the
 // exception reach JavaScript.
 template <class Gesture>
 int took(Session &s, Gesture gesture)
 {
-    std::optional<interact::Texts> texts;
+    std::optional<model::Inputs> inputs;
     try {
-        texts = gesture();
+        inputs = gesture();
     } catch (...) {
         return 0;
     }
-    if (!texts)
+    if (!inputs)
         return 0;
-    s.texts = *texts;
+    s.inputs = *inputs;
     return 1;
 }
 
@@ -101,7 +90,7 @@ char16_t *nt_text_buffer(int box, int units)
 {
     if (box < 0 || box >= 10 || units < 0)
         return nullptr;
-    std::u16string &t = session().texts[static_cast<std::size_t>(box)];
+    std::u16string &t = session().inputs.boxes[static_cast<std::size_t>(box)];
     t.assign(static_cast<std::size_t>(units), u'\0');
     return t.data();
 }
@@ -111,19 +100,17 @@ char16_t *nt_text_buffer(int box, int units)
 int nt_draw()
 {
     Session &s = session();
-    std::array<std::u16string_view, 10> views;
-    for (std::size_t i = 0; i < views.size(); ++i)
-        views[i] = s.texts[i];
     s.drawn = true;
     s.failed = false;
     s.errorText.clear();
+    s.model.hold(std::nullopt);
     try {
-        engine::draw(s.drawing, views);
+        model::draw(s.drawing, s.inputs, s.switches);
     } catch (const std::exception &e) {
         // The floating-point faults (ext::FloatingPointError) with their own texts, as the
         // desktop's guard shows them.
         s.failed = true;
-        s.errorText = errorBoxText(e.what());
+        s.errorText = model::errorBoxText(e.what());
     } catch (...) {
         s.failed = true;
     }
@@ -150,14 +137,48 @@ const char *nt_description()
     return s.description.c_str();
 }
 
+// A Draw the user asked for (Draw, its keys, the switch), of the texts written last: a step of
+// the undo history when they changed since the last step. Call it before nt_draw.
+void nt_step()
+{
+    Session &s = session();
+    s.model.drawn(s.inputs);
+}
+
+// The last nt_draw was made for a gesture: its fault, if any, waits until nt_settle finds the
+// gesture ended.
+void nt_hold()
+{
+    Session &s = session();
+    s.model.hold(s.failed ? std::optional<std::string>(s.errorText) : std::nullopt);
+}
+
+// The held fault's error box text when the gesture has ended (no drag, and busy 0: the wheel
+// has rested), once; null while there is none to show.
+const char *nt_settle(int busy)
+{
+    Session &s = session();
+    const auto fault = s.model.settle(busy != 0);
+    if (!fault)
+        return nullptr;
+    s.shownFault = *fault;
+    return s.shownFault.c_str();
+}
+
+// How long a wheel turn rests before it has ended, in milliseconds.
+int nt_wheel_settle_ms()
+{
+    return model::kWheelSettleMs;
+}
+
 void nt_set_true_image(int on)
 {
-    session().drawing.TrueImage = on != 0;
+    session().switches.trueImage = on != 0;
 }
 
 int nt_true_image()
 {
-    return session().drawing.TrueImage ? 1 : 0;
+    return session().switches.trueImage ? 1 : 0;
 }
 
 // The bitmap as the canvas takes it: rows of width * 4 bytes R, G, B and an opaque alpha, valid
@@ -208,10 +229,10 @@ const double *nt_fields()
 int nt_hover(int x, int y)
 {
     Session &s = session();
-    if (s.gestures.dragging())
+    if (s.model.dragging())
         return 2;
     try {
-        switch (s.gestures.hover(shownOf(s), {x, y})) {
+        switch (s.model.hover(shownOf(s), {x, y})) {
         case interact::Cursor::OpenHand:
             return 1;
         case interact::Cursor::ClosedHand:
@@ -232,7 +253,7 @@ int nt_press(int x, int y, int button)
         return 0;
     try {
         const auto which = button == 0 ? interact::Button::Left : interact::Button::Middle;
-        return s.gestures.press(shownOf(s), s.texts, {x, y}, which) ? 1 : 0;
+        return s.model.press(shownOf(s), s.inputs, {x, y}, which) ? 1 : 0;
     } catch (...) {
         return 0;
     }
@@ -241,7 +262,7 @@ int nt_press(int x, int y, int button)
 int nt_move(int x, int y)
 {
     Session &s = session();
-    return took(s, [&] { return s.gestures.move(s.texts, {x, y}); });
+    return took(s, [&] { return s.model.move(s.inputs, {x, y}); });
 }
 
 // The drag from the press to now becomes one undo step.
@@ -249,22 +270,21 @@ void nt_release()
 {
     Session &s = session();
     try {
-        if (s.gestures.dragging())
-            s.gestures.release(s.texts);
+        s.model.release(s.inputs);
     } catch (...) {
     }
 }
 
 int nt_dragging()
 {
-    return session().gestures.dragging() ? 1 : 0;
+    return session().model.dragging() ? 1 : 0;
 }
 
 // Whole notches at a pixel, positive magnifies.
 int nt_wheel(int x, int y, int notches)
 {
     Session &s = session();
-    return took(s, [&] { return s.gestures.wheel(shownOf(s), s.texts, {x, y}, notches); });
+    return took(s, [&] { return s.model.wheel(shownOf(s), s.inputs, {x, y}, notches); });
 }
 
 // 0 zoom in, 1 zoom out, 2 left, 3 right, 4 up, 5 down, 6 home.
@@ -276,25 +296,25 @@ int nt_key(int key)
     if (key < 0 || key >= 7)
         return 0;
     Session &s = session();
-    return took(s, [&] { return s.gestures.key(shownOf(s), s.texts, keys[key]); });
+    return took(s, [&] { return s.model.key(shownOf(s), s.inputs, keys[key]); });
 }
 
 int nt_undo()
 {
     Session &s = session();
-    return took(s, [&] { return s.gestures.undo(s.texts); });
+    return took(s, [&] { return s.model.undo(s.inputs); });
 }
 
 int nt_redo()
 {
     Session &s = session();
-    return took(s, [&] { return s.gestures.redo(s.texts); });
+    return took(s, [&] { return s.model.redo(s.inputs); });
 }
 
 // Bit 0: a step to undo; bit 1: a step to redo.
 int nt_history()
 {
-    const interact::Gestures &g = session().gestures;
+    const model::Session &g = session().model;
     return (g.canUndo() ? 1 : 0) | (g.canRedo() ? 2 : 0);
 }
 
@@ -303,14 +323,14 @@ const char16_t *nt_text_units(int box)
 {
     if (box < 0 || box >= 10)
         return nullptr;
-    return session().texts[static_cast<std::size_t>(box)].data();
+    return session().inputs.boxes[static_cast<std::size_t>(box)].data();
 }
 
 int nt_text_length(int box)
 {
     if (box < 0 || box >= 10)
         return 0;
-    return static_cast<int>(session().texts[static_cast<std::size_t>(box)].size());
+    return static_cast<int>(session().inputs.boxes[static_cast<std::size_t>(box)].size());
 }
 
 } // extern "C"

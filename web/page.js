@@ -16,7 +16,6 @@
   let drawn = false;
   let ended = false;
   let lastDraw = null; // how long the last Draw took, in ms: in the engine, and until shown
-  let pendingFault = null; // the error box's text of a Draw made during a gesture
 
   // The bitmap onto the canvas, pixel for pixel, straight from the engine's memory.
   function showBitmap() {
@@ -74,13 +73,16 @@
     });
   }
 
-  // quiet: a gesture is under way, so a fault waits (pendingFault) until it ends, as the desktop
-  // shows it once, on release.
+  // quiet: a gesture is under way, so a fault waits in the engine until the gesture ends (settle),
+  // as the desktop shows it once, on release. Any other Draw is the user's: a step of the history
+  // when the texts changed.
   function draw(quiet) {
     if (!engine || ended || errorBox.open) return;
     const start = performance.now();
     passTexts();
+    if (quiet !== true) engine._nt_step();
     let failed;
+    let trapped = false;
     let text = '';
     let drawnAt;
     try {
@@ -92,6 +94,7 @@
       // the error box and in the console rather than left to end the script.
       console.error('the drawing engine stopped:', e);
       failed = true;
+      trapped = true;
       text = String(e.message || e);
     }
     drawn = true;
@@ -99,8 +102,7 @@
     const end = performance.now();
     lastDraw = { engine: (drawnAt || end) - start, total: end - start };
     document.body.dataset.draws = String(Number(document.body.dataset.draws || 0) + 1);
-    pendingFault = null;
-    if (failed && quiet === true) pendingFault = text;
+    if (quiet === true && !trapped) engine._nt_hold();
     else if (failed) showError(text);
   }
 
@@ -246,10 +248,9 @@
 
   // The gesture has ended: a fault of where it ended shows now, once.
   function settle() {
-    if (!pendingFault || engine._nt_dragging() || wheelSettle) return;
-    const text = pendingFault;
-    pendingFault = null;
-    showError(text);
+    if (!engine) return;
+    const at = engine._nt_settle(wheelSettle ? 1 : 0);
+    if (at) showError(engine.UTF8ToString(at));
   }
 
   const gesturesOpen = () => engine && !ended && !errorBox.open;
@@ -293,7 +294,7 @@
     wheelRest -= notches * perNotch;
     if (notches === 0) return;
     clearTimeout(wheelSettle);
-    wheelSettle = setTimeout(() => { wheelSettle = null; settle(); }, 400);
+    wheelSettle = setTimeout(() => { wheelSettle = null; settle(); }, engine._nt_wheel_settle_ms());
     passTexts();
     const [x, y] = pixelOf(e);
     shown(engine._nt_wheel(x, y, notches), true);

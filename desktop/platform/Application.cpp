@@ -2,6 +2,8 @@
 // handlers and the error box.
 #include "desktop/platform/Application.h"
 
+#include "model/Texts.h"
+
 #include "desktop/platform/FocusReturn.h"
 #include "desktop/platform/Fonts.h"
 #include "desktop/platform/WindowManagerHints.h"
@@ -288,9 +290,7 @@ QString Application::titleFromExecutable(const QString &path)
 
 QString Application::errorBoxText(const QString &message)
 {
-    if (!message.isEmpty() && message.back().unicode() > u'.')
-        return message + u'.';
-    return message;
+    return QString::fromStdString(model::errorBoxText(message.toStdString()));
 }
 
 void Application::adoptForm(Form *form)

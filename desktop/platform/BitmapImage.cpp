@@ -1,6 +1,8 @@
 // The bitmap's bytes seen as a QImage, and written through Qt's image writers.
 #include "desktop/platform/BitmapImage.h"
 
+#include "model/Texts.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -20,16 +22,7 @@ QImage imageOf(const raster::Bitmap &bitmap)
 
 const char *fileFormatFor(const QString &path)
 {
-    static constexpr std::array<std::pair<const char *, const char *>, 3> kFormats{{
-        {"png", "PNG"},
-        {"bmp", "BMP"},
-        {"ppm", "PPM"},
-    }};
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    for (const auto &[extension, format] : kFormats)
-        if (suffix == QLatin1String(extension))
-            return format;
-    return nullptr;
+    return model::fileTypeFor(path.toStdString());
 }
 
 bool save(const raster::Bitmap &bitmap, QIODevice &device, const char *format)

@@ -18,6 +18,11 @@ struct Mapping {
     bool reversed = false;
 };
 
+// The mapping of world x onto columns (column = kx * x + qx) and of world y onto rows
+// (row = qy - ky * y), from the drawing window's coefficients.
+constexpr Mapping columnsOf(double kx, double qx) { return {kx, qx, false}; }
+constexpr Mapping rowsOf(double ky, double qy) { return {ky, qy, true}; }
+
 // A pixel offset given along the axis and across it.
 struct Offset {
     std::int32_t along = 0;

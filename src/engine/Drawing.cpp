@@ -64,12 +64,12 @@ std::int32_t Drawing::PixY(double y)
 
 std::optional<std::int32_t> Drawing::tryPixX(double x)
 {
-    return axis::tryPixelOf(axis::Mapping{kx, qx, false}, x);
+    return axis::tryPixelOf(axis::columnsOf(kx, qx), x);
 }
 
 std::optional<std::int32_t> Drawing::tryPixY(double y)
 {
-    return axis::tryPixelOf(axis::Mapping{ky, qy, true}, y);
+    return axis::tryPixelOf(axis::rowsOf(ky, qy), y);
 }
 
 void Drawing::Background(std::uint8_t R, std::uint8_t G, std::uint8_t B)
@@ -128,7 +128,7 @@ void Drawing::drawAxis(bool vertical, double a, double b, double across, raster:
     canvas.setPenColor(c);
 
     // Along a vertical axis world values become rows, across it columns; and the reverse.
-    const axis::Mapping along = style.vertical ? axis::Mapping{ky, qy, true} : axis::Mapping{kx, qx, false};
+    const axis::Mapping along = style.vertical ? axis::rowsOf(ky, qy) : axis::columnsOf(kx, qx);
     const std::int32_t crossing = style.vertical ? PixX(across) : PixY(across);
     const std::int32_t extent = style.vertical ? pictureHeight() : pictureWidth();
 

@@ -1,5 +1,4 @@
-// The picture's gestures: which one a press starts, what each event writes into the boxes, and
-// one undo step per drag, notch or key.
+// The picture's gestures: which one a press starts and what each event writes into the boxes.
 #include "interact/Gestures.h"
 
 #include "interact/ShortText.h"
@@ -87,7 +86,6 @@ bool Gestures::press(const Shown &shown, const Texts &texts, Pixel at, Button bu
     vertex_ = vertex.value_or(-1);
     pressPixel_ = at;
     pressView_ = *view;
-    pressTexts_ = texts;
     return true;
 }
 
@@ -117,13 +115,10 @@ std::optional<Texts> Gestures::move(const Texts &texts, Pixel to)
     return t;
 }
 
-void Gestures::release(const Texts &texts)
+void Gestures::release()
 {
-    if (!dragging())
-        return;
     mode_ = Mode::None;
     vertex_ = -1;
-    history_.record(pressTexts_, texts);
 }
 
 std::optional<Texts> Gestures::windowStep(const Texts &texts, const std::optional<WindowTexts> &w)
@@ -134,11 +129,10 @@ std::optional<Texts> Gestures::windowStep(const Texts &texts, const std::optiona
     putWindow(t, *w);
     if (t == texts)
         return std::nullopt;
-    history_.record(texts, t);
     return t;
 }
 
-std::optional<Texts> Gestures::wheel(const Shown &shown, const Texts &texts, Pixel at, int notches)
+std::optional<Texts> Gestures::wheel(const Shown &shown, const Texts &texts, Pixel at, int notches) const
 {
     if (dragging() || notches == 0)
         return std::nullopt;
@@ -148,7 +142,7 @@ std::optional<Texts> Gestures::wheel(const Shown &shown, const Texts &texts, Pix
     return windowStep(texts, zoomedAt(*view, at, notches));
 }
 
-std::optional<Texts> Gestures::key(const Shown &shown, const Texts &texts, Key k)
+std::optional<Texts> Gestures::key(const Shown &shown, const Texts &texts, Key k) const
 {
     if (dragging())
         return std::nullopt;
@@ -174,20 +168,6 @@ std::optional<Texts> Gestures::key(const Shown &shown, const Texts &texts, Key k
         break;
     }
     return std::nullopt;
-}
-
-std::optional<Texts> Gestures::undo(const Texts &texts)
-{
-    if (dragging())
-        return std::nullopt;
-    return history_.undo(texts);
-}
-
-std::optional<Texts> Gestures::redo(const Texts &texts)
-{
-    if (dragging())
-        return std::nullopt;
-    return history_.redo(texts);
 }
 
 } // namespace interact

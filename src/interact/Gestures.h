@@ -1,18 +1,21 @@
 // The picture's gestures as a front end sees them: a press, moves and a release, a wheel turn, a
-// key, undo and redo, each turned into the ten box texts to write and draw. The rules of which
-// gesture a press starts, what each step writes and what makes one undo step are here, so every
-// front end behaves alike; the front end only feeds events in and draws what comes out.
+// key, each turned into the ten box texts to write and draw. The rules of which gesture a press
+// starts and what each step writes are here, so every front end behaves alike; the program's
+// model keeps the history of the steps.
 #pragma once
 
-#include "interact/History.h"
 #include "interact/Navigate.h"
 #include "interact/View.h"
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace interact {
+
+// The ten box texts in the order the Draw action reads them: A1 A2 B1 B2 C1 C2 X1 X2 Y1 Y2.
+using Texts = std::array<std::u16string, 10>;
 
 // The picture on show, from the drawing's fields: whether anything was drawn, its world window,
 // its vertices and the bitmap's size.
@@ -48,30 +51,22 @@ public:
     // window (the one the next Draw forms); a pan moves the window so that the world point
     // pressed follows the pointer.
     std::optional<Texts> move(const Texts &texts, Pixel to);
-    // The button let go: the drag from press to now is one undo step.
-    void release(const Texts &texts);
+    // The button let go: the drag ends.
+    void release();
 
     // A wheel turn of whole notches at the pointer (positive magnifies), a key: the texts to
-    // write and draw, each one undo step. Nothing during a drag.
-    std::optional<Texts> wheel(const Shown &shown, const Texts &texts, Pixel at, int notches);
-    std::optional<Texts> key(const Shown &shown, const Texts &texts, Key k);
-
-    // One step back or forward from what the boxes hold now; nothing during a drag.
-    std::optional<Texts> undo(const Texts &texts);
-    std::optional<Texts> redo(const Texts &texts);
-    bool canUndo() const { return history_.canUndo(); }
-    bool canRedo() const { return history_.canRedo(); }
+    // write and draw, when they change. Nothing during a drag.
+    std::optional<Texts> wheel(const Shown &shown, const Texts &texts, Pixel at, int notches) const;
+    std::optional<Texts> key(const Shown &shown, const Texts &texts, Key k) const;
 
 private:
     enum class Mode { None, Vertex, Pan };
-    std::optional<Texts> windowStep(const Texts &texts, const std::optional<WindowTexts> &w);
+    static std::optional<Texts> windowStep(const Texts &texts, const std::optional<WindowTexts> &w);
 
-    History history_;
     Mode mode_ = Mode::None;
     int vertex_ = -1;
     Pixel pressPixel_;
     View pressView_;
-    Texts pressTexts_;
 };
 
 // The view of the picture shown: the drawn window's, or before anything is drawn the boxes'.

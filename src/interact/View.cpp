@@ -20,14 +20,6 @@ bool storable(Extended v)
     return v.isFinite() && !ext::less(v, -DBL_MAX) && !ext::greater(v, DBL_MAX);
 }
 
-axis::Mapping alongX(const View &v)
-{
-    return {v.kx, v.qx, false};
-}
-axis::Mapping alongY(const View &v)
-{
-    return {v.ky, v.qy, true};
-}
 
 } // namespace
 
@@ -65,12 +57,12 @@ std::optional<View> viewOf(const Window &w, int width, int height)
 
 std::optional<std::int32_t> columnOf(const View &v, double x)
 {
-    return axis::tryPixelOf(alongX(v), x);
+    return axis::tryPixelOf(axis::columnsOf(v.kx, v.qx), x);
 }
 
 std::optional<std::int32_t> rowOf(const View &v, double y)
 {
-    return axis::tryPixelOf(alongY(v), y);
+    return axis::tryPixelOf(axis::rowsOf(v.ky, v.qy), y);
 }
 
 std::optional<Pixel> pixelOf(const View &v, Point p)

@@ -416,4 +416,61 @@ describe('touching the picture', () => {
       assert.equal(await errorBox(page), null, 'shown once');
       assert.ok(Number(await page.locator('#EditA2').inputValue()) < 0, 'A\'s box holds where it was dropped');
     }));
+
+  // B dragged from its drawn pixel by (dx, dy), in one drag.
+  async function dragB(page, dx, dy) {
+    const f = await fields(page);
+    const [bx, by] = pixelOf(f, f[10], f[11]);
+    await page.mouse.move(...await at(page, bx, by));
+    await drawnBy(page, async () => {
+      await page.mouse.down();
+      await page.mouse.move(...await at(page, bx + dx, by + dy));
+      await page.mouse.up();
+    });
+  }
+
+  test('typed and not drawn, then Ctrl+Z in the picture: the typing goes back alone, Ctrl+Y returns it', () =>
+    withPage(fileUrl, async (page) => {
+      await drawnBy(page, () => page.locator('#Start_Button').click());
+      const defaults = await boxTexts(page);
+      await dragB(page, 40, -30);
+      const dragged = await boxTexts(page);
+      assert.notDeepEqual(dragged, defaults);
+      await typeInto(page, 'EditA1', '2');
+      const typed = await boxTexts(page);
+      await page.locator('#Image1').focus();
+      await drawnBy(page, () => page.keyboard.press('Control+Z'));
+      assert.deepEqual(await boxTexts(page), dragged, 'the typing undone, B still dragged');
+      await drawnBy(page, () => page.keyboard.press('Control+Z'));
+      assert.deepEqual(await boxTexts(page), defaults, 'the drag undone');
+      await drawnBy(page, () => page.keyboard.press('Control+Y'));
+      await drawnBy(page, () => page.keyboard.press('Control+Y'));
+      assert.deepEqual(await boxTexts(page), typed, 'the typed 2 is back');
+      assertSamePicture(await canvasRgb(page), desktopPicture(typed), 'the picture of the typed texts');
+    }));
+
+  test('after two drags undone, a Draw of typed texts is a step: Ctrl+Y has nothing to bring back', () =>
+    withPage(fileUrl, async (page) => {
+      await drawnBy(page, () => page.locator('#Start_Button').click());
+      const defaults = await boxTexts(page);
+      await dragB(page, 40, 0);
+      await dragB(page, 40, 0);
+      await page.locator('#Image1').focus();
+      await drawnBy(page, () => page.keyboard.press('Control+Z'));
+      await drawnBy(page, () => page.keyboard.press('Control+Z'));
+      assert.deepEqual(await boxTexts(page), defaults, 'both drags undone');
+      await typeInto(page, 'EditA1', '0.5');
+      await typeInto(page, 'EditA2', '0.25');
+      await drawnBy(page, () => page.locator('#Start_Button').click());
+      const typed = await boxTexts(page);
+      await page.locator('#Image1').focus();
+      const drawsBefore = await draws(page);
+      await page.keyboard.press('Control+Y');
+      assert.equal(await draws(page), drawsBefore, 'nothing redone, nothing drawn');
+      assert.deepEqual(await boxTexts(page), typed, 'A stays where it was typed');
+      const f = await fields(page);
+      assert.deepEqual([f[8], f[9]], [0.5, 0.25]);
+      await drawnBy(page, () => page.keyboard.press('Control+Z'));
+      assert.deepEqual(await boxTexts(page), defaults, 'the typed Draw undone as a step of its own');
+    }));
 });

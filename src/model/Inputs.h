@@ -1,0 +1,37 @@
+// What the user gives the program: the ten box texts, which the undo history steps through, and
+// the switches, which change what is drawn without being a step of their own.
+#pragma once
+
+#include "engine/Draw.h"
+
+#include <array>
+#include <string>
+
+namespace model {
+
+// The ten box texts in the order the Draw action reads them: A1 A2 B1 B2 C1 C2 X1 X2 Y1 Y2.
+using Boxes = std::array<std::u16string, 10>;
+
+// The boxes as the program starts (engine::kDefaultTexts).
+Boxes defaultBoxes();
+
+// What a Draw reads from the panel and what one undo step takes back: everything here, compared
+// as a whole. A field added here is drawn, compared and undone with the rest.
+struct Inputs {
+    Boxes boxes = defaultBoxes();
+
+    friend bool operator==(const Inputs &, const Inputs &) = default;
+};
+
+// How the inputs are drawn; switching one draws again but is no step of the history.
+struct Switches {
+    bool trueImage = false; // the true, curved image of the sides beside the image triangle
+
+    friend bool operator==(const Switches &, const Switches &) = default;
+};
+
+// The Draw action on the inputs with the switches, into d; ext's faults pass through, leaving
+// the picture and the fields as the engine left them.
+void draw(engine::Drawing &d, const Inputs &inputs, const Switches &switches);
+
+} // namespace model

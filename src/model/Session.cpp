@@ -1,0 +1,94 @@
+// The gesture in progress, its steps in the history, and the fault held back until it ends.
+#include "model/Session.h"
+
+namespace model {
+
+interact::Shown shownOf(const engine::Drawing &d, bool drawn, int width, int height)
+{
+    return {drawn, {d.x1, d.x2, d.y1, d.y2}, {{{d.A.x, d.A.y}, {d.B.x, d.B.y}, {d.C.x, d.C.y}}}, width, height};
+}
+
+void Session::drawn(const Inputs &now)
+{
+    if (!gestures_.dragging())
+        history_.commit(now);
+}
+
+bool Session::press(const interact::Shown &shown, const Inputs &now, interact::Pixel at, interact::Button button)
+{
+    if (!gestures_.press(shown, now.boxes, at, button))
+        return false;
+    pressed_ = now;
+    return true;
+}
+
+std::optional<Inputs> Session::move(const Inputs &now, interact::Pixel to)
+{
+    const auto texts = gestures_.move(now.boxes, to);
+    if (!texts)
+        return std::nullopt;
+    Inputs next = now;
+    next.boxes = *texts;
+    return next;
+}
+
+void Session::release(const Inputs &now)
+{
+    if (!gestures_.dragging())
+        return;
+    gestures_.release();
+    if (now == pressed_)
+        return;
+    history_.commit(pressed_);
+    history_.commit(now);
+}
+
+std::optional<Inputs> Session::step(const Inputs &before, const std::optional<interact::Texts> &texts)
+{
+    if (!texts)
+        return std::nullopt;
+    Inputs next = before;
+    next.boxes = *texts;
+    history_.commit(before);
+    history_.commit(next);
+    return next;
+}
+
+std::optional<Inputs> Session::wheel(const interact::Shown &shown, const Inputs &now, interact::Pixel at, int notches)
+{
+    if (gestures_.dragging())
+        return std::nullopt;
+    return step(now, gestures_.wheel(shown, now.boxes, at, notches));
+}
+
+std::optional<Inputs> Session::key(const interact::Shown &shown, const Inputs &now, interact::Key k)
+{
+    if (gestures_.dragging())
+        return std::nullopt;
+    return step(now, gestures_.key(shown, now.boxes, k));
+}
+
+std::optional<Inputs> Session::undo(const Inputs &now)
+{
+    if (gestures_.dragging())
+        return std::nullopt;
+    return history_.undo(now);
+}
+
+std::optional<Inputs> Session::redo(const Inputs &now)
+{
+    if (gestures_.dragging())
+        return std::nullopt;
+    return history_.redo(now);
+}
+
+std::optional<std::string> Session::settle(bool keyOrWheelBusy)
+{
+    if (!held_ || gestures_.dragging() || keyOrWheelBusy)
+        return std::nullopt;
+    std::optional<std::string> fault = std::move(held_);
+    held_.reset();
+    return fault;
+}
+
+} // namespace model

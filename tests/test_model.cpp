@@ -1,0 +1,233 @@
+// The program's model without windows: the undo history of the inputs (a Draw of changed texts,
+// texts typed since the last step, what a new step clears), the gestures' steps, the fault held
+// until a gesture ends, the error box's text and the file type a name asks for.
+#include "model/History.h"
+#include "model/Session.h"
+#include "model/Texts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using model::History;
+using model::Inputs;
+using model::Session;
+
+// Inputs whose first box holds `tag`, the others the defaults.
+Inputs state(const std::u16string &tag)
+{
+    Inputs in;
+    in.boxes[0] = tag;
+    return in;
+}
+
+// The picture of the inputs as drawn on the program's 500 x 500 bitmap.
+interact::Shown drawnFrom(const Inputs &in)
+{
+    engine::Drawing d;
+    d.SetSize(500, 500);
+    model::draw(d, in, {});
+    return model::shownOf(d, true, 500, 500);
+}
+
+} // namespace
+
+TEST(ModelHistory, DrawsOfChangedInputsAreStepsAndANewStepClearsRedo)
+{
+    History h;
+    EXPECT_FALSE(h.undo(state(u"0"))) << "the start-up inputs drawn: no step";
+    h.commit(state(u"a"));
+    h.commit(state(u"a")); // drawn again unchanged: no step
+    h.commit(state(u"b"));
+    EXPECT_EQ(h.undo(state(u"b")), state(u"a"));
+    EXPECT_EQ(h.undo(state(u"a")), state(u"0"));
+    EXPECT_FALSE(h.undo(state(u"0")));
+    EXPECT_EQ(h.redo(state(u"0")), state(u"a"));
+    EXPECT_TRUE(h.canRedo());
+    h.commit(state(u"c"));
+    EXPECT_FALSE(h.canRedo());
+    EXPECT_FALSE(h.redo(state(u"c")));
+    EXPECT_EQ(h.undo(state(u"c")), state(u"a"));
+}
+
+// Texts typed and not drawn are a step of their own before the history moves: an undo takes
+// back the typing first, and a redo returns to it.
+TEST(ModelHistory, TextsTypedSinceTheLastStepBecomeAStepFirst)
+{
+    History h;
+    h.commit(state(u"dragged"));
+    EXPECT_EQ(h.undo(state(u"typed")), state(u"dragged"));
+    EXPECT_EQ(h.undo(state(u"dragged")), state(u"0"));
+    EXPECT_EQ(h.redo(state(u"0")), state(u"dragged"));
+    EXPECT_EQ(h.redo(state(u"dragged")), state(u"typed"));
+    EXPECT_FALSE(h.canRedo());
+    // Typed after an undo: a new step, and what the undo left is gone.
+    EXPECT_EQ(h.undo(state(u"typed")), state(u"dragged"));
+    EXPECT_FALSE(h.redo(state(u"retyped")));
+    EXPECT_EQ(h.at(), state(u"retyped"));
+    EXPECT_EQ(h.undo(state(u"retyped")), state(u"dragged"));
+}
+
+TEST(ModelHistory, KeepsTheLatestStepsUpToItsLimit)
+{
+    History h;
+    const auto numbered = [](std::size_t i) { return state(u"s" + std::u16string(1, static_cast<char16_t>(0x100 + i))); };
+    const std::size_t steps = History::kLimit + 5;
+    for (std::size_t i = 1; i <= steps; ++i)
+        h.commit(numbered(i));
+    Inputs now = numbered(steps);
+    std::size_t undone = 0;
+    while (auto back = h.undo(now)) {
+        EXPECT_EQ(*back, numbered(steps - 1 - undone));
+        now = *back;
+        ++undone;
+    }
+    EXPECT_EQ(undone, History::kLimit);
+}
+
+// A drag is one step however many moves it makes; a wheel turn and each key one step each; the
+// release where the press was, no step.
+TEST(ModelSession, AGestureIsOneStep)
+{
+    Session s;
+    const Inputs start;
+    const interact::Shown shown = drawnFrom(start);
+    const auto v = interact::viewOf(shown.window, 500, 500);
+    ASSERT_TRUE(v);
+    const interact::Pixel b = *interact::pixelOf(*v, shown.vertices[1]);
+
+    ASSERT_TRUE(s.press(shown, start, b, interact::Button::Left));
+    s.release(start);
+    EXPECT_FALSE(s.canUndo());
+
+    ASSERT_TRUE(s.press(shown, start, b, interact::Button::Left));
+    Inputs now = start;
+    for (const interact::Pixel to : {interact::Pixel{200, 300}, interact::Pixel{210, 280}}) {
+        const auto next = s.move(now, to);
+        ASSERT_TRUE(next);
+        now = *next;
+        s.drawn(now); // Draw asked for in the middle of the drag: the drag makes the step
+    }
+    EXPECT_FALSE(s.undo(now)) << "nothing during a drag";
+    s.release(now);
+    const Inputs dragged = now;
+    const auto zoomed = s.wheel(drawnFrom(now), now, {100, 100}, 1);
+    ASSERT_TRUE(zoomed);
+    const auto home = s.key(drawnFrom(*zoomed), *zoomed, interact::Key::Home);
+    ASSERT_TRUE(home);
+    EXPECT_EQ(s.undo(*home), *zoomed);
+    EXPECT_EQ(s.undo(*zoomed), dragged);
+    EXPECT_EQ(s.undo(dragged), start);
+    EXPECT_FALSE(s.canUndo());
+    EXPECT_EQ(s.redo(start), dragged);
+}
+
+// Drag B, type 2 into A's x without drawing, undo: the typing goes back alone (B stays
+// dragged), and redo brings the 2 back, also after the drag is undone and redone.
+TEST(ModelSession, UndoAfterTypingKeepsTheTypedTextsForRedo)
+{
+    Session s;
+    const Inputs start;
+    const interact::Shown shown = drawnFrom(start);
+    const interact::Pixel b = *interact::pixelOf(*interact::viewOf(shown.window, 500, 500), shown.vertices[1]);
+    ASSERT_TRUE(s.press(shown, start, b, interact::Button::Left));
+    const auto dragged = s.move(start, {b.x + 40, b.y - 30});
+    ASSERT_TRUE(dragged);
+    s.release(*dragged);
+
+    Inputs typed = *dragged;
+    typed.boxes[0] = u"2";
+    EXPECT_EQ(s.undo(typed), *dragged);
+    EXPECT_EQ(s.undo(*dragged), start);
+    EXPECT_EQ(s.redo(start), *dragged);
+    EXPECT_EQ(s.redo(*dragged), typed);
+    // A gesture after the typing: the typing is a step of its own beneath it.
+    const auto panned = s.key(drawnFrom(typed), typed, interact::Key::Right);
+    ASSERT_TRUE(panned);
+    EXPECT_EQ(s.undo(*panned), typed);
+    EXPECT_EQ(s.undo(typed), *dragged);
+}
+
+// Drag B twice, undo both, type A = (0.5, 0.25) and Draw, then redo: nothing to redo, A stays.
+TEST(ModelSession, ADrawOfTypedTextsClearsRedo)
+{
+    Session s;
+    Inputs now;
+    for (const int dx : {40, 80}) {
+        const interact::Shown shown = drawnFrom(now);
+        const interact::Pixel b = *interact::pixelOf(*interact::viewOf(shown.window, 500, 500), shown.vertices[1]);
+        ASSERT_TRUE(s.press(shown, now, b, interact::Button::Left));
+        const auto next = s.move(now, {b.x + dx, b.y});
+        ASSERT_TRUE(next);
+        now = *next;
+        s.release(now);
+    }
+    now = *s.undo(now);
+    now = *s.undo(now);
+    EXPECT_EQ(now, Inputs{});
+    EXPECT_TRUE(s.canRedo());
+    now.boxes[0] = u"0.5";
+    now.boxes[1] = u"0.25";
+    s.drawn(now);
+    EXPECT_FALSE(s.canRedo());
+    EXPECT_FALSE(s.redo(now));
+    EXPECT_EQ(s.undo(now), Inputs{});
+}
+
+// A fault of a Draw made for a gesture shows once, when nothing is busy any more.
+TEST(ModelSession, AHeldFaultShowsOnceTheGestureEnds)
+{
+    Session s;
+    const Inputs start;
+    const interact::Shown shown = drawnFrom(start);
+    ASSERT_TRUE(s.press(shown, start, {400, 100}, interact::Button::Left));
+    s.hold(std::string("Invalid floating point operation."));
+    EXPECT_FALSE(s.settle(false)) << "the drag goes on";
+    s.release(start);
+    EXPECT_FALSE(s.settle(true)) << "a key is held";
+    EXPECT_EQ(s.settle(false), std::string("Invalid floating point operation."));
+    EXPECT_FALSE(s.settle(false)) << "once";
+    // A later Draw that drew lets go of it.
+    s.hold(std::string("Overflow."));
+    s.hold(std::nullopt);
+    EXPECT_FALSE(s.settle(false));
+    EXPECT_EQ(model::kWheelSettleMs, 400);
+}
+
+TEST(ModelTexts, ErrorBoxTextEndsInAFullStop)
+{
+    const struct {
+        const char *message, *shown;
+    } cases[] = {
+        {"Division by zero", "Division by zero."},
+        {"Overflow.", "Overflow."},
+        {"Ends in a comma,", "Ends in a comma,"},
+        {"Ends in a space ", "Ends in a space "},
+        {"Ends in a slash/", "Ends in a slash/."},
+        {"", ""},
+        {"caf\xc3\xa9", "caf\xc3\xa9."},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(model::errorBoxText(c.message), c.shown) << c.message;
+}
+
+TEST(ModelTexts, FileTypeOfANameAndAlone)
+{
+    const struct {
+        const char *path, *type;
+    } cases[] = {
+        {"a.png", "PNG"}, {"A.PNG", "PNG"}, {"a.Bmp", "BMP"}, {"x.gif.ppm", "PPM"}, {"dir.png/a", nullptr},
+        {"dir.png/", nullptr}, {"a.", nullptr}, {"picture", nullptr}, {".png", "PNG"}, {"a.jpg", nullptr},
+        {"a.png.txt", nullptr}, {"a.pngx", nullptr}, {"", nullptr}, {"dir.png/picture.Bmp", "BMP"},
+    };
+    for (const auto &c : cases) {
+        const char *got = model::fileTypeFor(c.path);
+        EXPECT_TRUE((!got && !c.type) || (got && c.type && std::strcmp(got, c.type) == 0)) << c.path;
+    }
+    EXPECT_STREQ(model::fileTypeNamed("pPm"), "PPM");
+    EXPECT_EQ(model::fileTypeNamed("jpeg"), nullptr);
+}
