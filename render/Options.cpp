@@ -219,7 +219,15 @@ std::vector<OptionRule> optionRules()
 
 } // namespace
 
-std::u16string fromUtf8(std::string_view text)
+namespace {
+
+// A byte that begins no valid sequence, kept as a lone low surrogate (which no valid UTF-8
+// gives), so that a file name goes back to exactly the bytes it was given.
+constexpr char16_t kKeptByte = 0xDC00;
+
+// UTF-8 to UTF-16; each byte that begins no valid sequence becomes U+FFFD, or U+DC80..U+DCFF
+// when keepBytes.
+std::u16string decoded(std::string_view text, bool keepBytes)
 {
     std::u16string r;
     r.reserve(text.size());
@@ -245,7 +253,7 @@ std::u16string fromUtf8(std::string_view text)
         // No overlong forms, no surrogates, nothing beyond U+10FFFF.
         valid = valid && c >= least && !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
         if (!valid) {
-            r += char16_t(0xFFFD);
+            r += keepBytes ? char16_t(kKeptByte + b) : char16_t(0xFFFD);
             ++i;
             continue;
         }
@@ -258,6 +266,38 @@ std::u16string fromUtf8(std::string_view text)
         i += n;
     }
     return r;
+}
+
+// A text as the boxes and the messages see it: each kept byte as U+FFFD.
+std::u16string asRead(std::u16string text)
+{
+    for (char16_t &c : text)
+        if (c >= kKeptByte + 0x80 && c <= kKeptByte + 0xFF)
+            c = 0xFFFD;
+    return text;
+}
+
+// The bytes of a text decoded with keepBytes: the kept bytes as they were given.
+std::string bytesOf(std::u16string_view text)
+{
+    std::string r;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = start;
+        while (end < text.size() && !(text[end] >= kKeptByte + 0x80 && text[end] <= kKeptByte + 0xFF))
+            ++end;
+        r += toUtf8(text.substr(start, end - start));
+        for (; end < text.size() && text[end] >= kKeptByte + 0x80 && text[end] <= kKeptByte + 0xFF; ++end)
+            r += char(text[end] - kKeptByte);
+        start = end;
+    }
+    return r;
+}
+
+} // namespace
+
+std::u16string fromUtf8(std::string_view text)
+{
+    return decoded(text, false);
 }
 
 std::string toUtf8(std::u16string_view text)
@@ -306,8 +346,9 @@ ParseResult parseArguments(const std::vector<std::string> &arguments)
 {
     const std::vector<OptionRule> rules = optionRules();
     std::vector<u16> args;
+    // The output file's name keeps its bytes; everything else reads a bad byte as U+FFFD.
     for (const std::string &a : arguments)
-        args.push_back(fromUtf8(a));
+        args.push_back(decoded(a, true));
     Parser parser(rules);
     if (!parser.parse(args)) {
         // The parser's sentences end in a full stop; the renderer's messages go on after theirs.
@@ -332,7 +373,7 @@ ParseResult parseArguments(const std::vector<std::string> &arguments)
     Options &o = result.options;
     for (std::size_t i = 0; i < kBoxOptions.size(); ++i)
         if (parser.isSet(i))
-            o.texts[i] = parser.value(i);
+            o.texts[i] = asRead(parser.value(i));
     o.report = parser.isSet(kReport);
     o.trueImage = parser.isSet(kTrueImage);
 
@@ -363,7 +404,7 @@ ParseResult parseArguments(const std::vector<std::string> &arguments)
     if (!parser.isSet(kOut))
         return usageError(u"no output file given (-o FILE, or -o - for standard output)");
     const u16 &out = parser.value(kOut);
-    o.out = toUtf8(out);
+    o.out = bytesOf(out);
     if (o.out == kStandardOutput) {
         if (o.report)
             return usageError(u"--report and the picture cannot both go to standard output");
