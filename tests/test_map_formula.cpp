@@ -25,7 +25,7 @@ std::string utf8Of(std::u16string_view s)
 
 ext::MapProgram programOf(std::u16string_view text)
 {
-    const ext::MapFormulaReading r = ext::ReadMapFormula(text);
+    const ext::MapFormulaReading r = ext::readMapFormula(text);
     EXPECT_TRUE(r.program) << utf8Of(text) << ": " << (r.error ? r.error->message : "");
     return r.program ? *r.program : ext::MapProgram{};
 }
@@ -40,7 +40,7 @@ struct Outcome {
 Outcome evaluate(const ext::MapProgram &p, double x, double y)
 {
     try {
-        return {Fault::None, ext::EvaluateMapFormula(p, x, y)};
+        return {Fault::None, ext::evaluateMapFormula(p, x, y)};
     } catch (const ext::InvalidOperation &) {
         return {Fault::Invalid, {}};
     } catch (const ext::DivisionByZero &) {
@@ -212,7 +212,7 @@ TEST(MapFormula, ErrorsTellWhereAndWhy)
         {u"x + (1 + 2 + 3 + 4 + 5 + 6 + 7 + 8", 35, "expected ')' after '\u2026 + 3 + 4 + 5 + 6 + 7 + 8'"},
     };
     for (const Case &c : cases) {
-        const ext::MapFormulaReading r = ext::ReadMapFormula(c.text);
+        const ext::MapFormulaReading r = ext::readMapFormula(c.text);
         ASSERT_TRUE(r.error) << utf8Of(c.text);
         EXPECT_FALSE(r.program) << utf8Of(c.text);
         EXPECT_EQ(r.error->position, c.position) << utf8Of(c.text);
@@ -224,7 +224,7 @@ TEST(MapFormula, DeepNestingIsRefusedNotRecursed)
 {
     std::u16string deep(100000, u'(');
     deep += u"x";
-    const ext::MapFormulaReading r = ext::ReadMapFormula(deep);
+    const ext::MapFormulaReading r = ext::readMapFormula(deep);
     ASSERT_TRUE(r.error);
     EXPECT_EQ(r.error->message, "the formula is nested too deeply");
     // A long flat formula is fine, and so is nesting well below the limit.
@@ -233,16 +233,16 @@ TEST(MapFormula, DeepNestingIsRefusedNotRecursed)
         flat += u" + x";
     const ext::MapProgram p = programOf(flat);
     EXPECT_EQ(p.depth, 2u);
-    EXPECT_EQ(ext::store(ext::EvaluateMapFormula(p, 1, 0)), 20001);
+    EXPECT_EQ(ext::store(ext::evaluateMapFormula(p, 1, 0)), 20001);
     const ext::MapProgram nested = programOf(std::u16string(150, u'(') + u"x" + std::u16string(150, u')'));
-    EXPECT_EQ(ext::store(ext::EvaluateMapFormula(nested, 5, 0)), 5);
+    EXPECT_EQ(ext::store(ext::evaluateMapFormula(nested, 5, 0)), 5);
     // A deep stack (more than the evaluator keeps on hand) still evaluates right.
     std::u16string right = u"x";
     for (int i = 0; i < 100; ++i)
         right = u"x + (" + right + u")";
     const ext::MapProgram deepStack = programOf(right);
     EXPECT_GT(deepStack.depth, 64u);
-    EXPECT_EQ(ext::store(ext::EvaluateMapFormula(deepStack, 1, 0)), 101);
+    EXPECT_EQ(ext::store(ext::evaluateMapFormula(deepStack, 1, 0)), 101);
 }
 
 namespace {
@@ -273,8 +273,8 @@ PairOutcome byFormulas(const ext::MapProgram &f1, const ext::MapProgram &f2, dou
 {
     PairOutcome o;
     o.fault = faultOf([&] {
-        o.q.x = ext::store(ext::EvaluateMapFormula(f1, x, y));
-        o.q.y = ext::store(ext::EvaluateMapFormula(f2, x, y));
+        o.q.x = ext::store(ext::evaluateMapFormula(f1, x, y));
+        o.q.y = ext::store(ext::evaluateMapFormula(f2, x, y));
     });
     return o;
 }

@@ -539,12 +539,12 @@ Extended run(const MapProgram &program, Extended x, Extended y, Extended *stack)
 
 } // namespace
 
-MapFormulaReading ReadMapFormula(std::u16string_view text)
+MapFormulaReading readMapFormula(std::u16string_view text)
 {
     return Reader(text).read();
 }
 
-Extended EvaluateMapFormula(const MapProgram &program, Extended x, Extended y)
+Extended evaluateMapFormula(const MapProgram &program, Extended x, Extended y)
 {
     if (program.steps.empty())
         return 0;
@@ -557,10 +557,10 @@ Extended EvaluateMapFormula(const MapProgram &program, Extended x, Extended y)
     return run(program, x, y, stack.data());
 }
 
-std::optional<double> TryEvaluateMapFormula(const MapProgram &program, double x, double y)
+std::optional<double> tryevaluateMapFormula(const MapProgram &program, double x, double y)
 {
     try {
-        return store(EvaluateMapFormula(program, x, y));
+        return store(evaluateMapFormula(program, x, y));
     } catch (const FloatingPointError &) {
         // Where the formula is undefined or leaves the range it has no value; nothing is raised.
         return std::nullopt;

@@ -71,16 +71,16 @@ struct MapFormulaReading {
 // sqrt, abs or '√' multiplies as if '*' stood between them (2x, 2(x+1), 2√y; so 1/2x is
 // (1/2)*x). Never throws. Examples: u"x*x - 2*sqrt(y) + 2" reads; u"(x + 1" gives position 7,
 // "expected ')' after 'x + 1'"; u"xy" gives position 1, "'xy' is not a product: write x*y".
-MapFormulaReading ReadMapFormula(std::u16string_view text);
+MapFormulaReading readMapFormula(std::u16string_view text);
 
 // The formula's value at (x, y), unstored. Raises ext's faults where a step does, the steps
 // taken in order. Example: the program of u"sqrt(x) + x*y - 1" at (4, 1) is 5; at (-1, 1) it
 // throws InvalidOperation.
-Extended EvaluateMapFormula(const MapProgram &program, Extended x, Extended y);
+Extended evaluateMapFormula(const MapProgram &program, Extended x, Extended y);
 
-// The formula's value at (x, y) stored as a 64-bit real, or nothing where EvaluateMapFormula or
+// The formula's value at (x, y) stored as a 64-bit real, or nothing where evaluateMapFormula or
 // the store would raise a fault. Never throws. Example: sqrt(x) at (4, 0) is 2, at (-1, 0) empty.
-std::optional<double> TryEvaluateMapFormula(const MapProgram &program, double x, double y);
+std::optional<double> tryevaluateMapFormula(const MapProgram &program, double x, double y);
 
 // The built-in map F(x, y) = (F₁, F₂) written in the language.
 inline constexpr std::u16string_view kBuiltInF1 = u"x*x - 2*sqrt(y) + 2";
