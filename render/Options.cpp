@@ -219,118 +219,6 @@ std::vector<OptionRule> optionRules()
 
 } // namespace
 
-namespace {
-
-// A byte that begins no valid sequence, kept as a lone low surrogate (which no valid UTF-8
-// gives), so that a file name goes back to exactly the bytes it was given.
-constexpr char16_t kKeptByte = 0xDC00;
-
-// UTF-8 to UTF-16; each byte that begins no valid sequence becomes U+FFFD, or U+DC80..U+DCFF
-// when keepBytes.
-std::u16string decoded(std::string_view text, bool keepBytes)
-{
-    std::u16string r;
-    r.reserve(text.size());
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned b = byte(i);
-        std::size_t n = 0;
-        char32_t c = 0, least = 0;
-        if (b < 0x80) {
-            n = 1, c = b;
-        } else if (b >= 0xC2 && b < 0xE0) {
-            n = 2, c = b & 0x1F, least = 0x80;
-        } else if (b >= 0xE0 && b < 0xF0) {
-            n = 3, c = b & 0x0F, least = 0x800;
-        } else if (b >= 0xF0 && b < 0xF5) {
-            n = 4, c = b & 0x07, least = 0x10000;
-        }
-        bool valid = n > 0 && i + n <= text.size();
-        for (std::size_t k = 1; valid && k < n; ++k) {
-            valid = (byte(i + k) & 0xC0) == 0x80;
-            c = (c << 6) | (byte(i + k) & 0x3F);
-        }
-        // No overlong forms, no surrogates, nothing beyond U+10FFFF.
-        valid = valid && c >= least && !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
-        if (!valid) {
-            r += keepBytes ? char16_t(kKeptByte + b) : char16_t(0xFFFD);
-            ++i;
-            continue;
-        }
-        if (c >= 0x10000) {
-            r += char16_t(0xD800 + ((c - 0x10000) >> 10));
-            r += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            r += char16_t(c);
-        }
-        i += n;
-    }
-    return r;
-}
-
-// A text as the boxes and the messages see it: each kept byte as U+FFFD.
-std::u16string asRead(std::u16string text)
-{
-    for (char16_t &c : text)
-        if (c >= kKeptByte + 0x80 && c <= kKeptByte + 0xFF)
-            c = 0xFFFD;
-    return text;
-}
-
-// The bytes of a text decoded with keepBytes: the kept bytes as they were given.
-std::string bytesOf(std::u16string_view text)
-{
-    std::string r;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = start;
-        while (end < text.size() && !(text[end] >= kKeptByte + 0x80 && text[end] <= kKeptByte + 0xFF))
-            ++end;
-        r += toUtf8(text.substr(start, end - start));
-        for (; end < text.size() && text[end] >= kKeptByte + 0x80 && text[end] <= kKeptByte + 0xFF; ++end)
-            r += char(text[end] - kKeptByte);
-        start = end;
-    }
-    return r;
-}
-
-} // namespace
-
-std::u16string fromUtf8(std::string_view text)
-{
-    return decoded(text, false);
-}
-
-std::string toUtf8(std::u16string_view text)
-{
-    std::string r;
-    r.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD; // a lone surrogate has no UTF-8 form
-        }
-        if (c < 0x80) {
-            r += char(c);
-        } else if (c < 0x800) {
-            r += char(0xC0 | (c >> 6));
-            r += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            r += char(0xE0 | (c >> 12));
-            r += char(0x80 | ((c >> 6) & 0x3F));
-            r += char(0x80 | (c & 0x3F));
-        } else {
-            r += char(0xF0 | (c >> 18));
-            r += char(0x80 | ((c >> 12) & 0x3F));
-            r += char(0x80 | ((c >> 6) & 0x3F));
-            r += char(0x80 | (c & 0x3F));
-        }
-    }
-    return r;
-}
-
 const char *fileFormatFor(std::string_view path)
 {
     const std::size_t slash = path.rfind('/');
@@ -348,7 +236,7 @@ ParseResult parseArguments(const std::vector<std::string> &arguments)
     std::vector<u16> args;
     // The output file's name keeps its bytes; everything else reads a bad byte as U+FFFD.
     for (const std::string &a : arguments)
-        args.push_back(decoded(a, true));
+        args.push_back(ext::fromUtf8KeepingBytes(a));
     Parser parser(rules);
     if (!parser.parse(args)) {
         // The parser's sentences end in a full stop; the renderer's messages go on after theirs.
@@ -373,7 +261,7 @@ ParseResult parseArguments(const std::vector<std::string> &arguments)
     Options &o = result.options;
     for (std::size_t i = 0; i < kBoxOptions.size(); ++i)
         if (parser.isSet(i))
-            o.texts[i] = asRead(parser.value(i));
+            o.texts[i] = ext::withoutKeptBytes(parser.value(i));
     o.report = parser.isSet(kReport);
     o.trueImage = parser.isSet(kTrueImage);
 
@@ -404,7 +292,7 @@ ParseResult parseArguments(const std::vector<std::string> &arguments)
     if (!parser.isSet(kOut))
         return usageError(u"no output file given (-o FILE, or -o - for standard output)");
     const u16 &out = parser.value(kOut);
-    o.out = bytesOf(out);
+    o.out = ext::bytesOf(out);
     if (o.out == kStandardOutput) {
         if (o.report)
             return usageError(u"--report and the picture cannot both go to standard output");

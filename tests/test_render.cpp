@@ -327,6 +327,22 @@ TEST(RenderOptions, Utf8AsQtReadsIt)
 }
 
 // The file type follows the extension as QFileInfo's suffix gives it.
+// The output file's name is the bytes given, whatever they are; a box still reads a byte that
+// is no UTF-8 as U+FFFD.
+TEST(RenderOptions, OutputFileKeepsItsBytes)
+{
+    for (const std::string name : {std::string("p\xff.png"), std::string("\xed\xa0\x80.png"),
+                                   // U+10080, whose second half is a unit a kept byte could be
+                                   std::string("\xf0\x90\x82\x80\x80.png"), std::string("\xc3\xa9.png")}) {
+        const render::ParseResult r = parse({"--a1", name, "-o", name});
+        ASSERT_EQ(r.action, render::ParseResult::Action::Render) << r.error;
+        EXPECT_EQ(r.options.out, name);
+        EXPECT_EQ(*r.options.texts[0], render::fromUtf8(name));
+    }
+    const render::ParseResult bad = parse({"-o", "p\xff.gif"});
+    EXPECT_EQ(bad.error, "output file 'p\xef\xbf\xbd.gif' must end in .png, .bmp or .ppm");
+}
+
 TEST(RenderOptions, ExtensionAsQtSeesIt)
 {
     const char *paths[] = {"a.png", "A.PNG", "a.Bmp", "x.gif.ppm", "dir.png/a", "dir.png/", "a.", "a",

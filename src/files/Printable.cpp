@@ -1,39 +1,13 @@
 // File names made printable on one line.
 #include "files/Printable.h"
 
+#include "ext/Utf8.h"
+
 #include <cstdio>
 
 namespace files {
 
 namespace {
-
-// The length of the valid UTF-8 sequence at bytes[i], and its code point; 0 when none starts
-// there (overlong forms, surrogates and values beyond U+10FFFF are not valid).
-std::size_t sequenceAt(std::string_view bytes, std::size_t i, char32_t &c)
-{
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-    const unsigned b = byte(i);
-    std::size_t n = 0;
-    char32_t least = 0;
-    if (b < 0x80)
-        n = 1, c = b;
-    else if (b >= 0xC2 && b < 0xE0)
-        n = 2, c = b & 0x1F, least = 0x80;
-    else if (b >= 0xE0 && b < 0xF0)
-        n = 3, c = b & 0x0F, least = 0x800;
-    else if (b >= 0xF0 && b < 0xF5)
-        n = 4, c = b & 0x07, least = 0x10000;
-    if (n == 0 || i + n > bytes.size())
-        return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (byte(i + k) & 0x3F);
-    }
-    if (c < least || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
-        return 0;
-    return n;
-}
 
 bool isControl(char32_t c)
 {
@@ -51,28 +25,29 @@ void appendHex(std::string &to, unsigned char b)
 
 std::string printable(std::string_view bytes)
 {
+    // Decoded with the bytes that are no UTF-8 kept, each of them a lone low surrogate.
+    const std::u16string units = ext::fromUtf8KeepingBytes(bytes);
     std::string shown;
     shown.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) {
-        char32_t c = 0;
-        const std::size_t n = sequenceAt(bytes, i, c);
-        if (n == 0) {
-            appendHex(shown, static_cast<unsigned char>(bytes[i]));
-            ++i;
-            continue;
-        }
-        if (c == '\n')
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const std::size_t n = units[i] >= 0xD800 && units[i] <= 0xDBFF && i + 1 < units.size() ? 2 : 1;
+        const std::u16string_view unit = std::u16string_view(units).substr(i, n);
+        const std::string utf8 = ext::bytesOf(unit);
+        i += n - 1;
+        const char32_t c = n == 1 ? unit[0] : 0x10000;
+        if (n == 1 && c >= 0xDC80 && c <= 0xDCFF)
+            appendHex(shown, static_cast<unsigned char>(utf8[0]));
+        else if (c == '\n')
             shown += "\\n";
         else if (c == '\t')
             shown += "\\t";
         else if (c == '\r')
             shown += "\\r";
         else if (isControl(c))
-            for (std::size_t k = 0; k < n; ++k)
-                appendHex(shown, static_cast<unsigned char>(bytes[i + k]));
+            for (char b : utf8)
+                appendHex(shown, static_cast<unsigned char>(b));
         else
-            shown.append(bytes.substr(i, n));
-        i += n;
+            shown += utf8;
     }
     return shown;
 }
