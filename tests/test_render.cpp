@@ -331,7 +331,7 @@ TEST(RenderOptions, Utf8AsQtReadsIt)
 // is no UTF-8 as U+FFFD.
 TEST(RenderOptions, OutputFileKeepsItsBytes)
 {
-    for (const std::string name : {std::string("p\xff.png"), std::string("\xed\xa0\x80.png"),
+    for (const std::string &name : {std::string("p\xff.png"), std::string("\xed\xa0\x80.png"),
                                    // U+10080, whose second half is a unit a kept byte could be
                                    std::string("\xf0\x90\x82\x80\x80.png"), std::string("\xc3\xa9.png")}) {
         const render::ParseResult r = parse({"--a1", name, "-o", name});
