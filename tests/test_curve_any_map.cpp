@@ -4,12 +4,15 @@
 // is undefined; the bounds of random pieces against densely sampled exact deviations; and no
 // fault, hang or exception for inputs at the ends of every range.
 #include "curve/MapImage.h"
+#include "curve/MapJets.h"
 #include "ext/Extended.h"
+#include "ext/MapFormula.h"
 #include "support/ExactCurve.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
@@ -21,81 +24,65 @@ using exact_curve::Real;
 using exact_curve::Vec;
 using ext::Extended;
 
-// Each map is written once, over a kind of number O: the program's arithmetic with its faults
-// (the image of a point), jets (the bounds), and long double (the exact reference).
-enum class Map { Shear, Square, Inversion, ZPlusOneOverZ, BuiltIn, Semicircle, Kinks, Cube, Reciprocal };
+// Each map is written twice: as the two formulas of the map language, which the tracer gets as
+// programs (their jets for the bounds, the program's own arithmetic for the image of a point),
+// and below in long double for the exact reference.
+enum class Map { Shear, Square, Inversion, InversionByProducts, ZPlusOneOverZ, BuiltIn, Semicircle, Kinks, Cube, Reciprocal };
 
-template <class O>
-std::pair<typename O::T, typename O::T> apply(Map map, const typename O::T &x, const typename O::T &y)
+std::pair<const char16_t *, const char16_t *> formulas(Map map)
 {
     switch (map) {
-    case Map::Shear: // (x + y/2, y)
-        return {O::add(x, O::div(y, O::c(2))), y};
-    case Map::Square: // (x^2 - y^2, 2xy)
-        return {O::sub(O::pow(x, 2), O::pow(y, 2)), O::mul(O::mul(O::c(2), x), y)};
-    case Map::Inversion: // (x/(x^2 + y^2), y/(x^2 + y^2))
-        return {O::div(x, O::add(O::pow(x, 2), O::pow(y, 2))), O::div(y, O::add(O::pow(x, 2), O::pow(y, 2)))};
-    case Map::ZPlusOneOverZ: // (x + x/(x^2 + y^2), y - y/(x^2 + y^2))
-        return {O::add(x, O::div(x, O::add(O::pow(x, 2), O::pow(y, 2)))),
-                O::sub(y, O::div(y, O::add(O::pow(x, 2), O::pow(y, 2))))};
-    case Map::BuiltIn: // (x*x - 2*sqrt(y) + 2, sqrt(x) + x*y - 1)
-        return {O::add(O::sub(O::mul(x, x), O::mul(O::c(2), O::sqrt(y))), O::c(2)),
-                O::sub(O::add(O::sqrt(x), O::mul(x, y)), O::c(1))};
-    case Map::Semicircle: // (x, sqrt(1 - x^2) + y): undefined for |x| > 1
-        return {x, O::add(O::sqrt(O::sub(O::c(1), O::pow(x, 2))), y)};
-    case Map::Kinks: // (abs(x) - y, x + abs(y - 1))
-        return {O::sub(O::abs(x), y), O::add(x, O::abs(O::sub(y, O::c(1))))};
-    case Map::Cube: // (x^3 - 3xy^2, 3x^2y - y^3)
-        return {O::sub(O::pow(x, 3), O::mul(O::mul(O::c(3), x), O::pow(y, 2))),
-                O::sub(O::mul(O::mul(O::c(3), O::pow(x, 2)), y), O::pow(y, 3))};
-    case Map::Reciprocal: // (x^-1, y + x^-2): poles along x = 0
-        return {O::pow(x, -1), O::add(y, O::pow(x, -2))};
+    case Map::Shear: return {u"x + y/2", u"y"};
+    case Map::Square: return {u"x^2 - y^2", u"2*x*y"};
+    case Map::Inversion: return {u"x/(x^2 + y^2)", u"y/(x^2 + y^2)"};
+    case Map::InversionByProducts: return {u"x/(x*x + y*y)", u"y/(x*x + y*y)"};
+    case Map::ZPlusOneOverZ: return {u"x + x/(x^2 + y^2)", u"y - y/(x^2 + y^2)"};
+    case Map::BuiltIn: return {ext::kBuiltInF1.data(), ext::kBuiltInF2.data()};
+    case Map::Semicircle: return {u"x", u"sqrt(1 - x^2) + y"}; // undefined for |x| > 1
+    case Map::Kinks: return {u"abs(x) - y", u"x + abs(y - 1)"};
+    case Map::Cube: return {u"x^3 - 3*x*y^2", u"3*x^2*y - y^3"};
+    case Map::Reciprocal: return {u"x^-1", u"y + x^-2"}; // poles along x = 0
+    }
+    return {u"x", u"y"};
+}
+
+struct Programs {
+    ext::MapProgram first, second;
+};
+
+const Programs &programs(Map map)
+{
+    static std::map<Map, Programs> parsed;
+    auto it = parsed.find(map);
+    if (it == parsed.end()) {
+        const auto [f1, f2] = formulas(map);
+        const ext::MapFormulaReading r1 = ext::readMapFormula(f1), r2 = ext::readMapFormula(f2);
+        if (!r1.program || !r2.program)
+            std::abort(); // a mistake in the test's formulas
+        it = parsed.emplace(map, Programs{*r1.program, *r2.program}).first;
+    }
+    return it->second;
+}
+
+// The exact map, in the x87 unit's 64-bit mantissa without any store: NaN or an infinity where
+// it has no value.
+std::pair<Real, Real> exactMap(Map map, Real x, Real y)
+{
+    const Real r2 = x * x + y * y;
+    switch (map) {
+    case Map::Shear: return {x + y / 2, y};
+    case Map::Square: return {x * x - y * y, 2 * x * y};
+    case Map::Inversion:
+    case Map::InversionByProducts: return {x / r2, y / r2};
+    case Map::ZPlusOneOverZ: return {x + x / r2, y - y / r2};
+    case Map::BuiltIn: return {x * x - 2 * std::sqrt(y) + 2, std::sqrt(x) + x * y - 1};
+    case Map::Semicircle: return {x, std::sqrt(1 - x * x) + y};
+    case Map::Kinks: return {std::fabs(x) - y, x + std::fabs(y - 1)};
+    case Map::Cube: return {x * x * x - 3 * x * y * y, 3 * x * x * y - y * y * y};
+    case Map::Reciprocal: return {1 / x, y + 1 / (x * x)};
     }
     return {x, y};
 }
-
-// The program's arithmetic: the extended type with its faults; powers by repeated products.
-struct PointOps {
-    using T = Extended;
-    static T c(double v) { return v; }
-    static T add(T a, T b) { return ext::add(a, b); }
-    static T sub(T a, T b) { return ext::sub(a, b); }
-    static T mul(T a, T b) { return ext::mul(a, b); }
-    static T div(T a, T b) { return ext::div(a, b); }
-    static T sqrt(T a) { return ext::sqrt(a); }
-    static T abs(T a) { return a.signBit() ? -a : a; }
-    static T pow(T a, int n)
-    {
-        T r = 1;
-        for (int i = 0; i < std::abs(n); ++i)
-            r = ext::mul(r, a);
-        return n < 0 ? ext::div(1, r) : r;
-    }
-};
-
-struct JetOps {
-    using T = curve::Jet;
-    static T c(double v) { return curve::constant(v); }
-    static T add(const T &a, const T &b) { return curve::add(a, b); }
-    static T sub(const T &a, const T &b) { return curve::sub(a, b); }
-    static T mul(const T &a, const T &b) { return curve::mul(a, b); }
-    static T div(const T &a, const T &b) { return curve::div(a, b); }
-    static T sqrt(const T &a) { return curve::sqrt(a); }
-    static T abs(const T &a) { return curve::abs(a); }
-    static T pow(const T &a, int n) { return curve::pow(a, n); }
-};
-
-struct ExactOps {
-    using T = Real;
-    static T c(double v) { return v; }
-    static T add(T a, T b) { return a + b; }
-    static T sub(T a, T b) { return a - b; }
-    static T mul(T a, T b) { return a * b; }
-    static T div(T a, T b) { return a / b; }
-    static T sqrt(T a) { return std::sqrt(a); }
-    static T abs(T a) { return std::fabs(a); }
-    static T pow(T a, int n) { return std::pow(a, Real(n)); }
-};
 
 // The drawing window's mapping of a 500 x 500 picture onto a world window, formed as the
 // drawing window forms it.
@@ -108,36 +95,32 @@ curve::Mapping mappingOf(double x1, double x2, double y1, double y2)
     return {kx, qx, ky, qy, 500, 500};
 }
 
-// The map's own image of a point and its pixel, as a front end would form it: both formulas
-// stored, then the pixel; empty wherever a step faults or the pixel is out of range.
+// The map's own image of a point and its pixel, as a front end forms it: both formulas stored,
+// then the pixel; empty wherever a step faults or the pixel is out of range.
 std::optional<curve::Pixel> imagePixel(Map map, const curve::Mapping &m, curve::Point p)
 {
-    try {
-        const auto [f1, f2] = apply<PointOps>(map, p.x, p.y);
-        const double x = ext::store(f1), y = ext::store(f2);
-        if (!std::isfinite(x) || !std::isfinite(y))
-            return std::nullopt;
-        const auto column = ext::tryRoundToInt32(ext::add(ext::mul(m.kx, x), m.qx));
-        const auto row = ext::tryRoundToInt32(ext::sub(m.qy, ext::mul(m.ky, y)));
-        if (!column || !row)
-            return std::nullopt;
-        return curve::Pixel{*column, *row};
-    } catch (const ext::FloatingPointError &) {
+    const std::optional<double> x = ext::tryevaluateMapFormula(programs(map).first, p.x, p.y);
+    const std::optional<double> y = x ? ext::tryevaluateMapFormula(programs(map).second, p.x, p.y) : std::nullopt;
+    if (!y || !std::isfinite(*x) || !std::isfinite(*y))
         return std::nullopt;
-    }
+    const auto column = ext::tryRoundToInt32(ext::add(ext::mul(m.kx, *x), m.qx));
+    const auto row = ext::tryRoundToInt32(ext::sub(m.qy, ext::mul(m.ky, *y)));
+    if (!column || !row)
+        return std::nullopt;
+    return curve::Pixel{*column, *row};
 }
 
 curve::PieceImage enclose(Map map, curve::Point a, curve::Point b)
 {
-    const auto [f1, f2] = apply<JetOps>(map, curve::coordinate(a.x, b.x), curve::coordinate(a.y, b.y));
-    return {curve::stored(f1), curve::stored(f2)};
+    curve::MapJets jets(programs(map).first, programs(map).second);
+    return jets(a, b);
 }
 
 // The exact image in pixels, unrounded; empty where the map has no value.
 auto exactPixel(Map map, const curve::Mapping &m)
 {
     return [map, m](Real x, Real y) -> std::optional<Vec> {
-        const auto [f1, f2] = apply<ExactOps>(map, x, y);
+        const auto [f1, f2] = exactMap(map, x, y);
         if (!std::isfinite(f1) || !std::isfinite(f2))
             return std::nullopt;
         return Vec{m.kx * f1 + m.qx, m.qy - m.ky * f2};
@@ -193,6 +176,7 @@ const Case kCases[] = {
     // Sides through 0, where the square's image turns back on itself.
     {"complex square through 0", Map::Square, triangle({-1, -1}, {1, 1}, {1, -0.5}), -2, 2, -2, 2},
     {"inversion", Map::Inversion, triangle({0.5, 0.2}, {1.5, 0.4}, {0.6, 1.3}), -2, 2, -2, 2},
+    {"inversion by products", Map::InversionByProducts, triangle({0.5, 0.2}, {1.5, 0.4}, {0.6, 1.3}), -2, 2, -2, 2},
     {"inversion zoomed out", Map::Inversion, triangle({0.5, 0.2}, {1.5, 0.4}, {0.6, 1.3}), -20, 20, -20, 20},
     // The image of a side near the pole: a circle 10^6 wide of which an arc crosses the picture.
     {"inversion near the pole", Map::Inversion, {{{-1, 1e-6}, {1, 1e-6}}, {{-1, -1e-6}, {1, 1e-6}}}, -2, 2, -2, 2},
@@ -345,8 +329,8 @@ TEST(AnyMapBounds, HoldOnRandomPieces)
         GTEST_SKIP() << "needs a 64-bit mantissa for the reference";
     std::mt19937_64 random(27);
     std::uniform_real_distribution<double> unit(0, 1);
-    const Map maps[] = {Map::Shear, Map::Square, Map::Inversion, Map::ZPlusOneOverZ, Map::BuiltIn,
-                        Map::Semicircle, Map::Kinks, Map::Cube, Map::Reciprocal};
+    const Map maps[] = {Map::Shear, Map::Square, Map::Inversion, Map::InversionByProducts, Map::ZPlusOneOverZ,
+                        Map::BuiltIn, Map::Semicircle, Map::Kinks, Map::Cube, Map::Reciprocal};
     const double scales[] = {1e-6, 1e-3, 1, 10, 1e3, 1e75};
     int checked = 0, missing = 0, undefined = 0;
     for (int i = 0; i < 9000; ++i) {
@@ -356,7 +340,7 @@ TEST(AnyMapBounds, HoldOnRandomPieces)
         const curve::Point a{coordinate(), coordinate()};
         const curve::Point b{coordinate(), coordinate()};
         const auto f = [&](Real t) {
-            return apply<ExactOps>(map, a.x + t * (Real(b.x) - a.x), a.y + t * (Real(b.y) - a.y));
+            return exactMap(map, a.x + t * (Real(b.x) - a.x), a.y + t * (Real(b.y) - a.y));
         };
         // A window around the image of a point of the piece (or around 0 where it has none),
         // between 10^-3 and 10^3 times its size.
@@ -422,7 +406,7 @@ TEST(AnyMapTraceEdges, NeverFaultsNorHangs)
     const double values[] = {0, -0.0, 1, -1, 1e-300, 5e-324, 1e154, -1e154, 1e308, -1.7e308, HUGE_VAL, -HUGE_VAL, NAN};
     const double windows[][4] = {{-2, 2, -2, 2}, {-1e308, 1e308, -1e308, 1e308}, {1, 1 + 1e-13, 1, 1 + 1e-13},
                                  {-1e-300, 1e-300, -1e-300, 1e-300}};
-    const Map maps[] = {Map::Square, Map::Inversion, Map::BuiltIn, Map::Semicircle, Map::Reciprocal, Map::Cube};
+    const Map maps[] = {Map::Square, Map::InversionByProducts, Map::BuiltIn, Map::Semicircle, Map::Reciprocal, Map::Cube};
     std::mt19937_64 random(5);
     for (const auto &w : windows) {
         const curve::Mapping m = mappingOf(w[0], w[1], w[2], w[3]);

@@ -68,8 +68,23 @@ Jet div(const Jet &a, const Jet &b)
     const std::uint8_t flags = a.flags | b.flags;
     if (b.value.isZero())
         return unknown(flags | kUndefined);
-    if (b.value.containsZero())
-        return unknown(flags | kMayJump);
+    if (b.value.containsZero()) {
+        // Towards a pole: a divisor of one sign that reaches 0 and a dividend without 0 still
+        // bound the quotient on one side, far from a picture near the pole.
+        const Interval &n = a.value, &d = b.value;
+        const bool dividendPositive = ext::lessBound(0, n.lo), dividendNegative = ext::lessBound(n.hi, 0);
+        const bool divisorUp = !ext::lessBound(d.lo, 0), divisorDown = !ext::lessBound(0, d.hi);
+        Jet j = unknown(flags | kMayJump);
+        if (dividendPositive && divisorUp)
+            j.value.lo = ext::divDown(n.lo, d.hi);
+        else if (dividendNegative && divisorUp)
+            j.value.hi = ext::divUp(n.hi, d.hi);
+        else if (dividendPositive && divisorDown)
+            j.value.hi = ext::divUp(n.lo, d.lo);
+        else if (dividendNegative && divisorDown)
+            j.value.lo = ext::divDown(n.hi, d.lo);
+        return j;
+    }
     // (a / b)' = (a' - (a / b) b') / b, with the quotient's own interval for a / b.
     const Interval q = ext::div(a.value, b.value);
     return checked({q, ext::div(ext::sub(a.rate, ext::mul(q, b.rate)), b.value), flags});

@@ -15,8 +15,9 @@ enum JetFlag : std::uint8_t {
     // Some points of the piece may have no value (a square root of a negative number, a result
     // beyond the range): the curve may be cut inside the piece.
     kPartlyUndefined = 1,
-    // A divisor may be 0 inside the piece: the values may jump or grow without bound there, and
-    // value and rate are unknown.
+    // A divisor may be 0 inside the piece: the values may jump or grow without bound there; the
+    // rate is unknown, and the values are known only as far as the signs of the dividend and the
+    // divisor tell.
     kMayJump = 2,
     // No point of the piece has a value: the map's arithmetic faults everywhere on it.
     kUndefined = 4,
@@ -35,10 +36,12 @@ Jet coordinate(double a, double b);
 // The operations of the map language. A value at the top of the extended range counts as an
 // overflow (the map's arithmetic faults a hair above it; what a formula makes of a value that
 // large never reaches a picture). div by a divisor that may be 0 gives kMayJump (kUndefined when
-// it is 0 all along); sqrt of a partly negative value gives kPartlyUndefined (kUndefined when
+// it is 0 all along), with the one-sided bound a divisor of one sign leaves (1 / [0, h] is at
+// least 1 / h); sqrt of a partly negative value gives kPartlyUndefined (kUndefined when
 // wholly negative), and an unknown rate where the root reaches 0, whose slope is vertical; abs
-// has rates of both signs where its argument crosses 0. pow's exponent is a whole number: a
-// negative one divides 1 by the power. Example: on the piece from x = 1 to x = 3, mul(x, x)
+// has rates of both signs where its argument crosses 0. pow's exponent is a whole number: a^0 is
+// 1 (with a's flags), a^n for n > 0 formed as the map language forms it, and a^-n is 1 / a^n.
+// Example: on the piece from x = 1 to x = 3, mul(x, x)
 // has value [1, 9] and rate [2 * 2 * 1, 2 * 2 * 3] = [4, 12].
 Jet add(const Jet &a, const Jet &b);
 Jet sub(const Jet &a, const Jet &b);

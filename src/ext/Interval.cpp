@@ -146,20 +146,16 @@ Extended magnitudeOf(Extended v)
     return v.signBit() ? -v : v;
 }
 
-// m^n for m >= 0, each product rounded the same way, so the result is a bound of that side.
+// m^n for m >= 0 as the map language forms it, ((m * m) * m) ... * m, each product rounded the
+// same way, so the result is a bound of that side both of the exact power and of the one
+// rounded to nearest at each step.
 template <bool Up>
 Extended powMagnitude(Extended m, unsigned n)
 {
-    Extended result = 1;
-    Extended base = m;
-    for (;;) {
-        if ((n & 1) != 0)
-            result = mulDirected<Up>(result, base);
-        n >>= 1;
-        if (n == 0)
-            return result;
-        base = mulDirected<Up>(base, base);
-    }
+    Extended result = m;
+    for (unsigned i = 1; i < n; ++i)
+        result = mulDirected<Up>(result, m);
+    return result;
 }
 
 // The root rounded to nearest lies within half a unit of the exact one; its square, rounded the

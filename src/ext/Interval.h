@@ -33,7 +33,9 @@ struct Interval {
 
 // The operations on intervals, each holding every exact result. div needs a divisor that does
 // not hold 0 (ask containsZero first); sqrt takes the part at or above 0 ([0, 0] for an interval
-// wholly below 0); pow's exponent is a whole number, a^0 being [1, 1]. Examples: mul([-1, 2],
+// wholly below 0); pow's exponent is a whole number, a^0 being [1, 1], formed by n - 1 products
+// from the left as the map language forms it, so that it also holds the power rounded at each
+// of those steps. Examples: mul([-1, 2],
 // [3, 4]) = [-4, 8]; div([1, 1], [3, 3]) = [0x1.5555555555555555p-2, 0x1.5555555555555556p-2];
 // sqrt([4, 9]) = [2, 3]; pow([-2, 1], 2) = [0, 4].
 Interval add(const Interval &a, const Interval &b);
