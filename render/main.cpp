@@ -118,7 +118,7 @@ int drawAndSave(const render::Options &options)
         texts[i] = options.texts[i] ? std::u16string_view(*options.texts[i]) : engine::kDefaultTexts[i];
     std::optional<std::string> error;
     try {
-        engine::draw(d, texts);
+        engine::draw(d, texts, {options.map[0], options.map[1]});
     } catch (const std::exception &e) {
         error = errorBoxText(e.what());
     }
@@ -156,6 +156,7 @@ int drawAndSave(const render::Options &options)
         f.FA = pairOf(d.FA);
         f.FB = pairOf(d.FB);
         f.FC = pairOf(d.FC);
+        f.map = {render::toUtf8(d.map.text(0)), render::toUtf8(d.map.text(1))};
         f.error = error;
         if (const std::string lost = files::writeStandardOutput(render::reportJson(f) + '\n'); !lost.empty())
             return cannotWriteStandardOutput(lost);

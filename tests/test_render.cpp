@@ -507,7 +507,7 @@ TEST(RenderReport, ObjectHoldsEveryFieldInOrder)
     EXPECT_EQ(render::reportJson(f),
               R"({"kx":"1","ky":"2","qx":"3","qy":"4","x1":"5","x2":"6","y1":"7","y2":"8",)"
               R"("A":["9","10"],"B":["11","12"],"C":["13","14"],"FA":["15","16"],"FB":["17","18"],)"
-              R"("FC":["-0","inf"],"error":null})");
+              R"("FC":["-0","inf"],"map":["x*x - 2*sqrt(y) + 2","sqrt(x) + x*y - 1"],"error":null})");
     f.error = "Floating point division by zero.";
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(render::reportJson(f)));
     ASSERT_TRUE(doc.isObject());
@@ -682,6 +682,8 @@ TEST_F(Renderer, UsageErrorsWriteNothing)
         {"--scale", "9", "-o", "u.png"},
         {"--format", "bmp", "-o", "u.png"},
         {"--format", "gif", "-o", "-"},
+        {"--f1", "(x + 1", "-o", "u.png"},
+        {"--f2", "xy", "--report", "-o", "u.png"},
     };
     for (const QStringList &args : cases) {
         const Outcome r = run(args);
@@ -825,7 +827,7 @@ TEST_F(Renderer, ReportOfTheDefaults)
     const Outcome r = run({"--report", "--out", "d.png"});
     EXPECT_EQ(r.exitCode, 0);
     const QJsonObject o = json(r);
-    EXPECT_EQ(o.keys().size(), 15);
+    EXPECT_EQ(o.keys().size(), 16);
     EXPECT_EQ(o.value("kx").toString(), "26.31578947368421");
     EXPECT_EQ(o.value("ky").toString(), "66.66666666666667");
     EXPECT_EQ(o.value("qx").toString(), "52.63157894736842");
@@ -840,8 +842,39 @@ TEST_F(Renderer, ReportOfTheDefaults)
     EXPECT_EQ(pair(o, "FA"), (QStringList{"2", "-1"}));
     EXPECT_EQ(pair(o, "FB"), (QStringList{"16", "5"}));
     EXPECT_EQ(pair(o, "FC"), (QStringList{"-1", "4"}));
+    EXPECT_EQ(pair(o, "map"), (QStringList{"x*x - 2*sqrt(y) + 2", "sqrt(x) + x*y - 1"}));
     EXPECT_TRUE(o.contains("error"));
     EXPECT_TRUE(o.value("error").isNull());
+}
+
+TEST_F(Renderer, TypedMap)
+{
+    // A shear: the purple triangle through (0, 0), (4.5, 1) and (3, 4), the report naming it.
+    const Outcome r = run({"--f1", "x + y/2", "--f2=y", "--report", "-o", "s.png"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject o = json(r);
+    EXPECT_EQ(pair(o, "map"), (QStringList{"x + y/2", "y"}));
+    EXPECT_EQ(pair(o, "FB"), (QStringList{"4.5", "1"}));
+    EXPECT_EQ(pair(o, "FC"), (QStringList{"3", "4"}));
+    const QImage img = image("s.png");
+    ASSERT_FALSE(img.isNull());
+    // Columns 52.63 + 26.32 x, rows 400 - 66.67 y: F(B) at (171, 333), F(C) at (132, 133).
+    EXPECT_EQ(img.pixel(171, 333), kPurple);
+    EXPECT_EQ(img.pixel(132, 133), kPurple);
+    EXPECT_EQ(img.pixel(474, 67), kWhite); // no image under the built-in map
+
+    // A formula that does not read: its place and reason, status 2, nothing written.
+    const Outcome bad = run({"--f2", "x + (y", "-o", "b.png"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_EQ(bad.err, "nonlinear-transform-render: --f2: at 7: expected ')' after 'y' (see --help)\n");
+    EXPECT_FALSE(QFile::exists(path("b.png")));
+
+    // The built-in formulas, spelt otherwise, draw the default picture byte for byte.
+    ASSERT_EQ(run({"-o", "d.bmp"}).exitCode, 0);
+    ASSERT_EQ(run({"--f1", "x\u00B7x \u2212 2\u221Ay + 2", "--f2", "\u221Ax + x*y - 1", "-o", "t.bmp"}).exitCode, 0);
+    QFile d(path("d.bmp")), t(path("t.bmp"));
+    ASSERT_TRUE(d.open(QIODevice::ReadOnly) && t.open(QIODevice::ReadOnly));
+    EXPECT_EQ(d.readAll(), t.readAll());
 }
 
 TEST_F(Renderer, ReportShowsTheBoxesAsTheProgramReadThem)
