@@ -63,13 +63,16 @@
     query.addEventListener('change', () => { scalePicture(); watchDensity(); }, { once: true });
   }
 
-  // Each box's text as UTF-16 units, exactly as typed.
+  // Each box's text as UTF-16 units, exactly as typed. False when the engine has no room for
+  // one (its buffer is null).
   function passTexts() {
-    boxes.forEach((box, i) => {
+    return boxes.every((box, i) => {
       const text = box.value;
       const at = engine._nt_text_buffer(i, text.length);
+      if (!at) return false;
       const units = new Uint16Array(engine.HEAPU8.buffer, at, text.length);
       for (let k = 0; k < text.length; ++k) units[k] = text.charCodeAt(k);
+      return true;
     });
   }
 
@@ -79,22 +82,28 @@
   function draw(quiet) {
     if (!engine || ended || errorBox.open) return;
     const start = performance.now();
-    passTexts();
-    if (quiet !== true) engine._nt_step();
     let failed;
-    let trapped = false;
+    // A fault that is not the Draw's own (no room for the texts, a trap) shows at once.
+    let outside = false;
     let text = '';
     let drawnAt;
     try {
-      failed = engine._nt_draw() !== 0;
-      drawnAt = performance.now();
-      if (failed) text = engine.UTF8ToString(engine._nt_error_text());
+      if (!passTexts()) {
+        failed = true;
+        outside = true;
+        text = 'Out of memory.';
+      } else {
+        if (quiet !== true) engine._nt_step();
+        failed = engine._nt_draw() !== 0;
+        drawnAt = performance.now();
+        if (failed) text = engine.UTF8ToString(engine._nt_error_text());
+      }
     } catch (e) {
       // A trap of the WebAssembly machine (a fault of the engine, never of the input): said in
       // the error box and in the console rather than left to end the script.
       console.error('the drawing engine stopped:', e);
       failed = true;
-      trapped = true;
+      outside = true;
       text = String(e.message || e);
     }
     drawn = true;
@@ -102,7 +111,7 @@
     const end = performance.now();
     lastDraw = { engine: (drawnAt || end) - start, total: end - start };
     document.body.dataset.draws = String(Number(document.body.dataset.draws || 0) + 1);
-    if (quiet === true && !trapped) engine._nt_hold();
+    if (quiet === true && !outside) engine._nt_hold();
     else if (failed) showError(text);
   }
 
