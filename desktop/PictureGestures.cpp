@@ -3,9 +3,11 @@
 #include "desktop/PictureGestures.h"
 
 #include "desktop/platform/Application.h"
+#include "desktop/BoxHints.h"
 #include "desktop/ControlPanel.h"
 #include "desktop/Graph2d_2005.h"
 #include "desktop/platform/ImageView.h"
+#include "engine/Draw.h"
 
 #include <QAction>
 #include <QCursor>
@@ -32,6 +34,14 @@ PictureGestures::PictureGestures(TDraw2D *draw, TControl_Panel *panel) : QObject
     connect(UndoAction, &QAction::triggered, this, [this] { Undo(); });
     connect(RedoAction, &QAction::triggered, this, [this] { Redo(); });
     updateActions();
+    if (draw->DefaultsAction)
+        connect(draw->DefaultsAction, &QAction::triggered, this, [this] {
+            Texts defaults;
+            for (std::size_t i = 0; i < defaults.size(); ++i)
+                defaults[i] = std::u16string(engine::kDefaultTexts[i]);
+            show(gestures_.write(texts(), defaults));
+            settle();
+        });
 
     wheelSettle_.setSingleShot(true);
     wheelSettle_.setInterval(kWheelSettleMs);
@@ -61,7 +71,7 @@ void PictureGestures::setTexts(const Texts &t)
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const QString text = QString::fromStdU16String(t[i]);
         if (boxes[i]->text() != text)
-            boxes[i]->setText(text);
+            writeBox(boxes[i], text);
     }
 }
 

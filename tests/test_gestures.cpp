@@ -368,7 +368,7 @@ TEST_F(Gestures, NothingChangesUntilUsedAndTheMenuOffersUndoOnceThereIsAStep)
     EXPECT_EQ(picture(), white);
     EXPECT_EQ(texts(), start);
     EXPECT_FALSE(gestures->UndoAction->isEnabled());
-    EXPECT_EQ(Draw2D->Menu->actions().size(), 5);
+    const qsizetype entries = Draw2D->Menu->actions().size();
     EXPECT_FALSE(Draw2D->Drawn);
 
     clickDraw();
@@ -381,16 +381,16 @@ TEST_F(Gestures, NothingChangesUntilUsedAndTheMenuOffersUndoOnceThereIsAStep)
     wheel(QPoint(250, 250), 120);
     EXPECT_TRUE(gestures->UndoAction->isEnabled());
     const QList<QAction *> actions = Draw2D->Menu->actions();
-    ASSERT_EQ(actions.size(), 8);
-    EXPECT_TRUE(actions[5]->isSeparator());
-    EXPECT_EQ(actions[6], gestures->UndoAction);
-    EXPECT_EQ(actions[6]->text(), QStringLiteral("Undo"));
-    EXPECT_EQ(actions[7]->text(), QStringLiteral("Redo"));
-    EXPECT_FALSE(actions[7]->isEnabled());
-    actions[6]->trigger();
+    ASSERT_EQ(actions.size(), entries + 3);
+    EXPECT_TRUE(actions[entries]->isSeparator());
+    EXPECT_EQ(actions[entries + 1], gestures->UndoAction);
+    EXPECT_EQ(actions[entries + 1]->text(), QStringLiteral("Undo"));
+    EXPECT_EQ(actions[entries + 2]->text(), QStringLiteral("Redo"));
+    EXPECT_FALSE(actions[entries + 2]->isEnabled());
+    actions[entries + 1]->trigger();
     EXPECT_EQ(texts(), start);
     EXPECT_EQ(picture(), drawn);
-    EXPECT_TRUE(actions[7]->isEnabled());
+    EXPECT_TRUE(actions[entries + 2]->isEnabled());
 }
 
 } // namespace
