@@ -40,7 +40,7 @@ public:
     void update()
     {
         const QString text = box_->text();
-        const QString hint = QString::fromStdU16String(ext::ReadingHint(platform::utf16(text)));
+        const QString hint = QString::fromStdU16String(ext::readingHint(platform::utf16(text)));
         QStringList tip;
         if (!fault_.isEmpty())
             tip << fault_;

@@ -44,38 +44,38 @@ TDraw2D::TDraw2D(QWidget *parent) : platform::Form(parent), ui(std::make_unique<
     Panel1 = ui->Panel1;
     Image1 = ui->Image1;
     // The image control shows the drawing's own bitmap; text the label table lacks comes from Qt.
-    platform::useQtGlyphs(Canvas());
+    platform::useQtGlyphs(canvas());
     Image1->setBitmap(bitmap());
     // The picture has one size: a larger window would only add white around it.
     setBorderStyle(BorderStyle::Single);
 
-    Menu = new QMenu(this);
-    DrawAction = Menu->addAction(QStringLiteral("Draw"));
-    DrawAction->setShortcut(QKeySequence(Qt::Key_F5));
-    TrueImageAction = Menu->addAction(QStringLiteral("True image of the sides"));
-    TrueImageAction->setCheckable(true);
-    TrueImageAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    Menu->addSeparator();
-    CopyAction = Menu->addAction(QStringLiteral("Copy picture"));
-    CopyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    SaveAction = Menu->addAction(QStringLiteral("Save picture as\u2026"));
-    SaveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    ShowPanelAction = new QAction(QStringLiteral("Show control panel"), this);
-    ShowPanelAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    menu = new QMenu(this);
+    drawAction = menu->addAction(QStringLiteral("Draw"));
+    drawAction->setShortcut(QKeySequence(Qt::Key_F5));
+    trueImageAction = menu->addAction(QStringLiteral("True image of the sides"));
+    trueImageAction->setCheckable(true);
+    trueImageAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    menu->addSeparator();
+    copyAction = menu->addAction(QStringLiteral("Copy picture"));
+    copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    saveAction = menu->addAction(QStringLiteral("Save picture as\u2026"));
+    saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    showPanelAction = new QAction(QStringLiteral("Show control panel"), this);
+    showPanelAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     panelSeparator_ = new QAction(this);
     panelSeparator_->setSeparator(true);
     // Added to the window as well, so that their keys work whenever it is active.
-    addActions({DrawAction, TrueImageAction, CopyAction, SaveAction, ShowPanelAction});
-    connect(ShowPanelAction, &QAction::triggered, this, &TDraw2D::ShowPanel);
+    addActions({drawAction, trueImageAction, copyAction, saveAction, showPanelAction});
+    connect(showPanelAction, &QAction::triggered, this, &TDraw2D::showPanel);
 
     addLessonActions();
 
-    connect(DrawAction, &QAction::triggered, this, &TDraw2D::drawRequested);
-    connect(TrueImageAction, &QAction::triggered, this, &TDraw2D::SwitchTrueImage);
-    connect(CopyAction, &QAction::triggered, this, &TDraw2D::CopyPicture);
-    connect(SaveAction, &QAction::triggered, this, &TDraw2D::SavePictureAs);
+    connect(drawAction, &QAction::triggered, this, &TDraw2D::drawRequested);
+    connect(trueImageAction, &QAction::triggered, this, &TDraw2D::switchTrueImage);
+    connect(copyAction, &QAction::triggered, this, &TDraw2D::copyPicture);
+    connect(saveAction, &QAction::triggered, this, &TDraw2D::savePictureAs);
     Image1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Image1, &QWidget::customContextMenuRequested, this, &TDraw2D::ShowMenu);
+    connect(Image1, &QWidget::customContextMenuRequested, this, &TDraw2D::showMenu);
 }
 
 TDraw2D::~TDraw2D()
@@ -83,32 +83,32 @@ TDraw2D::~TDraw2D()
     if (Draw2D == this)
         Draw2D = nullptr;
     // The bitmap goes before the image control does: no notice may reach the control after it.
-    Canvas().setOnChange({});
+    canvas().setOnChange({});
     bitmap().setOnResize({});
 }
 
 void TDraw2D::addLessonActions()
 {
     // The size of the picture on screen, after the switches of what is drawn.
-    SizeMenu = new QMenu(QStringLiteral("Picture size"), this);
+    sizeMenu = new QMenu(QStringLiteral("Picture size"), this);
     sizeGroup_ = new QActionGroup(this);
     for (int i = 0; i < 3; ++i) {
-        QAction *size = SizeMenu->addAction(QStringLiteral("%1\u00d7").arg(i + 1));
+        QAction *size = sizeMenu->addAction(QStringLiteral("%1\u00d7").arg(i + 1));
         size->setCheckable(true);
         size->setChecked(i == 0);
         size->setShortcut(QKeySequence(Qt::CTRL | (Qt::Key_1 + i)));
         sizeGroup_->addAction(size);
-        connect(size, &QAction::triggered, this, [this, i] { SetPictureFactor(i + 1); });
-        SizeActions[static_cast<std::size_t>(i)] = size;
+        connect(size, &QAction::triggered, this, [this, i] { setPictureFactor(i + 1); });
+        sizeActions[static_cast<std::size_t>(i)] = size;
     }
-    Menu->insertMenu(Menu->actions().value(2), SizeMenu);
-    DefaultsAction = new QAction(QStringLiteral("Default triangle and window"), this);
-    Menu->insertSeparator(Menu->actions().value(3));
-    Menu->insertAction(Menu->actions().value(4), DefaultsAction);
-    PrintAction = Menu->addAction(QStringLiteral("Print\u2026"));
-    PrintAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    connect(PrintAction, &QAction::triggered, this, &TDraw2D::PrintPictureAs);
-    addActions({SizeActions[0], SizeActions[1], SizeActions[2], PrintAction});
+    menu->insertMenu(menu->actions().value(2), sizeMenu);
+    defaultsAction = new QAction(QStringLiteral("Default triangle and window"), this);
+    menu->insertSeparator(menu->actions().value(3));
+    menu->insertAction(menu->actions().value(4), defaultsAction);
+    printAction = menu->addAction(QStringLiteral("Print\u2026"));
+    printAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(printAction, &QAction::triggered, this, &TDraw2D::printPictureAs);
+    addActions({sizeActions[0], sizeActions[1], sizeActions[2], printAction});
 
     // Shift+F10 opens the menu as the Menu key does: at the middle of the picture.
     auto *menuKey = new QAction(this);
@@ -124,18 +124,18 @@ void TDraw2D::addLessonActions()
                                       "images of A, B and C under the map. Orange: the true images of the sides."));
 }
 
-int TDraw2D::PictureFactor() const
+int TDraw2D::pictureFactor() const
 {
     return Image1->pictureFactor();
 }
 
-void TDraw2D::SetPictureFactor(int factor)
+void TDraw2D::setPictureFactor(int factor)
 {
     factor = std::clamp(factor, 1, 3);
-    SizeActions[static_cast<std::size_t>(factor - 1)]->setChecked(true);
-    if (factor == PictureFactor())
+    sizeActions[static_cast<std::size_t>(factor - 1)]->setChecked(true);
+    if (factor == pictureFactor())
         return;
-    const QSize picture = bitmap().width() > 0 ? QSize(bitmap().width(), bitmap().height()) : Image1->size() / PictureFactor();
+    const QSize picture = bitmap().width() > 0 ? QSize(bitmap().width(), bitmap().height()) : Image1->size() / pictureFactor();
     Image1->setPictureFactor(factor);
     // The control is the picture's size in logical pixels: its blocks are whole device pixels.
     const qreal ratio = devicePixelRatioF();
@@ -168,48 +168,48 @@ void TDraw2D::SetSize(std::int32_t W, std::int32_t H)
     setVisible(true);
 }
 
-int TDraw2D::PictureWidth() const
+int TDraw2D::pictureWidth() const
 {
     return Image1->width() / Image1->pictureFactor();
 }
 
-int TDraw2D::PictureHeight() const
+int TDraw2D::pictureHeight() const
 {
     return Image1->height() / Image1->pictureFactor();
 }
 
-void TDraw2D::SwitchTrueImage()
+void TDraw2D::switchTrueImage()
 {
     // The switch is the field; the action only shows it, and the field may have been set directly.
     TrueImage = !TrueImage;
-    TrueImageAction->setChecked(TrueImage);
-    if (Drawn)
+    trueImageAction->setChecked(TrueImage);
+    if (drawn)
         emit drawRequested();
 }
 
-void TDraw2D::ShowMenu(const QPoint &at)
+void TDraw2D::showMenu(const QPoint &at)
 {
-    TrueImageAction->setChecked(TrueImage);
+    trueImageAction->setChecked(TrueImage);
     // Closing the panel only hides it, and a minimised tool window has no taskbar entry: the menu
     // is then where it comes back from.
-    const bool panelHidden = PanelForm && (!PanelForm->isVisible() || PanelForm->isMinimized());
-    if (panelHidden && !Menu->actions().contains(ShowPanelAction)) {
-        Menu->addAction(panelSeparator_);
-        Menu->addAction(ShowPanelAction);
+    const bool panelHidden = panelForm && (!panelForm->isVisible() || panelForm->isMinimized());
+    if (panelHidden && !menu->actions().contains(showPanelAction)) {
+        menu->addAction(panelSeparator_);
+        menu->addAction(showPanelAction);
     } else if (!panelHidden) {
-        Menu->removeAction(panelSeparator_);
-        Menu->removeAction(ShowPanelAction);
+        menu->removeAction(panelSeparator_);
+        menu->removeAction(showPanelAction);
     }
-    Menu->popup(Image1->mapToGlobal(at));
+    menu->popup(Image1->mapToGlobal(at));
 }
 
-void TDraw2D::ShowPanel()
+void TDraw2D::showPanel()
 {
-    if (PanelForm)
-        platform::showAgain(*PanelForm);
+    if (panelForm)
+        platform::showAgain(*panelForm);
 }
 
-void TDraw2D::CopyPicture()
+void TDraw2D::copyPicture()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard)
@@ -227,7 +227,7 @@ void TDraw2D::CopyPicture()
     clipboard->setMimeData(data);
 }
 
-void TDraw2D::SavePictureAs()
+void TDraw2D::savePictureAs()
 {
     // Qt's file dialog keeps its history and last folder in the user's settings. The program
     // keeps nothing between runs and uses no settings of its own, so they go where nothing can
@@ -253,14 +253,14 @@ void TDraw2D::SavePictureAs()
     dialog->selectFile(QStringLiteral("picture.png"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::ApplicationModal);
-    connect(dialog, &QFileDialog::fileSelected, this, &TDraw2D::SavePicture);
+    connect(dialog, &QFileDialog::fileSelected, this, &TDraw2D::savePicture);
     // Shown without a nested event loop: the dialog answers through fileSelected.
     dialog->show();
     if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
         name->setFocus();
 }
 
-bool TDraw2D::SavePicture(const QString &path)
+bool TDraw2D::savePicture(const QString &path)
 {
     QString problem;
     if (!platform::fileFormatFor(path))
@@ -278,7 +278,7 @@ bool TDraw2D::SavePicture(const QString &path)
     return false;
 }
 
-QRect TDraw2D::PrintedPictureRect(const QPrinter &printer, QSize bitmapSize, int *dotsPerPixel)
+QRect TDraw2D::printedPictureRect(const QPrinter &printer, QSize bitmapSize, int *dotsPerPixel)
 {
     const int dpi = printer.resolution();
     const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
@@ -297,7 +297,7 @@ QRect TDraw2D::PrintedPictureRect(const QPrinter &printer, QSize bitmapSize, int
     return {QPoint(left, top), size};
 }
 
-bool TDraw2D::PrintPicture(QPrinter &printer)
+bool TDraw2D::printPicture(QPrinter &printer)
 {
     printer.setFullPage(true);
     const QImage image = platform::imageOf(bitmap());
@@ -306,7 +306,7 @@ bool TDraw2D::PrintPicture(QPrinter &printer)
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    const QRect where = PrintedPictureRect(printer, image.size());
+    const QRect where = printedPictureRect(printer, image.size());
     // Whole blocks: the image is enlarged by nearest neighbour, never smoothed.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(where, image);
@@ -327,7 +327,7 @@ bool TDraw2D::PrintPicture(QPrinter &printer)
     return painter.end();
 }
 
-void TDraw2D::PrintPictureAs()
+void TDraw2D::printPictureAs()
 {
     auto *printer = new QPrinter(QPrinter::HighResolution);
     auto *dialog = new QPrintDialog(printer, this);
@@ -335,7 +335,7 @@ void TDraw2D::PrintPictureAs()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::ApplicationModal);
     connect(dialog, &QDialog::destroyed, [printer] { delete printer; });
-    connect(dialog, &QDialog::accepted, this, [this, printer] { PrintPicture(*printer); });
+    connect(dialog, &QDialog::accepted, this, [this, printer] { printPicture(*printer); });
     // Shown without a nested event loop, as the save dialog.
     dialog->show();
 }

@@ -35,75 +35,75 @@ public:
     QFrame *Panel1 = nullptr;
     platform::ImageView *Image1 = nullptr; // shows the drawing's bitmap
     // Whether the Draw action has run: from then on, switching TrueImage draws again at once.
-    bool Drawn = false;
+    bool drawn = false;
 
     // The picture's context menu; its actions' keys work while this window is active.
-    QMenu *Menu = nullptr;
-    QAction *DrawAction = nullptr;      // "Draw", F5: asks for the Draw action (drawRequested)
-    QAction *TrueImageAction = nullptr; // "True image of the sides", Ctrl+T: switches TrueImage
-    QAction *CopyAction = nullptr;      // "Copy picture", Ctrl+C: CopyPicture
-    QAction *SaveAction = nullptr;      // "Save picture as...", Ctrl+S: SavePictureAs
+    QMenu *menu = nullptr;
+    QAction *drawAction = nullptr;      // "Draw", F5: asks for the Draw action (drawRequested)
+    QAction *trueImageAction = nullptr; // "True image of the sides", Ctrl+T: switches TrueImage
+    QAction *copyAction = nullptr;      // "Copy picture", Ctrl+C: copyPicture
+    QAction *saveAction = nullptr;      // "Save picture as...", Ctrl+S: savePictureAs
     // "Show control panel", Ctrl+Shift+P: ShowPanel. In the menu only while the panel is
     // hidden, under a separator of its own; its key works always.
-    QAction *ShowPanelAction = nullptr;
-    // "Picture size": 1x, 2x, 3x (Ctrl+1, Ctrl+2, Ctrl+3), a submenu; SetPictureFactor.
-    QMenu *SizeMenu = nullptr;
-    std::array<QAction *, 3> SizeActions{};
+    QAction *showPanelAction = nullptr;
+    // "Picture size": 1x, 2x, 3x (Ctrl+1, Ctrl+2, Ctrl+3), a submenu; setPictureFactor.
+    QMenu *sizeMenu = nullptr;
+    std::array<QAction *, 3> sizeActions{};
     // "Default triangle and window": the picture's gestures put back the ten texts of start-up,
     // as an undo step, and draw.
-    QAction *DefaultsAction = nullptr;
-    // "Print...", Ctrl+P: PrintPictureAs.
-    QAction *PrintAction = nullptr;
+    QAction *defaultsAction = nullptr;
+    // "Print...", Ctrl+P: printPictureAs.
+    QAction *printAction = nullptr;
     // The window ShowPanel brings back: the control panel, which says so when it creates this
     // window (the drawing window knows no panel of its own).
-    platform::Form *PanelForm = nullptr;
+    platform::Form *panelForm = nullptr;
 
     // Sizes panel, image and bitmap, and shows the window.
     void SetSize(std::int32_t W, std::int32_t H);
 
     // Shows the control panel again where it was, with its texts as they were, and activates it.
-    void ShowPanel();
+    void showPanel();
 
     // Puts the bitmap on the clipboard as an image, pixel for pixel.
-    void CopyPicture();
+    void copyPicture();
     // Opens the file dialog "Save picture" on "picture.png" in the current folder, and returns;
-    // the file chosen goes to SavePicture.
-    void SavePictureAs();
+    // the file chosen goes to savePicture.
+    void savePictureAs();
     // Writes the bitmap to path, PNG, BMP or PPM by its extension, never leaving a partial
     // file. An unknown extension or a failed write writes nothing and says so in a message box
     // over this window; returns whether the file was written. Example: "x.jpg" -> false.
-    bool SavePicture(const QString &path);
+    bool savePicture(const QString &path);
 
     // Shows each bitmap pixel as a factor x factor block (1 to 3; the bitmap stays as it is), the
     // window's client area growing with it. The frame keeps its corner where the window then
     // still fits the screen's available area, and moves left and up as far as needed otherwise.
-    void SetPictureFactor(int factor);
-    int PictureFactor() const;
+    void setPictureFactor(int factor);
+    int pictureFactor() const;
 
-    // Opens the print dialog; the printer chosen gets PrintPicture.
-    void PrintPictureAs();
+    // Opens the print dialog; the printer chosen gets printPicture.
+    void printPictureAs();
     // Prints the picture on one page, each bitmap pixel a whole block of printer dots, at least
     // 10 cm wide, centred across the page, with the ten values it was drawn from beneath it.
     // Returns whether a page was printed.
-    bool PrintPicture(QPrinter &printer);
-    // Where PrintPicture puts the picture, in the printer's dots from the paper's corner, and how
+    bool printPicture(QPrinter &printer);
+    // Where printPicture puts the picture, in the printer's dots from the paper's corner, and how
     // many dots a bitmap pixel takes there. Example: on A4 at 1200 dots an inch, 8 dots a pixel.
-    static QRect PrintedPictureRect(const QPrinter &printer, QSize bitmapSize, int *dotsPerPixel = nullptr);
+    static QRect printedPictureRect(const QPrinter &printer, QSize bitmapSize, int *dotsPerPixel = nullptr);
 
 signals:
-    // Draw from the menu or F5, or TrueImage switched once Drawn: the Draw action is wanted.
+    // Draw from the menu or F5, or TrueImage switched once drawn: the Draw action is wanted.
     void drawRequested();
 
 protected:
     // The mapping and the axes see the picture at the size of the image control.
-    int PictureWidth() const override;
-    int PictureHeight() const override;
+    int pictureWidth() const override;
+    int pictureHeight() const override;
 
 private:
-    void SwitchTrueImage();
+    void switchTrueImage();
     // The menu's entries of picture size, default texts and printing, and Shift+F10.
     void addLessonActions();
-    void ShowMenu(const QPoint &at);
+    void showMenu(const QPoint &at);
     QAction *panelSeparator_ = nullptr;
     QActionGroup *sizeGroup_ = nullptr;
 
