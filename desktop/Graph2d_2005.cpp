@@ -307,8 +307,10 @@ bool TDraw2D::printPicture(QPrinter &printer)
     if (!painter.begin(&printer))
         return false;
     const QRect where = printedPictureRect(printer, image.size());
-    // Whole blocks: the image is enlarged by nearest neighbour, never smoothed.
+    // Whole blocks: the image is enlarged by nearest neighbour, never smoothed,
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // and kept exactly: a PDF printer would otherwise compress it as a photograph.
+    painter.setRenderHint(QPainter::LosslessImageRendering, true);
     painter.drawImage(where, image);
 
     const auto number = [](double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); };

@@ -77,9 +77,8 @@ void PictureGestures::setTexts(const Texts &t)
 
 Pixel PictureGestures::pixelAt(const QPointF &position) const
 {
-    // Each bitmap pixel is a block of wholeFactor(ratio) device pixels (see ImageView).
-    const qreal ratio = draw_->Image1->devicePixelRatioF();
-    const qreal scale = ratio / platform::ImageView::wholeFactor(ratio);
+    // Each bitmap pixel is a block of blockSize() device pixels (see ImageView).
+    const qreal scale = draw_->Image1->devicePixelRatioF() / draw_->Image1->blockSize();
     return {static_cast<std::int32_t>(std::floor(position.x() * scale)),
             static_cast<std::int32_t>(std::floor(position.y() * scale))};
 }
@@ -88,7 +87,7 @@ interact::Shown PictureGestures::shown() const
 {
     const TDraw2D &d = *draw_;
     return {d.drawn, {d.x1, d.x2, d.y1, d.y2}, {{{d.A.x, d.A.y}, {d.B.x, d.B.y}, {d.C.x, d.C.y}}},
-            d.Image1->width(), d.Image1->height()};
+            d.Image1->width() / d.Image1->pictureFactor(), d.Image1->height() / d.Image1->pictureFactor()};
 }
 
 void PictureGestures::showCursor(interact::Cursor c)
