@@ -79,7 +79,7 @@ TEST(DescribeNumber, DecimalPointIsAFullStopInAnyLocale)
         EXPECT_EQ(describe::number(c.value), c.spoken) << comma.name() << ", value " << c.value;
 }
 
-Scene DefaultScene()
+Scene defaultScene()
 {
     Scene s;
     s.x1 = -2;
@@ -97,7 +97,7 @@ Scene DefaultScene()
 
 TEST(DescribePicture, TellsTheWindowTheVerticesAndTheirImages)
 {
-    Scene s = DefaultScene();
+    Scene s = defaultScene();
     // Distinct numbers everywhere, so each must stand in its own place.
     s.x1 = -3.5;
     s.x2 = 21;
@@ -146,19 +146,19 @@ TEST(DescribePicture, PointsOutsideTheWindowAreNoted)
         {"not a number", &Scene::FB, {std::nan(""), 5}, "F(B) (not a number, 5), outside the picture"},
     };
     for (const OutsideCase &c : cases) {
-        Scene s = DefaultScene();
+        Scene s = defaultScene();
         s.*c.field = c.at;
         const std::string text = describe::picture(s);
         EXPECT_TRUE(contains(text, c.name)) << c.what << ": " << text;
         EXPECT_EQ(occurrences(text, "outside the picture"), 1) << c.what << ": " << text;
     }
     // A mirrored window holds the same points.
-    Scene mirrored = DefaultScene();
+    Scene mirrored = defaultScene();
     std::swap(mirrored.x1, mirrored.x2);
     std::swap(mirrored.y1, mirrored.y2);
     EXPECT_FALSE(contains(describe::picture(mirrored), "outside")) << describe::picture(mirrored);
     // The edges themselves.
-    Scene edges = DefaultScene();
+    Scene edges = defaultScene();
     edges.A = {-2, -1.5};
     edges.B = {17, 6};
     EXPECT_FALSE(contains(describe::picture(edges), "outside")) << describe::picture(edges);
@@ -166,7 +166,7 @@ TEST(DescribePicture, PointsOutsideTheWindowAreNoted)
 
 TEST(DescribePicture, SaysWhetherTheTrueImageIsShown)
 {
-    Scene s = DefaultScene();
+    Scene s = defaultScene();
     s.trueImage = false;
     const std::string off = describe::picture(s);
     s.trueImage = true;
@@ -182,16 +182,16 @@ TEST(DescribePicture, AFailedDrawTellsItsErrorInsteadOfTheScene)
 {
     for (const char *message : {"Invalid floating point operation.", "Floating point division by zero.",
                                 "Floating point overflow."}) {
-        Scene s = DefaultScene();
+        Scene s = defaultScene();
         s.error = message;
         const std::string text = describe::picture(s);
         EXPECT_TRUE(contains(text, message)) << text;
         // The fields may be half new, half old: none of them is told.
         EXPECT_FALSE(contains(text, "A (")) << text;
         EXPECT_FALSE(contains(text, "x from")) << text;
-        EXPECT_NE(text, describe::picture(DefaultScene()));
+        EXPECT_NE(text, describe::picture(defaultScene()));
     }
-    Scene unnamed = DefaultScene();
+    Scene unnamed = defaultScene();
     unnamed.error = "";
     EXPECT_TRUE(contains(describe::picture(unnamed), "error")) << describe::picture(unnamed);
     EXPECT_FALSE(contains(describe::picture(unnamed), "A (")) << describe::picture(unnamed);
@@ -200,7 +200,7 @@ TEST(DescribePicture, AFailedDrawTellsItsErrorInsteadOfTheScene)
 TEST(DescribePicture, BlankIsNotADrawing)
 {
     EXPECT_FALSE(describe::blank().empty());
-    EXPECT_NE(describe::blank(), describe::picture(DefaultScene()));
+    EXPECT_NE(describe::blank(), describe::picture(defaultScene()));
     EXPECT_FALSE(contains(describe::blank(), "A ("));
 }
 

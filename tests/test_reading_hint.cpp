@@ -15,8 +15,8 @@
 
 namespace {
 
-using ext::NumberText;
-using ext::ReadingHint;
+using ext::numberText;
+using ext::readingHint;
 
 std::string utf8(const std::u16string &s)
 {
@@ -74,7 +74,7 @@ TEST(ReadingHint, WellFormedNumbersHaveNone)
     for (const char16_t *text : {u"0", u"-1.5", u"  +4", u"1e-3", u"17.", u".5", u"1E+308", u"1e400", u"-0"}) {
         SCOPED_TRACE(utf8(text));
         ASSERT_EQ(ext::ReadNumber(text).errorPosition, 0u) << "not well-formed: the table is wrong";
-        EXPECT_EQ(ReadingHint(text), u"");
+        EXPECT_EQ(readingHint(text), u"");
     }
 }
 
@@ -108,7 +108,7 @@ TEST(ReadingHint, SaysWhatAMalformedTextIsReadAsAndWhy)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(utf8(c.text));
-        EXPECT_EQ(utf8(ReadingHint(c.text)), utf8(c.hint));
+        EXPECT_EQ(utf8(readingHint(c.text)), utf8(c.hint));
     }
 }
 
@@ -129,7 +129,7 @@ TEST(ReadingHint, DigitsTooLargeToStoreAreSaidSo)
     for (const auto &c : cases) {
         SCOPED_TRACE(utf8(c.text.substr(c.text.size() - 2)));
         ASSERT_FALSE(storedValue(c.text)) << "stores: the table is wrong";
-        EXPECT_EQ(utf8(ReadingHint(c.text)), utf8(c.hint));
+        EXPECT_EQ(utf8(readingHint(c.text)), utf8(c.hint));
     }
 }
 
@@ -143,7 +143,7 @@ TEST(ReadingHint, TheNumberNamedIsTheValueReadAndReadsBack)
     for (const char16_t *text : texts) {
         SCOPED_TRACE(utf8(text));
         ASSERT_NE(ext::ReadNumber(text).errorPosition, 0u) << "well-formed: the table is wrong";
-        const std::u16string hint = ReadingHint(text);
+        const std::u16string hint = readingHint(text);
         const std::u16string named = namedNumber(hint);
         ASSERT_FALSE(named.empty()) << utf8(hint);
         const ext::NumberReading back = ext::ReadNumber(named);
@@ -184,7 +184,7 @@ TEST(ReadingHint, NumberTextIsTheShortestDecimal)
         {4.9e-324, "5e-324"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(utf8(NumberText(c.value)), c.text) << std::hexfloat << c.value;
+        EXPECT_EQ(utf8(numberText(c.value)), c.text) << std::hexfloat << c.value;
 }
 
 // The number's text: as short as the shortest decimal that reads back (std::to_chars'), and
@@ -195,7 +195,7 @@ void expectShortestAndReadsBack(const std::string &locale)
                              1.0 / 3, 2.5e-5, 1e-300, DBL_MAX, DBL_MIN, 4.9e-324, -7.25, 1e21};
     for (const double v : values) {
         SCOPED_TRACE(testing::Message() << locale << " " << v);
-        const std::u16string text = NumberText(v);
+        const std::u16string text = numberText(v);
         const ext::NumberReading r = ext::ReadNumber(text);
         ASSERT_EQ(r.errorPosition, 0u) << utf8(text);
         EXPECT_EQ(ext::store(r.value), v) << utf8(text);
@@ -234,8 +234,8 @@ TEST(ReadingHint, NumberTextIsShortestAndReadsBackInADecimalCommaLocale)
     if (comma.name().empty())
         GTEST_SKIP() << support::kNoDecimalCommaLocale;
     expectShortestAndReadsBack(comma.name());
-    EXPECT_EQ(utf8(NumberText(-7.25)), "-7.25");
-    EXPECT_EQ(utf8(NumberText(1.5e-6)), "1.5e-6");
+    EXPECT_EQ(utf8(numberText(-7.25)), "-7.25");
+    EXPECT_EQ(utf8(numberText(1.5e-6)), "1.5e-6");
 }
 
 } // namespace
