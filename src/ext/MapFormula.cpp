@@ -557,7 +557,7 @@ Extended evaluateMapFormula(const MapProgram &program, Extended x, Extended y)
     return run(program, x, y, stack.data());
 }
 
-std::optional<double> tryevaluateMapFormula(const MapProgram &program, double x, double y)
+std::optional<double> tryEvaluateMapFormula(const MapProgram &program, double x, double y)
 {
     try {
         return store(evaluateMapFormula(program, x, y));

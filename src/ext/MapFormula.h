@@ -80,7 +80,7 @@ Extended evaluateMapFormula(const MapProgram &program, Extended x, Extended y);
 
 // The formula's value at (x, y) stored as a 64-bit real, or nothing where evaluateMapFormula or
 // the store would raise a fault. Never throws. Example: sqrt(x) at (4, 0) is 2, at (-1, 0) empty.
-std::optional<double> tryevaluateMapFormula(const MapProgram &program, double x, double y);
+std::optional<double> tryEvaluateMapFormula(const MapProgram &program, double x, double y);
 
 // The built-in map F(x, y) = (F₁, F₂) written in the language.
 inline constexpr std::u16string_view kBuiltInF1 = u"x*x - 2*sqrt(y) + 2";
