@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <iomanip>
 #include <random>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +28,14 @@
 using platform::Application;
 using raster::Color;
 using raster::rgb;
+
+namespace curve {
+// A point as a failed comparison shows it.
+void PrintTo(const Point &p, std::ostream *os)
+{
+    *os << std::setprecision(17) << "(" << p.x << ", " << p.y << ")";
+}
+} // namespace curve
 
 namespace {
 
