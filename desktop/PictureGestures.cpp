@@ -3,6 +3,7 @@
 #include "desktop/PictureGestures.h"
 
 #include "desktop/platform/Application.h"
+#include "desktop/BoxHints.h"
 #include "desktop/Graph2d_2005.h"
 #include "desktop/platform/ImageView.h"
 
@@ -32,6 +33,13 @@ PictureGestures::PictureGestures(TDraw2D *draw, const std::array<QLineEdit *, 10
     connect(undoAction, &QAction::triggered, this, [this] { undo(); });
     connect(redoAction, &QAction::triggered, this, [this] { redo(); });
     updateActions();
+    if (draw->defaultsAction)
+        connect(draw->defaultsAction, &QAction::triggered, this, [this] {
+            model::Inputs defaults = inputs();
+            defaults.boxes = model::defaultBoxes();
+            show(session_.write(inputs(), defaults));
+            settle();
+        });
 
     wheelSettle_.setSingleShot(true);
     wheelSettle_.setInterval(model::kWheelSettleMs);
@@ -67,7 +75,7 @@ void PictureGestures::setInputs(const model::Inputs &in)
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
         const QString text = QString::fromStdU16String(in.boxes[i]);
         if (boxes_[i]->text() != text)
-            boxes_[i]->setText(text);
+            writeBox(boxes_[i], text);
     }
 }
 
@@ -81,9 +89,8 @@ void PictureGestures::drawn()
 
 Pixel PictureGestures::pixelAt(const QPointF &position) const
 {
-    // Each bitmap pixel is a block of wholeFactor(ratio) device pixels (see ImageView).
-    const qreal ratio = draw_->Image1->devicePixelRatioF();
-    const qreal scale = ratio / platform::ImageView::wholeFactor(ratio);
+    // Each bitmap pixel is a block of blockSize() device pixels (see ImageView).
+    const qreal scale = draw_->Image1->devicePixelRatioF() / draw_->Image1->blockSize();
     return {static_cast<std::int32_t>(std::floor(position.x() * scale)),
             static_cast<std::int32_t>(std::floor(position.y() * scale))};
 }
@@ -91,7 +98,8 @@ Pixel PictureGestures::pixelAt(const QPointF &position) const
 interact::Shown PictureGestures::shown() const
 {
     const TDraw2D &d = *draw_;
-    return model::shownOf(d, d.drawn, d.Image1->width(), d.Image1->height());
+    return model::shownOf(d, d.drawn, d.Image1->width() / d.Image1->pictureFactor(),
+                          d.Image1->height() / d.Image1->pictureFactor());
 }
 
 void PictureGestures::showCursor(interact::Cursor c)

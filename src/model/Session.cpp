@@ -68,6 +68,15 @@ std::optional<Inputs> Session::key(const interact::Shown &shown, const Inputs &n
     return step(now, gestures_.key(shown, now.boxes, k));
 }
 
+std::optional<Inputs> Session::write(const Inputs &now, const Inputs &to)
+{
+    if (gestures_.dragging() || to == now)
+        return std::nullopt;
+    history_.commit(now);
+    history_.commit(to);
+    return to;
+}
+
 std::optional<Inputs> Session::undo(const Inputs &now)
 {
     if (gestures_.dragging())
