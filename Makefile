@@ -10,45 +10,54 @@ TEST_DEPS   := deps/test-packages.txt
 # The tests of the decimal point run in a locale that writes a decimal comma.
 TEST_LOCALES := de_DE.UTF-8
 
-.PHONY: all deps deps-test configure build release run test bench clean check-sanitize fuzz \
-        install uninstall package deps-web web check-web bench-web \
-        glyphs
+.PHONY: all help deps deps-test configure build release run check test bench clean check-sanitize \
+        fuzz install uninstall package deps-web web check-web bench-web glyphs
 
-all: build
+all: build ## the same as build
+
+# Each target with its line: the text after "##" on the target's own line.
+help: ## lists these targets
+	@awk -F ':.*## ' '/^[a-z][a-z0-9-]*:.*## / { printf "  %-22s %s\n", $$1, $$2 }' $(firstword $(MAKEFILE_LIST))
 
 # Only what building and running the program needs.
-deps:
+deps: ## installs the Debian packages that building and running need
 	@bash tools/install-deps.sh $(RUN_DEPS)
 
 # Everything: the run list and the test, fuzzing and packaging tools, and the test locales.
-deps-test:
+deps-test: ## installs those and the test, fuzzing and packaging tools, and the test locales
 	@bash tools/install-deps.sh $(RUN_DEPS) $(TEST_DEPS)
 	@bash tools/install-locales.sh $(TEST_LOCALES)
 
 # The development build (build/): tests and benchmarks, warnings as errors.
-configure: deps-test
+configure: deps-test ## configures the development build (build/)
 	@test -f $(BUILD_DIR)/build.ninja || cmake --preset $(PRESET)
 
-build: configure
+build: configure ## builds the program, the renderer, the tests and the benchmarks (build/)
 	cmake --build --preset $(PRESET)
 
 # The program and the renderer alone (build-release/): optimised, hardened, no test libraries.
-release: deps
+release: deps ## builds the optimised program and renderer alone (build-release/)
 	@test -f $(RELEASE_DIR)/build.ninja || cmake --preset release
 	cmake --build --preset release
 
-run: release
+run: release ## starts the release program
 	./$(RELEASE_DIR)/nonlinear-transform
 
+# The quick suite while working: unit and widget tests, neither the end-to-end tests (Xvfb,
+# window managers) nor those that build, install or package the program again.
+SLOW_TESTS := ^(e2e_|test_install$$|test_configure_minimal$$|test_package$$|cross_check$$|leak_check$$)
+check: build ## the quick suite: the unit and widget tests, without end-to-end and slow tests
+	ctest --preset $(PRESET) -E '$(SLOW_TESTS)'
+
 # The ordinary suite, then the same tests under the sanitizers (a few minutes more).
-test: build
+test: build ## the whole suite: every test, the web page's and the sanitizers'
 	ctest --preset $(PRESET)
 	@$(MAKE) --no-print-directory check-web
 	@$(MAKE) --no-print-directory check-sanitize
 
 # The whole test suite again, built by gcc with AddressSanitizer and UndefinedBehaviorSanitizer,
 # and a leak check of a real session.
-check-sanitize: deps-test
+check-sanitize: deps-test ## the suite built with AddressSanitizer and UBSan, and a leak check
 	@test -f build-sanitize/build.ninja || cmake --preset sanitize
 	cmake --build --preset sanitize
 	ctest --preset sanitize
@@ -56,19 +65,19 @@ check-sanitize: deps-test
 # The libFuzzer targets (clang), each run FUZZ_SECONDS from its seeds: make fuzz FUZZ_SECONDS=600
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := fuzz_readnumber fuzz_draw fuzz_canvas fuzz_extended
-fuzz: deps-test
+fuzz: deps-test ## runs each libFuzzer target FUZZ_SECONDS from its seeds
 	@test -f build-fuzz/build.ninja || cmake --preset fuzz
 	cmake --build --preset fuzz --target $(FUZZ_TARGETS)
 	@bash fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
-bench: build
+bench: build ## runs the benchmarks
 	./$(BUILD_DIR)/nonlinear-transform-bench
 
 # The label glyph table (src/glyphs/LabelGlyphs.cpp, committed), written again by tools/glyphgen
 # from the installed font at the canvas font height the axis labels are drawn with; test_glyphs
 # fails when the two part.
 GLYPH_HEIGHTS := 10
-glyphs: configure
+glyphs: configure ## writes the label glyph table again from the installed font
 	cmake --build --preset $(PRESET) --target glyphgen
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/glyphgen src/glyphs/LabelGlyphs.cpp $(GLYPH_HEIGHTS)
 
@@ -76,19 +85,19 @@ glyphs: configure
 # make check-e2e-load E2E_RUNS=5 (build/), make check-e2e-load-arm64 (build-arm64/, qemu-user).
 E2E_RUNS ?= 5
 .PHONY: check-e2e-load check-e2e-load-arm64
-check-e2e-load: build
+check-e2e-load: build ## every end-to-end test E2E_RUNS times while busy loops load the cores
 	bash tests/e2e/under_load.sh $(BUILD_DIR) $(E2E_RUNS)
 
-check-e2e-load-arm64: configure-arm64
+check-e2e-load-arm64: configure-arm64 ## the same in the arm64 build, under qemu-user
 	cmake --build --preset arm64
 	bash tests/e2e/under_load.sh --preset arm64 $(E2E_RUNS)
 
-clean:
+clean: ## removes every build folder
 	rm -rf $(BUILD_DIR) $(RELEASE_DIR) build-sanitize build-fuzz build-arm64 $(WEB_DIR)
 
 # Installs what `make release` built, under PREFIX (default /usr/local) and DESTDIR; it compiles
 # nothing, so that `make release && sudo make install` leaves no root-owned build behind.
-install:
+install: ## installs the release build under PREFIX (and DESTDIR)
 	@for f in nonlinear-transform nonlinear-transform-render install/doc/changelog.gz; do \
 	  test -e $(RELEASE_DIR)/$$f || { echo "make install: $(RELEASE_DIR)/$$f is missing: run 'make release' first, as yourself (make release && sudo make install)" >&2; exit 1; }; \
 	done
@@ -96,12 +105,12 @@ install:
 
 # Removes what the last `make install` installed (build-release/install_manifest.txt); give it
 # the same DESTDIR.
-uninstall:
+uninstall: ## removes what the last install installed
 	@DESTDIR="$(DESTDIR)" bash tools/uninstall.sh $(RELEASE_DIR)/install_manifest.txt
 
 # The Debian package, from the release build and the web page, checked by lintian (no error,
 # no warning).
-package: deps-test release web
+package: deps-test release web ## builds the Debian package and checks it with lintian
 	rm -f $(RELEASE_DIR)/*.deb
 	cd $(RELEASE_DIR) && cpack -G DEB
 	lintian --fail-on error,warning --info $(RELEASE_DIR)/*.deb
@@ -113,18 +122,18 @@ ARM64_DIR := build-arm64
 
 .PHONY: deps-arm64 configure-arm64 check-arm64 package-arm64
 
-deps-arm64: deps-test
+deps-arm64: deps-test ## installs the arm64 cross-build packages
 	@bash tools/install-deps.sh deps/arm64-packages.txt
 
-configure-arm64: deps-arm64
+configure-arm64: deps-arm64 ## configures the arm64 build (build-arm64/)
 	@test -f $(ARM64_DIR)/build.ninja || cmake --preset arm64
 
-check-arm64: configure-arm64 configure
+check-arm64: configure-arm64 configure ## the whole suite in the arm64 build, under qemu-user
 	cmake --build --preset $(PRESET) --target nonlinear-transform-render
 	cmake --build --preset arm64
 	ctest --preset arm64
 
-package-arm64: configure-arm64
+package-arm64: configure-arm64 ## builds the arm64 Debian package
 	cmake --build --preset arm64
 	rm -f $(ARM64_DIR)/*.deb
 	cd $(ARM64_DIR) && cpack -G DEB
@@ -140,11 +149,11 @@ WEB_DEPS := deps/web-packages.txt
 # Debian's emscripten finds its JavaScript tools there, whichever node runs them.
 export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
-deps-web:
+deps-web: ## installs emscripten and node
 	@bash tools/install-deps.sh $(WEB_DEPS)
 	@command -v npm >/dev/null || bash tools/install-deps.sh deps/web-npm-packages.txt
 
-web: deps-web
+web: deps-web ## builds the web page (build-web/nonlinear-transform.html)
 	@test -f $(WEB_DIR)/build.ninja || emcmake cmake -S web -B $(WEB_DIR) -G Ninja
 	cmake --build $(WEB_DIR)
 
@@ -153,10 +162,10 @@ tests/web/node_modules/.installed: tests/web/package-lock.json
 	cd tests/web && npm ci --prefer-offline --no-audit --no-fund
 	@touch $@
 
-check-web: web configure tests/web/node_modules/.installed
+check-web: web configure tests/web/node_modules/.installed ## draws the cross check's scenes and drives the page in headless Chromium
 	cmake --build --preset $(PRESET) --target nonlinear-transform-render
 	node --test --test-concurrency=1 tests/web/*.test.js
 
-bench-web: web configure tests/web/node_modules/.installed
+bench-web: web configure tests/web/node_modules/.installed ## times the page against the native engine
 	cmake --build --preset $(PRESET) --target nonlinear-transform-bench
 	node tests/web/bench.js

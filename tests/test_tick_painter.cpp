@@ -1,15 +1,12 @@
 // The axes drawn by the program against the plain tick-by-tick drawing: identical bitmaps,
 // current positions and faults on windows with up to about a million ticks.
 #include "axis/AxisTicks.h"
-#include "desktop/platform/Utf16.h"
-#include "desktop/Graph2d_2005.h"
-#include "raster/Bitmap.h"
+#include "engine/Drawing.h"
 #include "ext/Extended.h"
-#include "desktop/platform/ImageView.h"
+#include "raster/Bitmap.h"
 
 #include <gtest/gtest.h>
 
-#include <QString>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -17,6 +14,15 @@
 #include <string>
 
 namespace {
+
+using engine::Drawing;
+
+// A number as a label writes it: its decimal digits, a minus sign before a negative one.
+std::u16string decimal(std::int64_t v)
+{
+    const std::string digits = std::to_string(v);
+    return std::u16string(digits.begin(), digits.end());
+}
 
 std::int32_t offset(std::int32_t v, std::int32_t d)
 {
@@ -29,7 +35,7 @@ double tickValue(std::int64_t i, double step)
 }
 
 // The axes as first written: every tick's mark and label in turn.
-void plainXAxis(TDraw2D &d, double xa, double xb, double y)
+void plainXAxis(Drawing &d, double xa, double xb, double y)
 {
     d.HLine(xa, xb, y, 255, 0, 0);
     raster::Canvas &c = d.canvas();
@@ -41,13 +47,13 @@ void plainXAxis(TDraw2D &d, double xa, double xb, double y)
         const std::int32_t Y0 = d.PixY(y);
         c.moveTo(X, offset(Y0, -3));
         c.lineTo(X, offset(Y0, 3));
-        c.textOut(offset(X, 3), offset(Y0, 5), platform::utf16(QString::number(i)));
+        c.textOut(offset(X, 3), offset(Y0, 5), decimal(i));
     }
     c.textOut(offset(d.PixX(xb), -40), offset(d.PixY(y), 5), u"*10");
-    c.textOut(offset(d.PixX(xb), -20), offset(d.PixY(y), 1), platform::utf16(QString::number(r.scale.k)));
+    c.textOut(offset(d.PixX(xb), -20), offset(d.PixY(y), 1), decimal(r.scale.k));
 }
 
-void plainYAxis(TDraw2D &d, double ya, double yb, double x)
+void plainYAxis(Drawing &d, double ya, double yb, double x)
 {
     d.VLine(ya, yb, x, 255, 0, 0);
     raster::Canvas &c = d.canvas();
@@ -59,12 +65,12 @@ void plainYAxis(TDraw2D &d, double ya, double yb, double x)
         const std::int32_t X0 = d.PixX(x);
         c.moveTo(offset(X0, -3), Y);
         c.lineTo(offset(X0, 3), Y);
-        c.textOut(offset(X0, -25), offset(Y, -15), platform::utf16(QString::number(i)));
+        c.textOut(offset(X0, -25), offset(Y, -15), decimal(i));
     }
     const std::int32_t X0 = d.PixX(x);
     c.textOut(offset(X0, 5), offset(d.PixY(yb), 10), u"    ");
     c.textOut(offset(X0, 5), offset(d.PixY(yb), 10), u"*10");
-    c.textOut(offset(X0, 25), offset(d.PixY(yb), 3), platform::utf16(QString::number(r.scale.k)));
+    c.textOut(offset(X0, 25), offset(d.PixY(yb), 3), decimal(r.scale.k));
 }
 
 struct AxisCase {
@@ -94,9 +100,9 @@ std::optional<std::string> faultOf(const std::function<void()> &draw)
     }
 }
 
-std::unique_ptr<TDraw2D> freshWindow(const AxisCase &c)
+std::unique_ptr<Drawing> freshWindow(const AxisCase &c)
 {
-    auto d = std::make_unique<TDraw2D>();
+    auto d = std::make_unique<Drawing>();
     d->SetSize(500, 500);
     d->Background(255, 255, 255);
     d->canvas().setPenWidth(1);
@@ -123,8 +129,8 @@ void expectIdentical(const AxisCase &c)
     });
     EXPECT_EQ(programFault, plainFault) << describe(c);
     EXPECT_EQ(program->canvas().penPos(), plain->canvas().penPos()) << describe(c);
-    const QImage &got = platform::imageOf(program->Image1->bitmap());
-    const QImage &want = platform::imageOf(plain->Image1->bitmap());
+    const raster::Bitmap &got = program->bitmap();
+    const raster::Bitmap &want = plain->bitmap();
     int differing = 0;
     for (int y = 0; y < 500; ++y)
         for (int x = 0; x < 500; ++x)

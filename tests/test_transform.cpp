@@ -1,7 +1,6 @@
 // The map of the plane: images of points, the order of its steps, and its faults.
-#include "desktop/ControlPanel.h"
+#include "engine/Transform.h"
 #include "ext/Extended.h"
-#include "desktop/Graph2d_2005.h"
 
 #include <gtest/gtest.h>
 
