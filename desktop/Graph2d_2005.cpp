@@ -46,6 +46,9 @@ TDraw2D::TDraw2D(QWidget *parent) : platform::Form(parent), ui(std::make_unique<
     TrueImageAction = Menu->addAction(QStringLiteral("True image of the sides"));
     TrueImageAction->setCheckable(true);
     TrueImageAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    GridAction = Menu->addAction(QStringLiteral("Grid and its image"));
+    GridAction->setCheckable(true);
+    GridAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     Menu->addSeparator();
     CopyAction = Menu->addAction(QStringLiteral("Copy picture"));
     CopyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -56,11 +59,12 @@ TDraw2D::TDraw2D(QWidget *parent) : platform::Form(parent), ui(std::make_unique<
     panelSeparator_ = new QAction(this);
     panelSeparator_->setSeparator(true);
     // Added to the window as well, so that their keys work whenever it is active.
-    addActions({DrawAction, TrueImageAction, CopyAction, SaveAction, ShowPanelAction});
+    addActions({DrawAction, TrueImageAction, GridAction, CopyAction, SaveAction, ShowPanelAction});
     connect(ShowPanelAction, &QAction::triggered, this, &TDraw2D::ShowPanel);
 
     connect(DrawAction, &QAction::triggered, this, &TDraw2D::drawRequested);
     connect(TrueImageAction, &QAction::triggered, this, &TDraw2D::SwitchTrueImage);
+    connect(GridAction, &QAction::triggered, this, &TDraw2D::SwitchGrid);
     connect(CopyAction, &QAction::triggered, this, &TDraw2D::CopyPicture);
     connect(SaveAction, &QAction::triggered, this, &TDraw2D::SavePictureAs);
     Image1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -103,9 +107,18 @@ void TDraw2D::SwitchTrueImage()
         emit drawRequested();
 }
 
+void TDraw2D::SwitchGrid()
+{
+    Grid = !Grid;
+    GridAction->setChecked(Grid);
+    if (Drawn)
+        emit drawRequested();
+}
+
 void TDraw2D::ShowMenu(const QPoint &at)
 {
     TrueImageAction->setChecked(TrueImage);
+    GridAction->setChecked(Grid);
     // Closing the panel only hides it; the menu is then where it comes back from.
     const bool panelHidden = PanelForm && !PanelForm->isVisible();
     if (panelHidden && !Menu->actions().contains(ShowPanelAction)) {

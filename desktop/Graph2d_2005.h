@@ -20,7 +20,7 @@ namespace Ui {
 class Draw2D;
 }
 
-// The drawing operations and the fields kx ... ColB, TrueImage are the engine's (engine::Drawing).
+// The drawing operations and the fields kx ... ColB, TrueImage, Grid are the engine's (engine::Drawing).
 class TDraw2D : public platform::Form, public engine::Drawing {
     Q_OBJECT
 public:
@@ -30,13 +30,14 @@ public:
     // Fields in their declared order; all zero at creation.
     QFrame *Panel1 = nullptr;
     platform::ImageView *Image1 = nullptr; // shows the drawing's bitmap
-    // Whether the Draw action has run: from then on, switching TrueImage draws again at once.
+    // Whether the Draw action has run: from then on, switching TrueImage or Grid draws again at once.
     bool Drawn = false;
 
     // The picture's context menu; its actions' keys work while this window is active.
     QMenu *Menu = nullptr;
     QAction *DrawAction = nullptr;      // "Draw", F5: asks for the Draw action (drawRequested)
     QAction *TrueImageAction = nullptr; // "True image of the sides", Ctrl+T: switches TrueImage
+    QAction *GridAction = nullptr;      // "Grid and its image", Ctrl+G: switches Grid
     QAction *CopyAction = nullptr;      // "Copy picture", Ctrl+C: CopyPicture
     QAction *SaveAction = nullptr;      // "Save picture as...", Ctrl+S: SavePictureAs
     // "Show control panel", Ctrl+Shift+P: ShowPanel. In the menu only while the panel is
@@ -63,7 +64,7 @@ public:
     bool SavePicture(const QString &path);
 
 signals:
-    // Draw from the menu or F5, or TrueImage switched once Drawn: the Draw action is wanted.
+    // Draw from the menu or F5, or TrueImage or Grid switched once Drawn: the Draw action is wanted.
     void drawRequested();
 
 protected:
@@ -73,6 +74,7 @@ protected:
 
 private:
     void SwitchTrueImage();
+    void SwitchGrid();
     void ShowMenu(const QPoint &at);
     QAction *panelSeparator_ = nullptr;
 

@@ -198,6 +198,7 @@ enum Option : std::size_t {
     kScale,
     kReport,
     kTrueImage,
+    kGrid,
     kHelp,
     kVersion,
 };
@@ -212,6 +213,7 @@ std::vector<OptionRule> optionRules()
     rules.push_back({{"scale"}, true});
     rules.push_back({{"report"}, false});
     rules.push_back({{"true-image"}, false});
+    rules.push_back({{"grid"}, false});
     rules.push_back({{"h", "help"}, false});
     rules.push_back({{"v", "version"}, false});
     return rules;
@@ -335,6 +337,7 @@ ParseResult parseArguments(const std::vector<std::string> &arguments)
             o.texts[i] = parser.value(i);
     o.report = parser.isSet(kReport);
     o.trueImage = parser.isSet(kTrueImage);
+    o.grid = parser.isSet(kGrid);
 
     if (parser.isSet(kScale)) {
         const u16 &text = parser.value(kScale);
@@ -405,6 +408,7 @@ std::string usageText(std::string_view programName)
            "                         default); with a file it must match the extension\n"
            "  --scale N              each pixel becomes an N x N block, N from 1 to 8 (default 1)\n"
            "  --true-image           draw the true, curved image of the triangle's sides\n"
+           "  --grid                 draw the grid through the ticks and its image under the map\n"
            "  --report               print the drawing window's fields as one JSON object\n"
            "  -h, --help             print this text and exit\n"
            "  -v, --version          print the name and the version and exit\n"

@@ -29,6 +29,8 @@ struct Options {
     bool report = false;
     // Draw the true image of the sides, not only the images of the vertices.
     bool trueImage = false;
+    // Draw the grid through the ticks and its image under the map, under the rest.
+    bool grid = false;
 };
 
 struct ParseResult {

@@ -18,6 +18,7 @@ Scene sceneOf(const engine::Drawing &d, std::optional<std::string> error)
     s.FB = {d.FB.x, d.FB.y};
     s.FC = {d.FC.x, d.FC.y};
     s.trueImage = d.TrueImage;
+    s.grid = d.Grid;
     s.error = std::move(error);
     return s;
 }
