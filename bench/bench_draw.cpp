@@ -43,8 +43,8 @@ void BM_Axis(benchmark::State &state, bool alongX, double a, double b)
     panel();
     TDraw2D &d = *Draw2D;
     d.SetWindow(a, b, a, b);
-    d.Canvas().setPenWidth(1);
-    d.Canvas().setFontHeight(10);
+    d.canvas().setPenWidth(1);
+    d.canvas().setFontHeight(10);
     for (auto _ : state) {
         if (alongX)
             d.XAxis(a, b, (a + b) / 2, 255, 0, 0);

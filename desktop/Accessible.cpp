@@ -22,7 +22,7 @@ void SetDescription(TDraw2D &draw, const std::string &text)
 }
 
 // F6 in one window brings up the other, even a panel that was closed (closing only hides it).
-void SwitchTo(QWidget &from, QWidget &to)
+void switchTo(QWidget &from, QWidget &to)
 {
     auto *key = new QAction(&from);
     key->setShortcut(QKeySequence(Qt::Key_F6));
@@ -39,7 +39,7 @@ void SwitchTo(QWidget &from, QWidget &to)
 
 } // namespace
 
-void MakeAccessible(TControl_Panel &panel, TDraw2D &draw)
+void makeAccessible(TControl_Panel &panel, TDraw2D &draw)
 {
     // The label beside a pair of boxes ("A=", "x") names both, so a box speaks for itself. No
     // label is a box's buddy: a screen reader would speak the label's text in place of the name.
@@ -57,11 +57,11 @@ void MakeAccessible(TControl_Panel &panel, TDraw2D &draw)
     draw.Image1->setFocusPolicy(Qt::StrongFocus);
     SetDescription(draw, describe::blank());
 
-    SwitchTo(panel, draw);
-    SwitchTo(draw, panel);
+    switchTo(panel, draw);
+    switchTo(draw, panel);
 }
 
-void DescribedDraw(TDraw2D *draw, const std::function<void()> &action)
+void describedDraw(TDraw2D *draw, const std::function<void()> &action)
 {
     const auto describeFault = [draw](const QString &message) {
         if (draw)

@@ -9,8 +9,8 @@ class TDraw2D;
 
 // Names each edit box by what it holds ("A, x" ... "y to"), names the picture and lets the
 // keyboard reach it, describes it as blank, and gives both windows F6 to the other one.
-void MakeAccessible(TControl_Panel &panel, TDraw2D &draw);
+void makeAccessible(TControl_Panel &panel, TDraw2D &draw);
 
 // Runs the Draw action, then sets the picture's description to what it drew; a fault is
 // described first (before its error box shows) and then passed on.
-void DescribedDraw(TDraw2D *draw, const std::function<void()> &action);
+void describedDraw(TDraw2D *draw, const std::function<void()> &action);

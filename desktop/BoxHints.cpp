@@ -11,7 +11,7 @@ namespace {
 
 void updateHint(QLineEdit *box, const QString &plainDescription)
 {
-    const QString hint = QString::fromStdU16String(ext::ReadingHint(platform::utf16(box->text())));
+    const QString hint = QString::fromStdU16String(ext::readingHint(platform::utf16(box->text())));
     box->setToolTip(hint);
     box->setAccessibleDescription(hint.isEmpty() ? plainDescription : hint);
 }

@@ -54,8 +54,8 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
         // The drawing window's Draw, and its switch of the true image, draw as a click does.
         if (Draw2D) {
             connect(Draw2D, &TDraw2D::drawRequested, Start_Button, &QPushButton::click);
-            Draw2D->PanelForm = this;
-            MakeAccessible(*this, *Draw2D);
+            Draw2D->panelForm = this;
+            makeAccessible(*this, *Draw2D);
             // Dragging the vertices, zoom, pan and undo on the picture.
             new PictureGestures(Draw2D, this);
         }
@@ -71,7 +71,7 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
     // picture's description follows each Draw, a failed one too.
     connect(Start_Button, &QPushButton::clicked, this, [this] {
         if (auto *app = platform::Application::instance())
-            app->guard([this] { DescribedDraw(Draw2D, [this] { Triangle(Start_Button); }); });
+            app->guard([this] { describedDraw(Draw2D, [this] { Triangle(Start_Button); }); });
     });
     connect(Button1, &QPushButton::clicked, this, [this] {
         if (auto *app = platform::Application::instance())
@@ -83,7 +83,7 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
     addAction(trueImageKey);
     connect(trueImageKey, &QAction::triggered, this, [] {
         if (Draw2D)
-            Draw2D->TrueImageAction->trigger();
+            Draw2D->trueImageAction->trigger();
     });
     // And Ctrl+G the grid.
     auto *gridKey = new QAction(this);
@@ -91,7 +91,7 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
     addAction(gridKey);
     connect(gridKey, &QAction::triggered, this, [] {
         if (Draw2D)
-            Draw2D->GridAction->trigger();
+            Draw2D->gridAction->trigger();
     });
     // A box whose text is not a well-formed number says how it is read.
     for (QLineEdit *box : editBoxes())
@@ -134,7 +134,7 @@ void TControl_Panel::Exit(QObject * /*Sender*/)
 void TControl_Panel::Triangle(QObject * /*Sender*/)
 {
     TDraw2D &d = *Draw2D;
-    d.Drawn = true;
+    d.drawn = true;
     d.setVisible(true);
     // The texts live while the engine reads them.
     std::array<QString, 10> texts;
@@ -144,5 +144,5 @@ void TControl_Panel::Triangle(QObject * /*Sender*/)
         texts[i] = boxes[i]->text();
         views[i] = platform::utf16(texts[i]);
     }
-    engine::Draw(d, views);
+    engine::draw(d, views);
 }

@@ -35,40 +35,40 @@ TDraw2D::TDraw2D(QWidget *parent) : platform::Form(parent), ui(std::make_unique<
     Panel1 = ui->Panel1;
     Image1 = ui->Image1;
     // The image control shows the drawing's own bitmap; text the label table lacks comes from Qt.
-    platform::useQtGlyphs(Canvas());
+    platform::useQtGlyphs(canvas());
     Image1->setBitmap(bitmap());
     // The picture has one size: a larger window would only add white around it.
     setBorderStyle(BorderStyle::Single);
 
-    Menu = new QMenu(this);
-    DrawAction = Menu->addAction(QStringLiteral("Draw"));
-    DrawAction->setShortcut(QKeySequence(Qt::Key_F5));
-    TrueImageAction = Menu->addAction(QStringLiteral("True image of the sides"));
-    TrueImageAction->setCheckable(true);
-    TrueImageAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    GridAction = Menu->addAction(QStringLiteral("Grid and its image"));
-    GridAction->setCheckable(true);
-    GridAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    Menu->addSeparator();
-    CopyAction = Menu->addAction(QStringLiteral("Copy picture"));
-    CopyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    SaveAction = Menu->addAction(QStringLiteral("Save picture as\u2026"));
-    SaveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    ShowPanelAction = new QAction(QStringLiteral("Show control panel"), this);
-    ShowPanelAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    menu = new QMenu(this);
+    drawAction = menu->addAction(QStringLiteral("Draw"));
+    drawAction->setShortcut(QKeySequence(Qt::Key_F5));
+    trueImageAction = menu->addAction(QStringLiteral("True image of the sides"));
+    trueImageAction->setCheckable(true);
+    trueImageAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    gridAction = menu->addAction(QStringLiteral("Grid and its image"));
+    gridAction->setCheckable(true);
+    gridAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    menu->addSeparator();
+    copyAction = menu->addAction(QStringLiteral("Copy picture"));
+    copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    saveAction = menu->addAction(QStringLiteral("Save picture as\u2026"));
+    saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    showPanelAction = new QAction(QStringLiteral("Show control panel"), this);
+    showPanelAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     panelSeparator_ = new QAction(this);
     panelSeparator_->setSeparator(true);
     // Added to the window as well, so that their keys work whenever it is active.
-    addActions({DrawAction, TrueImageAction, GridAction, CopyAction, SaveAction, ShowPanelAction});
-    connect(ShowPanelAction, &QAction::triggered, this, &TDraw2D::ShowPanel);
+    addActions({drawAction, trueImageAction, gridAction, copyAction, saveAction, showPanelAction});
+    connect(showPanelAction, &QAction::triggered, this, &TDraw2D::showPanel);
 
-    connect(DrawAction, &QAction::triggered, this, &TDraw2D::drawRequested);
-    connect(TrueImageAction, &QAction::triggered, this, &TDraw2D::SwitchTrueImage);
-    connect(GridAction, &QAction::triggered, this, &TDraw2D::SwitchGrid);
-    connect(CopyAction, &QAction::triggered, this, &TDraw2D::CopyPicture);
-    connect(SaveAction, &QAction::triggered, this, &TDraw2D::SavePictureAs);
+    connect(drawAction, &QAction::triggered, this, &TDraw2D::drawRequested);
+    connect(trueImageAction, &QAction::triggered, this, &TDraw2D::switchTrueImage);
+    connect(gridAction, &QAction::triggered, this, &TDraw2D::switchGrid);
+    connect(copyAction, &QAction::triggered, this, &TDraw2D::copyPicture);
+    connect(saveAction, &QAction::triggered, this, &TDraw2D::savePictureAs);
     Image1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Image1, &QWidget::customContextMenuRequested, this, &TDraw2D::ShowMenu);
+    connect(Image1, &QWidget::customContextMenuRequested, this, &TDraw2D::showMenu);
 }
 
 TDraw2D::~TDraw2D()
@@ -76,7 +76,7 @@ TDraw2D::~TDraw2D()
     if (Draw2D == this)
         Draw2D = nullptr;
     // The bitmap goes before the image control does: no notice may reach the control after it.
-    Canvas().setOnChange({});
+    canvas().setOnChange({});
     bitmap().setOnResize({});
 }
 
@@ -88,56 +88,56 @@ void TDraw2D::SetSize(std::int32_t W, std::int32_t H)
     setVisible(true);
 }
 
-int TDraw2D::PictureWidth() const
+int TDraw2D::pictureWidth() const
 {
     return Image1->width();
 }
 
-int TDraw2D::PictureHeight() const
+int TDraw2D::pictureHeight() const
 {
     return Image1->height();
 }
 
-void TDraw2D::SwitchTrueImage()
+void TDraw2D::switchTrueImage()
 {
     // The switch is the field; the action only shows it, and the field may have been set directly.
     TrueImage = !TrueImage;
-    TrueImageAction->setChecked(TrueImage);
-    if (Drawn)
+    trueImageAction->setChecked(TrueImage);
+    if (drawn)
         emit drawRequested();
 }
 
-void TDraw2D::SwitchGrid()
+void TDraw2D::switchGrid()
 {
     Grid = !Grid;
-    GridAction->setChecked(Grid);
-    if (Drawn)
+    gridAction->setChecked(Grid);
+    if (drawn)
         emit drawRequested();
 }
 
-void TDraw2D::ShowMenu(const QPoint &at)
+void TDraw2D::showMenu(const QPoint &at)
 {
-    TrueImageAction->setChecked(TrueImage);
-    GridAction->setChecked(Grid);
+    trueImageAction->setChecked(TrueImage);
+    gridAction->setChecked(Grid);
     // Closing the panel only hides it; the menu is then where it comes back from.
-    const bool panelHidden = PanelForm && !PanelForm->isVisible();
-    if (panelHidden && !Menu->actions().contains(ShowPanelAction)) {
-        Menu->addAction(panelSeparator_);
-        Menu->addAction(ShowPanelAction);
+    const bool panelHidden = panelForm && !panelForm->isVisible();
+    if (panelHidden && !menu->actions().contains(showPanelAction)) {
+        menu->addAction(panelSeparator_);
+        menu->addAction(showPanelAction);
     } else if (!panelHidden) {
-        Menu->removeAction(panelSeparator_);
-        Menu->removeAction(ShowPanelAction);
+        menu->removeAction(panelSeparator_);
+        menu->removeAction(showPanelAction);
     }
-    Menu->popup(Image1->mapToGlobal(at));
+    menu->popup(Image1->mapToGlobal(at));
 }
 
-void TDraw2D::ShowPanel()
+void TDraw2D::showPanel()
 {
-    if (PanelForm)
-        platform::showAgain(*PanelForm);
+    if (panelForm)
+        platform::showAgain(*panelForm);
 }
 
-void TDraw2D::CopyPicture()
+void TDraw2D::copyPicture()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard)
@@ -155,7 +155,7 @@ void TDraw2D::CopyPicture()
     clipboard->setMimeData(data);
 }
 
-void TDraw2D::SavePictureAs()
+void TDraw2D::savePictureAs()
 {
     // Qt's file dialog keeps its history and last folder in the user's settings. The program
     // keeps nothing between runs and uses no settings of its own, so they go where nothing can
@@ -181,14 +181,14 @@ void TDraw2D::SavePictureAs()
     dialog->selectFile(QStringLiteral("picture.png"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::ApplicationModal);
-    connect(dialog, &QFileDialog::fileSelected, this, &TDraw2D::SavePicture);
+    connect(dialog, &QFileDialog::fileSelected, this, &TDraw2D::savePicture);
     // Shown without a nested event loop: the dialog answers through fileSelected.
     dialog->show();
     if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
         name->setFocus();
 }
 
-bool TDraw2D::SavePicture(const QString &path)
+bool TDraw2D::savePicture(const QString &path)
 {
     QString problem;
     if (!platform::fileFormatFor(path))

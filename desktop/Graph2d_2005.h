@@ -31,51 +31,51 @@ public:
     QFrame *Panel1 = nullptr;
     platform::ImageView *Image1 = nullptr; // shows the drawing's bitmap
     // Whether the Draw action has run: from then on, switching TrueImage or Grid draws again at once.
-    bool Drawn = false;
+    bool drawn = false;
 
     // The picture's context menu; its actions' keys work while this window is active.
-    QMenu *Menu = nullptr;
-    QAction *DrawAction = nullptr;      // "Draw", F5: asks for the Draw action (drawRequested)
-    QAction *TrueImageAction = nullptr; // "True image of the sides", Ctrl+T: switches TrueImage
-    QAction *GridAction = nullptr;      // "Grid and its image", Ctrl+G: switches Grid
-    QAction *CopyAction = nullptr;      // "Copy picture", Ctrl+C: CopyPicture
-    QAction *SaveAction = nullptr;      // "Save picture as...", Ctrl+S: SavePictureAs
+    QMenu *menu = nullptr;
+    QAction *drawAction = nullptr;      // "Draw", F5: asks for the Draw action (drawRequested)
+    QAction *trueImageAction = nullptr; // "True image of the sides", Ctrl+T: switches TrueImage
+    QAction *gridAction = nullptr;      // "Grid and its image", Ctrl+G: switches Grid
+    QAction *copyAction = nullptr;      // "Copy picture", Ctrl+C: copyPicture
+    QAction *saveAction = nullptr;      // "Save picture as...", Ctrl+S: savePictureAs
     // "Show control panel", Ctrl+Shift+P: ShowPanel. In the menu only while the panel is
     // hidden, under a separator of its own; its key works always.
-    QAction *ShowPanelAction = nullptr;
+    QAction *showPanelAction = nullptr;
     // The window ShowPanel brings back: the control panel, which says so when it creates this
     // window (the drawing window knows no panel of its own).
-    platform::Form *PanelForm = nullptr;
+    platform::Form *panelForm = nullptr;
 
     // Sizes panel, image and bitmap, and shows the window.
     void SetSize(std::int32_t W, std::int32_t H);
 
     // Shows the control panel again where it was, with its texts as they were, and activates it.
-    void ShowPanel();
+    void showPanel();
 
     // Puts the bitmap on the clipboard as an image, pixel for pixel.
-    void CopyPicture();
+    void copyPicture();
     // Opens the file dialog "Save picture" on "picture.png" in the current folder, and returns;
-    // the file chosen goes to SavePicture.
-    void SavePictureAs();
+    // the file chosen goes to savePicture.
+    void savePictureAs();
     // Writes the bitmap to path, PNG, BMP or PPM by its extension, never leaving a partial
     // file. An unknown extension or a failed write writes nothing and says so in a message box
     // over this window; returns whether the file was written. Example: "x.jpg" -> false.
-    bool SavePicture(const QString &path);
+    bool savePicture(const QString &path);
 
 signals:
-    // Draw from the menu or F5, or TrueImage or Grid switched once Drawn: the Draw action is wanted.
+    // Draw from the menu or F5, or TrueImage or Grid switched once drawn: the Draw action is wanted.
     void drawRequested();
 
 protected:
     // The mapping and the axes see the picture at the size of the image control.
-    int PictureWidth() const override;
-    int PictureHeight() const override;
+    int pictureWidth() const override;
+    int pictureHeight() const override;
 
 private:
-    void SwitchTrueImage();
-    void SwitchGrid();
-    void ShowMenu(const QPoint &at);
+    void switchTrueImage();
+    void switchGrid();
+    void showMenu(const QPoint &at);
     QAction *panelSeparator_ = nullptr;
 
     std::unique_ptr<Ui::Draw2D> ui;

@@ -24,13 +24,13 @@ using interact::Texts;
 
 PictureGestures::PictureGestures(TDraw2D *draw, TControl_Panel *panel) : QObject(draw), draw_(draw), drawObject_(draw), panel_(panel)
 {
-    UndoAction = new QAction(QStringLiteral("Undo"), this);
-    UndoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    RedoAction = new QAction(QStringLiteral("Redo"), this);
-    RedoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    draw->addActions({UndoAction, RedoAction});
-    connect(UndoAction, &QAction::triggered, this, [this] { Undo(); });
-    connect(RedoAction, &QAction::triggered, this, [this] { Redo(); });
+    undoAction = new QAction(QStringLiteral("Undo"), this);
+    undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redoAction = new QAction(QStringLiteral("Redo"), this);
+    redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    draw->addActions({undoAction, redoAction});
+    connect(undoAction, &QAction::triggered, this, [this] { undo(); });
+    connect(redoAction, &QAction::triggered, this, [this] { redo(); });
     updateActions();
 
     wheelSettle_.setSingleShot(true);
@@ -77,7 +77,7 @@ Pixel PictureGestures::pixelAt(const QPointF &position) const
 interact::Shown PictureGestures::shown() const
 {
     const TDraw2D &d = *draw_;
-    return {d.Drawn, {d.x1, d.x2, d.y1, d.y2}, {{{d.A.x, d.A.y}, {d.B.x, d.B.y}, {d.C.x, d.C.y}}},
+    return {d.drawn, {d.x1, d.x2, d.y1, d.y2}, {{{d.A.x, d.A.y}, {d.B.x, d.B.y}, {d.C.x, d.C.y}}},
             d.Image1->width(), d.Image1->height()};
 }
 
@@ -127,17 +127,17 @@ void PictureGestures::settle()
 
 void PictureGestures::updateActions()
 {
-    UndoAction->setEnabled(gestures_.canUndo());
-    RedoAction->setEnabled(gestures_.canRedo());
+    undoAction->setEnabled(gestures_.canUndo());
+    redoAction->setEnabled(gestures_.canRedo());
     // The menu lists them once they have something to do; until then it is as it always was.
-    if (!inMenu_ && (gestures_.canUndo() || gestures_.canRedo()) && draw_ && draw_->Menu) {
-        draw_->Menu->addSeparator();
-        draw_->Menu->addActions({UndoAction, RedoAction});
+    if (!inMenu_ && (gestures_.canUndo() || gestures_.canRedo()) && draw_ && draw_->menu) {
+        draw_->menu->addSeparator();
+        draw_->menu->addActions({undoAction, redoAction});
         inMenu_ = true;
     }
 }
 
-bool PictureGestures::Undo()
+bool PictureGestures::undo()
 {
     const auto back = gestures_.undo(texts());
     if (!back)
@@ -148,7 +148,7 @@ bool PictureGestures::Undo()
     return true;
 }
 
-bool PictureGestures::Redo()
+bool PictureGestures::redo()
 {
     const auto forward = gestures_.redo(texts());
     if (!forward)

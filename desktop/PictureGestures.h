@@ -27,16 +27,16 @@ public:
 
     // "Undo" (Ctrl+Z) and "Redo" (Ctrl+Shift+Z, Ctrl+Y): their keys work in the drawing window
     // from the start; the picture's menu lists them once there is a step in the history.
-    QAction *UndoAction = nullptr;
-    QAction *RedoAction = nullptr;
+    QAction *undoAction = nullptr;
+    QAction *redoAction = nullptr;
 
     // The ten texts the Draw action reads, from the boxes, and into them.
     interact::Texts texts() const;
     void setTexts(const interact::Texts &t);
 
     // Undoes or redoes one step and draws at once; false when there is none.
-    bool Undo();
-    bool Redo();
+    bool undo();
+    bool redo();
 
     // A wheel turn ends when no notch has come for this long; only then may an error box show.
     static constexpr int kWheelSettleMs = 400;

@@ -138,7 +138,7 @@ Outcome draw()
         views[i] = texts[i];
     Outcome o;
     try {
-        engine::Draw(*drawing, views);
+        engine::draw(*drawing, views);
     } catch (const std::exception &e) {
         std::string text = e.what();
         if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')

@@ -105,7 +105,7 @@ int drawAndSave(const render::Options &options)
         texts[i] = options.texts[i] ? std::u16string_view(*options.texts[i]) : engine::kDefaultTexts[i];
     std::optional<std::string> error;
     try {
-        engine::Draw(d, texts);
+        engine::draw(d, texts);
     } catch (const std::exception &e) {
         error = errorBoxText(e.what());
     }

@@ -92,7 +92,7 @@ TEST_F(Accessibility, ThePictureIsAnImageDescribedAfterEachDraw)
     EXPECT_TRUE(drawn.contains(QStringLiteral("not shown"))) << drawn.toStdString();
 
     // The true image's switch draws again: the description follows.
-    Draw2D->TrueImageAction->trigger();
+    Draw2D->trueImageAction->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!description().contains(QStringLiteral("not shown")), kLimit);
     EXPECT_TRUE(description().contains(QStringLiteral("B (9, 1)"))) << description().toStdString();
     EXPECT_TRUE(widgettest::errorBoxes().empty());

@@ -55,7 +55,7 @@ TEST(AxisTicks, StepsEndSlightlyAboveThePowersOfTen)
         {0, 1e40, 1e30, 30},
     };
     for (const Case &c : cases) {
-        const axis::TickStep s = axis::FindTickStep(c.a, c.b);
+        const axis::TickStep s = axis::findTickStep(c.a, c.b);
         EXPECT_EQ(s.step, c.step) << c.a << " " << c.b;
         EXPECT_EQ(s.k, c.k) << c.a << " " << c.b;
     }
@@ -82,10 +82,10 @@ TEST(AxisTicks, IndexTable)
         {0.00007, 0.0001, -6, 69, 98, 30},
     };
     for (const Case &c : cases) {
-        const axis::TickStep s = axis::FindTickStep(c.a, c.b);
+        const axis::TickStep s = axis::findTickStep(c.a, c.b);
         EXPECT_EQ(s.k, c.k) << c.a << " " << c.b;
-        const std::int64_t first = axis::FirstTick(c.a, s.step);
-        const std::int64_t last = axis::LastTick(c.b, s.step);
+        const std::int64_t first = axis::firstTick(c.a, s.step);
+        const std::int64_t last = axis::lastTick(c.b, s.step);
         EXPECT_EQ(first, c.first) << c.a << " " << c.b;
         EXPECT_EQ(last, c.last) << c.a << " " << c.b;
         EXPECT_EQ(last - first + 1, c.count) << c.a << " " << c.b;
@@ -95,13 +95,13 @@ TEST(AxisTicks, IndexTable)
 TEST(AxisTicks, NeverZeroAsFirstIndex)
 {
     const double step = 1.0000000000000004;
-    EXPECT_EQ(axis::FirstTick(0, step), 1);
-    EXPECT_EQ(axis::FirstTick(-0.0, step), 1);
-    EXPECT_EQ(axis::FirstTick(0.5, step), 1);
-    EXPECT_EQ(axis::FirstTick(-0.5, step), -1);
+    EXPECT_EQ(axis::firstTick(0, step), 1);
+    EXPECT_EQ(axis::firstTick(-0.0, step), 1);
+    EXPECT_EQ(axis::firstTick(0.5, step), 1);
+    EXPECT_EQ(axis::firstTick(-0.5, step), -1);
     // -2 * step falls just below -2
-    EXPECT_EQ(axis::FirstTick(-2, step), -1);
-    EXPECT_EQ(axis::FirstTick(-0.5, 0.10000000000000005), -4);
+    EXPECT_EQ(axis::firstTick(-2, step), -1);
+    EXPECT_EQ(axis::firstTick(-0.5, 0.10000000000000005), -4);
 }
 
 TEST(AxisTicks, DirectComputationEqualsTheLoop)
@@ -113,10 +113,10 @@ TEST(AxisTicks, DirectComputationEqualsTheLoop)
         {1e-300, 3e-300}, {-5e-310, 5e-310}, {0.1, 0.3}, {1e15, 1e15 + 1e14},
     };
     for (const Window &w : windows) {
-        const double step = axis::FindTickStep(w.a, w.b).step;
+        const double step = axis::findTickStep(w.a, w.b).step;
         const std::int64_t first = firstTickByLoop(w.a, step);
-        EXPECT_EQ(axis::FirstTick(w.a, step), first) << w.a;
-        EXPECT_EQ(axis::LastTick(w.b, step), lastTickByLoop(first, w.b, step)) << w.a << " " << w.b;
+        EXPECT_EQ(axis::firstTick(w.a, step), first) << w.a;
+        EXPECT_EQ(axis::lastTick(w.b, step), lastTickByLoop(first, w.b, step)) << w.a << " " << w.b;
     }
 
     std::mt19937_64 random(20261215);
@@ -127,22 +127,22 @@ TEST(AxisTicks, DirectComputationEqualsTheLoop)
         const double scale = std::pow(10.0, exponent(random));
         const double a = mantissa(random) * scale;
         const double b = a + width(random) * scale;
-        const double step = axis::FindTickStep(a, b).step;
+        const double step = axis::findTickStep(a, b).step;
         if (std::abs(a) / step > 1e5)
             continue; // keep the reference loop short
         const std::int64_t first = firstTickByLoop(a, step);
-        ASSERT_EQ(axis::FirstTick(a, step), first) << std::hexfloat << a << " " << b;
-        ASSERT_EQ(axis::LastTick(b, step), lastTickByLoop(first, b, step)) << std::hexfloat << a << " " << b;
+        ASSERT_EQ(axis::firstTick(a, step), first) << std::hexfloat << a << " " << b;
+        ASSERT_EQ(axis::lastTick(b, step), lastTickByLoop(first, b, step)) << std::hexfloat << a << " " << b;
     }
 }
 
 TEST(AxisTicks, ReversedAndEmptyWindowsFail)
 {
     // b < a: the step sinks through the denormals to zero, then the division fails.
-    EXPECT_THROW(axis::FindTickStep(17, -2), ext::DivisionByZero);
-    EXPECT_THROW(axis::FindTickStep(0, -1e-300), ext::DivisionByZero);
+    EXPECT_THROW(axis::findTickStep(17, -2), ext::DivisionByZero);
+    EXPECT_THROW(axis::findTickStep(0, -1e-300), ext::DivisionByZero);
     // b == a: 0 / 0 once the step is zero.
-    EXPECT_THROW(axis::FindTickStep(3, 3), ext::InvalidOperation);
+    EXPECT_THROW(axis::findTickStep(3, 3), ext::InvalidOperation);
 
     // The sinking takes 354 rounds from 1e30.
     double step = 1e30;
@@ -157,10 +157,10 @@ TEST(AxisTicks, ReversedAndEmptyWindowsFail)
 TEST(AxisTicks, IndicesFarFromTheOriginAreClampedNotWrapped)
 {
     const double step = 1.0000000000000004;
-    EXPECT_GT(axis::FirstTick(1e10, step), axis::kMaxIndex);
-    EXPECT_LT(axis::FirstTick(-1e10, step), axis::kMinIndex);
-    EXPECT_GT(axis::FirstTick(1e300, step), axis::kMaxIndex);
-    EXPECT_LT(axis::FirstTick(-1e300, step), axis::kMinIndex);
-    EXPECT_GT(axis::LastTick(1e300, step), axis::kMaxIndex);
-    EXPECT_EQ(axis::FirstTick(2147483646.5, 1.0), 2147483646);
+    EXPECT_GT(axis::firstTick(1e10, step), axis::kMaxIndex);
+    EXPECT_LT(axis::firstTick(-1e10, step), axis::kMinIndex);
+    EXPECT_GT(axis::firstTick(1e300, step), axis::kMaxIndex);
+    EXPECT_LT(axis::firstTick(-1e300, step), axis::kMinIndex);
+    EXPECT_GT(axis::lastTick(1e300, step), axis::kMaxIndex);
+    EXPECT_EQ(axis::firstTick(2147483646.5, 1.0), 2147483646);
 }

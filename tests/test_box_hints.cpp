@@ -28,7 +28,7 @@ namespace {
 
 QString hintOf(const QString &text)
 {
-    return QString::fromStdU16String(ext::ReadingHint(platform::utf16(text)));
+    return QString::fromStdU16String(ext::readingHint(platform::utf16(text)));
 }
 
 // The ten fields the Draw action reads, in the boxes' order.

@@ -269,7 +269,7 @@ TEST_P(TrueImageGeometry, ChordsFollowTheExactCurve)
             P, Q, m,
             [&](curve::Point p) {
                 ++images;
-                return d.ImagePixel(TPoint2D{p.x, p.y, 0});
+                return d.imagePixel(TPoint2D{p.x, p.y, 0});
             },
             rec);
         EXPECT_LE(images, 5000);
@@ -443,7 +443,7 @@ TEST_F(TrueImageGeometry, NonFaultingMapAndPixelsAgree)
             faults = true;
         }
         TPoint2D got{7, 7, 7};
-        const bool ok = TryTransform(p, got);
+        const bool ok = tryTransform(p, got);
         // An infinite coordinate maps without a fault, to an image beyond every 64-bit real.
         EXPECT_EQ(ok, !faults && std::isfinite(p.x) && std::isfinite(p.y));
         if (ok) {
@@ -467,12 +467,12 @@ TEST_F(TrueImageGeometry, NonFaultingMapAndPixelsAgree)
                 expected = column ? d.PixX(v) : d.PixY(v);
             } catch (const ext::InvalidOperation &) {
             }
-            EXPECT_EQ(column ? d.TryPixX(v) : d.TryPixY(v), expected);
+            EXPECT_EQ(column ? d.tryPixX(v) : d.tryPixY(v), expected);
         }
     }
-    EXPECT_EQ(d.TryPixX(15), 447);
-    EXPECT_EQ(d.ImagePixel({4, 1, 0}), (curve::Pixel{474, 67}));
-    EXPECT_EQ(d.ImagePixel({-1, 1, 0}), std::nullopt);
+    EXPECT_EQ(d.tryPixX(15), 447);
+    EXPECT_EQ(d.imagePixel({4, 1, 0}), (curve::Pixel{474, 67}));
+    EXPECT_EQ(d.imagePixel({-1, 1, 0}), std::nullopt);
 }
 
 // The real Draw action: with the switch on, the orange pixels follow the exact curves, drawn

@@ -75,7 +75,7 @@ TEST(DescribeNumber, DecimalPointIsAFullStopInAnyLocale)
     std::locale::global(std::locale::classic());
 }
 
-Scene DefaultScene()
+Scene defaultScene()
 {
     Scene s;
     s.x1 = -2;
@@ -93,7 +93,7 @@ Scene DefaultScene()
 
 TEST(DescribePicture, TellsTheWindowTheVerticesAndTheirImages)
 {
-    Scene s = DefaultScene();
+    Scene s = defaultScene();
     // Distinct numbers everywhere, so each must stand in its own place.
     s.x1 = -3.5;
     s.x2 = 21;
@@ -142,19 +142,19 @@ TEST(DescribePicture, PointsOutsideTheWindowAreNoted)
         {"not a number", &Scene::FB, {std::nan(""), 5}, "F(B) (not a number, 5), outside the picture"},
     };
     for (const OutsideCase &c : cases) {
-        Scene s = DefaultScene();
+        Scene s = defaultScene();
         s.*c.field = c.at;
         const std::string text = describe::picture(s);
         EXPECT_TRUE(contains(text, c.name)) << c.what << ": " << text;
         EXPECT_EQ(occurrences(text, "outside the picture"), 1) << c.what << ": " << text;
     }
     // A mirrored window holds the same points.
-    Scene mirrored = DefaultScene();
+    Scene mirrored = defaultScene();
     std::swap(mirrored.x1, mirrored.x2);
     std::swap(mirrored.y1, mirrored.y2);
     EXPECT_FALSE(contains(describe::picture(mirrored), "outside")) << describe::picture(mirrored);
     // The edges themselves.
-    Scene edges = DefaultScene();
+    Scene edges = defaultScene();
     edges.A = {-2, -1.5};
     edges.B = {17, 6};
     EXPECT_FALSE(contains(describe::picture(edges), "outside")) << describe::picture(edges);
@@ -162,7 +162,7 @@ TEST(DescribePicture, PointsOutsideTheWindowAreNoted)
 
 TEST(DescribePicture, SaysWhetherTheTrueImageIsShown)
 {
-    Scene s = DefaultScene();
+    Scene s = defaultScene();
     s.trueImage = false;
     const std::string off = describe::picture(s);
     s.trueImage = true;
@@ -179,7 +179,7 @@ TEST(DescribePicture, SaysWhetherTheTrueImageIsShown)
 TEST(DescribePicture, SaysWhenTheGridAndItsImageAreShown)
 {
     for (const bool trueImage : {false, true}) {
-        Scene s = DefaultScene();
+        Scene s = defaultScene();
         s.trueImage = trueImage;
         const std::string off = describe::picture(s);
         s.grid = true;
@@ -197,16 +197,16 @@ TEST(DescribePicture, AFailedDrawTellsItsErrorInsteadOfTheScene)
 {
     for (const char *message : {"Invalid floating point operation.", "Floating point division by zero.",
                                 "Floating point overflow."}) {
-        Scene s = DefaultScene();
+        Scene s = defaultScene();
         s.error = message;
         const std::string text = describe::picture(s);
         EXPECT_TRUE(contains(text, message)) << text;
         // The fields may be half new, half old: none of them is told.
         EXPECT_FALSE(contains(text, "A (")) << text;
         EXPECT_FALSE(contains(text, "x from")) << text;
-        EXPECT_NE(text, describe::picture(DefaultScene()));
+        EXPECT_NE(text, describe::picture(defaultScene()));
     }
-    Scene unnamed = DefaultScene();
+    Scene unnamed = defaultScene();
     unnamed.error = "";
     EXPECT_TRUE(contains(describe::picture(unnamed), "error")) << describe::picture(unnamed);
     EXPECT_FALSE(contains(describe::picture(unnamed), "A (")) << describe::picture(unnamed);
@@ -215,7 +215,7 @@ TEST(DescribePicture, AFailedDrawTellsItsErrorInsteadOfTheScene)
 TEST(DescribePicture, BlankIsNotADrawing)
 {
     EXPECT_FALSE(describe::blank().empty());
-    EXPECT_NE(describe::blank(), describe::picture(DefaultScene()));
+    EXPECT_NE(describe::blank(), describe::picture(defaultScene()));
     EXPECT_FALSE(contains(describe::blank(), "A ("));
 }
 

@@ -310,7 +310,7 @@ TEST_F(DrawAction, TheEngineAloneDrawsWhatTheWindowsDraw)
         }
         std::optional<QString> fault;
         try {
-            engine::Draw(alone, views);
+            engine::draw(alone, views);
         } catch (const std::exception &e) {
             fault = Application::errorBoxText(QString::fromUtf8(e.what()));
         }

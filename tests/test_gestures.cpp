@@ -181,8 +181,8 @@ TEST_F(Gestures, AWheelNotchKeepsTheWorldPointUnderThePointer)
     }
     // One step for each wheel event: sixteen back to the default window.
     for (int i = 0; i < 16; ++i)
-        EXPECT_TRUE(gestures->Undo());
-    EXPECT_FALSE(gestures->Undo());
+        EXPECT_TRUE(gestures->undo());
+    EXPECT_FALSE(gestures->undo());
     EXPECT_EQ(texts().mid(6), (QStringList{"-2", "17", "-1.5", "6"}));
 }
 
@@ -399,23 +399,23 @@ TEST_F(Gestures, NothingChangesUntilUsedAndTheMenuOffersUndoOnceThereIsAStep)
     release(QPoint(158, 333));
     EXPECT_EQ(picture(), white);
     EXPECT_EQ(texts(), start);
-    EXPECT_FALSE(gestures->UndoAction->isEnabled());
-    EXPECT_EQ(Draw2D->Menu->actions().size(), 6);
-    EXPECT_FALSE(Draw2D->Drawn);
+    EXPECT_FALSE(gestures->undoAction->isEnabled());
+    EXPECT_EQ(Draw2D->menu->actions().size(), 6);
+    EXPECT_FALSE(Draw2D->drawn);
 
     clickDraw();
     const auto drawn = picture();
     press(QPoint(400, 400));
     release(QPoint(400, 400)); // a click beside the vertices: no pan, no step
     EXPECT_EQ(picture(), drawn);
-    EXPECT_FALSE(gestures->UndoAction->isEnabled());
+    EXPECT_FALSE(gestures->undoAction->isEnabled());
 
     wheel(QPoint(250, 250), 120);
-    EXPECT_TRUE(gestures->UndoAction->isEnabled());
-    const QList<QAction *> actions = Draw2D->Menu->actions();
+    EXPECT_TRUE(gestures->undoAction->isEnabled());
+    const QList<QAction *> actions = Draw2D->menu->actions();
     ASSERT_EQ(actions.size(), 9);
     EXPECT_TRUE(actions[6]->isSeparator());
-    EXPECT_EQ(actions[7], gestures->UndoAction);
+    EXPECT_EQ(actions[7], gestures->undoAction);
     EXPECT_EQ(actions[7]->text(), QStringLiteral("Undo"));
     EXPECT_EQ(actions[8]->text(), QStringLiteral("Redo"));
     EXPECT_FALSE(actions[8]->isEnabled());

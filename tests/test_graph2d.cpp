@@ -27,8 +27,8 @@ protected:
         window = std::make_unique<TDraw2D>();
         window->SetSize(500, 500);
         window->Background(255, 255, 255);
-        window->Canvas().setPenWidth(1);
-        window->Canvas().setFontHeight(10);
+        window->canvas().setPenWidth(1);
+        window->canvas().setFontHeight(10);
     }
 
     void setDefaultWindow() { window->SetWindow(-2, 17, -1.5, 6); }
@@ -188,12 +188,12 @@ TEST_F(DrawWindow, PixelsOutsideThe32BitRangeAreInvalid)
 TEST_F(DrawWindow, BackgroundCoversEveryPixelWhateverThePenWidth)
 {
     setDefaultWindow();
-    window->Canvas().setPenWidth(2);
+    window->canvas().setPenWidth(2);
     window->HLine(-2, 17, 0, 0, 0, 0);
     window->Background(0, 0, 255);
     EXPECT_EQ(pixelsOf(rgb(0, 0, 255)).size(), 500u * 500u);
-    EXPECT_EQ(window->Canvas().penWidth(), 2);
-    EXPECT_EQ(window->Canvas().brushColor(), rgb(0, 0, 255));
+    EXPECT_EQ(window->canvas().penWidth(), 2);
+    EXPECT_EQ(window->canvas().brushColor(), rgb(0, 0, 255));
 }
 
 TEST_F(DrawWindow, HorizontalLineLeavesOutItsEndPixel)
@@ -204,7 +204,7 @@ TEST_F(DrawWindow, HorizontalLineLeavesOutItsEndPixel)
     ASSERT_EQ(red.size(), 500u);
     for (int x = 0; x < 500; ++x)
         EXPECT_EQ(red[x], (raster::Point{x, 400}));
-    EXPECT_EQ(window->Canvas().penPos(), (raster::Point{500, 400}));
+    EXPECT_EQ(window->canvas().penPos(), (raster::Point{500, 400}));
 }
 
 TEST_F(DrawWindow, VerticalLineLeavesOutItsEndPixel)
@@ -223,18 +223,18 @@ TEST_F(DrawWindow, SegmentOnOnePixelDrawsNothing)
     const TPoint2D P{1, 1, 0}, Q{1.001, 1.001, 0};
     window->Line(P, Q, 255, 0, 0);
     EXPECT_TRUE(pixelsOf(kRed).empty());
-    EXPECT_EQ(window->Canvas().penColor(), kRed);
+    EXPECT_EQ(window->canvas().penColor(), kRed);
 }
 
 TEST_F(DrawWindow, FaultAtAnEndOfASegment)
 {
     setDefaultWindow();
-    window->Canvas().moveTo(7, 7);
+    window->canvas().moveTo(7, 7);
     const TPoint2D inside{0, 0, 0}, far{1e300, 0, 0};
     EXPECT_THROW(window->Line(far, inside, 255, 0, 0), ext::InvalidOperation);
-    EXPECT_EQ(window->Canvas().penPos(), (raster::Point{7, 7}));
+    EXPECT_EQ(window->canvas().penPos(), (raster::Point{7, 7}));
     EXPECT_THROW(window->Line(inside, far, 255, 0, 0), ext::InvalidOperation);
-    EXPECT_EQ(window->Canvas().penPos(), (raster::Point{53, 400}));
+    EXPECT_EQ(window->canvas().penPos(), (raster::Point{53, 400}));
     EXPECT_TRUE(pixelsOf(kRed).empty());
 }
 

@@ -100,8 +100,8 @@ class GridPositions : public ::testing::TestWithParam<AxisWindow> {};
 // the marks, where neither the axis line nor a label reaches.
 std::set<int> tickMarkColumns(Picture &p, double a, double b)
 {
-    p.d.Canvas().setPenWidth(1);
-    p.d.Canvas().setFontHeight(10);
+    p.d.canvas().setPenWidth(1);
+    p.d.canvas().setFontHeight(10);
     p.d.XAxis(a, b, 0, 255, 0, 0);
     const int row = p.d.PixY(0) - 3;
     std::set<int> columns;
@@ -124,7 +124,7 @@ TEST_P(GridPositions, LinesStandOnTheTickMarksAtLeastEightPixelsApart)
     for (std::int64_t i : indicesOf(lines)) {
         const double v = axis::tickValue(lines.step, i);
         EXPECT_TRUE(v >= w.a && v <= w.b) << "line at " << v << " outside the window";
-        columns.push_back(*p.d.TryPixX(v));
+        columns.push_back(*p.d.tryPixX(v));
     }
     ASSERT_FALSE(columns.empty());
     EXPECT_LE(columns.size(), 500u / 8 + 1);
@@ -169,12 +169,12 @@ TEST(GridPositions, HorizontalLinesAndWindowsWithoutLines)
     p.setWindow(-2, 17, -1.5, 6);
     const axis::GridLines lines = p.d.gridLines().y;
     EXPECT_EQ(indicesOf(lines), (std::vector<std::int64_t>{-1, 0, 1, 2, 3, 4}));
-    p.d.Canvas().setPenWidth(1);
-    p.d.Canvas().setFontHeight(10);
+    p.d.canvas().setPenWidth(1);
+    p.d.canvas().setFontHeight(10);
     p.d.YAxis(-1.5, 6, 0, 255, 0, 0);
     const int column = p.d.PixX(0) - 3;
     for (std::int64_t i : indicesOf(lines))
-        EXPECT_EQ(pixel(p.d, column, *p.d.TryPixY(axis::tickValue(lines.step, i))), kRed);
+        EXPECT_EQ(pixel(p.d, column, *p.d.tryPixY(axis::tickValue(lines.step, i))), kRed);
 
     Picture reversed;
     reversed.setWindow(17, -2, 6, -1.5);
@@ -326,7 +326,7 @@ TEST_P(GridImage, FollowsTheExactCurvesWithinAPixel)
     const Window &w = GetParam();
     Picture p;
     p.setWindow(w.x1, w.x2, w.y1, w.y2);
-    p.d.Canvas().setPenWidth(1);
+    p.d.canvas().setPenWidth(1);
     p.d.drawGridImage(160, 180, 250);
 
     const engine::Drawing::GridLines lines = p.d.gridLines();
@@ -418,7 +418,7 @@ Outcome drawOn(engine::Drawing &d, const engine::BoxTexts &texts)
 {
     Outcome o;
     try {
-        engine::Draw(d, texts);
+        engine::draw(d, texts);
     } catch (const std::exception &e) {
         o.error = e.what();
     }
@@ -496,7 +496,7 @@ TEST(GridDraw, DefaultsShowTheGridAndItsImage)
 {
     Picture p;
     p.d.Grid = true;
-    engine::Draw(p.d, engine::kDefaultTexts);
+    engine::draw(p.d, engine::kDefaultTexts);
     int column79 = 0, row200 = 0, image = 0;
     for (int n = 0; n < 500; ++n) {
         column79 += pixel(p.d, 79, n) == kGridGrey;

@@ -123,7 +123,7 @@ TEST_F(PictureMenu, RightClickOpensTheMenu)
 {
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(100, 120), Draw2D->Image1->mapToGlobal(QPoint(100, 120)));
     QApplication::sendEvent(Draw2D->Image1, &event);
-    QMenu *menu = Draw2D->Menu;
+    QMenu *menu = Draw2D->menu;
     ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000));
 
     const QList<QAction *> actions = menu->actions();
@@ -205,7 +205,7 @@ TEST_F(PictureMenu, CtrlTSwitchesTheTrueImageAndDrawsAgainOnceDrawn)
     // Before any picture the switch only turns: the window stays white.
     QTest::keyClick(Draw2D, Qt::Key_T, Qt::ControlModifier);
     EXPECT_TRUE(Draw2D->TrueImage);
-    EXPECT_TRUE(Draw2D->TrueImageAction->isChecked());
+    EXPECT_TRUE(Draw2D->trueImageAction->isChecked());
     EXPECT_EQ(count(kWhite), 500 * 500);
     QTest::keyClick(Draw2D, Qt::Key_T, Qt::ControlModifier);
     EXPECT_FALSE(Draw2D->TrueImage);
@@ -244,7 +244,7 @@ TEST_F(PictureMenu, CtrlTInThePanelSwitchesTheTrueImageAsInTheDrawingWindow)
     box->setFocus();
     QTest::keyClick(box, Qt::Key_T, Qt::ControlModifier);
     EXPECT_TRUE(Draw2D->TrueImage);
-    EXPECT_TRUE(Draw2D->TrueImageAction->isChecked());
+    EXPECT_TRUE(Draw2D->trueImageAction->isChecked());
     EXPECT_EQ(count(kWhite), 500 * 500) << "nothing drawn before the first Draw";
     QTest::keyClick(box, Qt::Key_T, Qt::ControlModifier);
     EXPECT_FALSE(Draw2D->TrueImage);
@@ -268,12 +268,12 @@ TEST_F(PictureMenu, CtrlTInThePanelSwitchesTheTrueImageAsInTheDrawingWindow)
         whiten();
         QTest::keyClick(w, Qt::Key_T, Qt::ControlModifier);
         EXPECT_TRUE(Draw2D->TrueImage);
-        EXPECT_TRUE(Draw2D->TrueImageAction->isChecked());
+        EXPECT_TRUE(Draw2D->trueImageAction->isChecked());
         EXPECT_EQ(picture(), withCurves);
         whiten();
         QTest::keyClick(w, Qt::Key_T, Qt::ControlModifier);
         EXPECT_FALSE(Draw2D->TrueImage);
-        EXPECT_FALSE(Draw2D->TrueImageAction->isChecked());
+        EXPECT_FALSE(Draw2D->trueImageAction->isChecked());
         EXPECT_EQ(picture(), plain);
     }
     EXPECT_EQ(box->text(), QStringLiteral("1"));
@@ -297,7 +297,7 @@ QImage engineDrawing(bool grid, bool trueImage)
         views[i] = texts[i];
     }
     try {
-        engine::Draw(d, views);
+        engine::draw(d, views);
     } catch (const std::exception &) {
     }
     return platform::imageOf(d.bitmap()).copy();
@@ -311,7 +311,7 @@ TEST_F(PictureMenu, CtrlGSwitchesTheGridAndDrawsTheEnginesPicture)
     ASSERT_TRUE(activate(Draw2D));
     QTest::keyClick(Draw2D, Qt::Key_G, Qt::ControlModifier);
     EXPECT_TRUE(Draw2D->Grid);
-    EXPECT_TRUE(Draw2D->GridAction->isChecked());
+    EXPECT_TRUE(Draw2D->gridAction->isChecked());
     EXPECT_EQ(count(kWhite), 500 * 500) << "nothing drawn before the first Draw";
     QTest::keyClick(Draw2D, Qt::Key_G, Qt::ControlModifier);
     EXPECT_FALSE(Draw2D->Grid);
@@ -347,7 +347,7 @@ TEST_F(PictureMenu, CtrlGSwitchesTheGridAndDrawsTheEnginesPicture)
         Control_Panel->EditB2->setFocus();
         QTest::keyClick(Control_Panel->EditB2, Qt::Key_G, Qt::ControlModifier);
         EXPECT_FALSE(Draw2D->Grid);
-        EXPECT_FALSE(Draw2D->GridAction->isChecked());
+        EXPECT_FALSE(Draw2D->gridAction->isChecked());
         EXPECT_EQ(picture(), plain);
         QTest::keyClick(Control_Panel->EditB2, Qt::Key_G, Qt::ControlModifier);
         EXPECT_EQ(picture(), gridded);
@@ -494,7 +494,7 @@ TEST_F(PictureMenu, AnUnknownTypeOrAPlaceThatCannotBeWrittenIsSaidSo)
     QFile blocker(dir.filePath("file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_FALSE(Draw2D->SavePicture(dir.filePath("file/picture.png")));
+    EXPECT_FALSE(Draw2D->savePicture(dir.filePath("file/picture.png")));
     QMessageBox *box = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (box = messageBox()) != nullptr; }, 5000));
     EXPECT_TRUE(box->text().contains(QStringLiteral("could not be written"))) << box->text().toStdString();

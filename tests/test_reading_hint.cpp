@@ -14,8 +14,8 @@
 
 namespace {
 
-using ext::NumberText;
-using ext::ReadingHint;
+using ext::numberText;
+using ext::readingHint;
 
 std::string utf8(const std::u16string &s)
 {
@@ -73,7 +73,7 @@ TEST(ReadingHint, WellFormedNumbersHaveNone)
     for (const char16_t *text : {u"0", u"-1.5", u"  +4", u"1e-3", u"17.", u".5", u"1E+308", u"1e400", u"-0"}) {
         SCOPED_TRACE(utf8(text));
         ASSERT_EQ(ext::ReadNumber(text).errorPosition, 0u) << "not well-formed: the table is wrong";
-        EXPECT_EQ(ReadingHint(text), u"");
+        EXPECT_EQ(readingHint(text), u"");
     }
 }
 
@@ -107,7 +107,7 @@ TEST(ReadingHint, SaysWhatAMalformedTextIsReadAsAndWhy)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(utf8(c.text));
-        EXPECT_EQ(utf8(ReadingHint(c.text)), utf8(c.hint));
+        EXPECT_EQ(utf8(readingHint(c.text)), utf8(c.hint));
     }
 }
 
@@ -128,7 +128,7 @@ TEST(ReadingHint, DigitsTooLargeToStoreAreSaidSo)
     for (const auto &c : cases) {
         SCOPED_TRACE(utf8(c.text.substr(c.text.size() - 2)));
         ASSERT_FALSE(storedValue(c.text)) << "stores: the table is wrong";
-        EXPECT_EQ(utf8(ReadingHint(c.text)), utf8(c.hint));
+        EXPECT_EQ(utf8(readingHint(c.text)), utf8(c.hint));
     }
 }
 
@@ -142,7 +142,7 @@ TEST(ReadingHint, TheNumberNamedIsTheValueReadAndReadsBack)
     for (const char16_t *text : texts) {
         SCOPED_TRACE(utf8(text));
         ASSERT_NE(ext::ReadNumber(text).errorPosition, 0u) << "well-formed: the table is wrong";
-        const std::u16string hint = ReadingHint(text);
+        const std::u16string hint = readingHint(text);
         const std::u16string named = namedNumber(hint);
         ASSERT_FALSE(named.empty()) << utf8(hint);
         const ext::NumberReading back = ext::ReadNumber(named);
@@ -165,7 +165,7 @@ TEST(ReadingHint, NumberTextIsShortestAndReadsBack)
             continue;
         for (const double v : values) {
             SCOPED_TRACE(testing::Message() << locale << " " << v);
-            const std::u16string text = NumberText(v);
+            const std::u16string text = numberText(v);
             const ext::NumberReading r = ext::ReadNumber(text);
             ASSERT_EQ(r.errorPosition, 0u) << utf8(text);
             EXPECT_EQ(ext::store(r.value), v) << utf8(text);

@@ -49,7 +49,7 @@ Extended referenceDiv(Extended a, Extended b)
 #endif
 }
 
-::testing::AssertionResult SameValue(const char *actualExpr, const char *expectedExpr,
+::testing::AssertionResult sameValue(const char *actualExpr, const char *expectedExpr,
                                      Extended actual, Extended expected)
 {
     if (sameBits(actual, expected))
@@ -72,7 +72,7 @@ NumberReading readBoth(std::string_view text)
 {
     const NumberReading bytes = ReadNumber(text);
     const NumberReading wide = ReadNumber(widen(text));
-    EXPECT_PRED_FORMAT2(SameValue, wide.value, bytes.value) << "UTF-16 and byte readings differ";
+    EXPECT_PRED_FORMAT2(sameValue, wide.value, bytes.value) << "UTF-16 and byte readings differ";
     EXPECT_EQ(wide.errorPosition, bytes.errorPosition) << "UTF-16 and byte readings differ";
     return bytes;
 }
@@ -183,7 +183,7 @@ void checkCases(const std::vector<Case> &cases)
     for (const Case &c : cases) {
         SCOPED_TRACE(describe(c.text));
         const NumberReading r = readBoth(c.text);
-        EXPECT_PRED_FORMAT2(SameValue, r.value, c.value);
+        EXPECT_PRED_FORMAT2(sameValue, r.value, c.value);
         EXPECT_EQ(r.errorPosition, c.position);
     }
 }
@@ -287,7 +287,7 @@ TEST(ReadNumber, MalformedValueIsTheGatheredWholeNumber)
     ASSERT_EQ(whole.errorPosition, 0u);
     const std::string text = "-12345678901234567890.12345678901234567890e7,";
     const NumberReading broken = readBoth(text);
-    EXPECT_PRED_FORMAT2(SameValue, broken.value, whole.value);
+    EXPECT_PRED_FORMAT2(sameValue, broken.value, whole.value);
     EXPECT_EQ(broken.errorPosition, text.size());
 }
 
@@ -316,7 +316,7 @@ TEST(ReadNumber, UnitsBeyondAsciiAreNotMistakenForTheirLowByte)
         SCOPED_TRACE(::testing::Message() << "case of value " << hex(c.value) << " at "
                                           << c.position);
         const NumberReading r = ReadNumber(c.text);
-        EXPECT_PRED_FORMAT2(SameValue, r.value, c.value);
+        EXPECT_PRED_FORMAT2(sameValue, r.value, c.value);
         EXPECT_EQ(r.errorPosition, c.position);
     }
 }
@@ -382,7 +382,7 @@ TEST(ReadNumber, ScalingBeyondTheExtendedRangeOverflows)
     EXPECT_TRUE(readBoth("1.18e4932").value.isFinite());
     // Downwards the scaling goes silently to zero.
     const NumberReading small = readBoth("1e-5119");
-    EXPECT_PRED_FORMAT2(SameValue, small.value, 0.0);
+    EXPECT_PRED_FORMAT2(sameValue, small.value, 0.0);
     EXPECT_EQ(small.errorPosition, 0u);
 }
 
@@ -519,9 +519,9 @@ TEST(ReadNumber, ExponentsOfTenOrMoreDigitsAreReadAtTheirTrueValue)
         {"1e99999999999x",               1.0,     14},
     });
     const NumberReading longest = readBoth("1e" + repeated('9', 100000));
-    EXPECT_PRED_FORMAT2(SameValue, longest.value, kInf);
+    EXPECT_PRED_FORMAT2(sameValue, longest.value, kInf);
     const NumberReading longestDown = readBoth("-1e-" + repeated('9', 100000));
-    EXPECT_PRED_FORMAT2(SameValue, longestDown.value, -0.0);
+    EXPECT_PRED_FORMAT2(sameValue, longestDown.value, -0.0);
 }
 
 TEST(ReadNumber, ManyFractionDigitsWithAnExponentAreCountedInFull)
@@ -542,7 +542,7 @@ TEST(ReadNumber, ManyFractionDigitsWithAnExponentAreCountedInFull)
         };
         for (const auto &c : cases) {
             const NumberReading r = readBoth(c.text);
-            EXPECT_PRED_FORMAT2(SameValue, r.value, c.value);
+            EXPECT_PRED_FORMAT2(sameValue, r.value, c.value);
             EXPECT_EQ(r.errorPosition, 0u);
         }
     }
@@ -598,9 +598,9 @@ TEST(ReadNumber, SinglePowersOfTenAreCorrectlyRounded)
         SCOPED_TRACE(::testing::Message() << "10^" << k);
         const Extended power = roundedPowerOfTen(k);
         const NumberReading up = readBoth("1e" + std::to_string(k));
-        EXPECT_PRED_FORMAT2(SameValue, up.value, power);
+        EXPECT_PRED_FORMAT2(sameValue, up.value, power);
         const NumberReading down = readBoth("1e-" + std::to_string(k));
-        EXPECT_PRED_FORMAT2(SameValue, down.value, referenceDiv(1, power));
+        EXPECT_PRED_FORMAT2(sameValue, down.value, referenceDiv(1, power));
     }
 }
 
@@ -632,7 +632,7 @@ TEST(ReadNumber, CompositeExponentsApplyThePowersInOrder)
         if (c.text.front() == '-')
             expected = -expected;
         const NumberReading r = readBoth(c.text);
-        EXPECT_PRED_FORMAT2(SameValue, r.value, expected);
+        EXPECT_PRED_FORMAT2(sameValue, r.value, expected);
         EXPECT_EQ(r.errorPosition, 0u);
     }
 }

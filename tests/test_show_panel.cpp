@@ -36,10 +36,10 @@ protected:
         TDraw2D *d = Draw2D;
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(100, 120), d->Image1->mapToGlobal(QPoint(100, 120)));
         QApplication::sendEvent(d->Image1, &event);
-        if (!QTest::qWaitFor([d] { return d->Menu->isVisible(); }, 10000))
+        if (!QTest::qWaitFor([d] { return d->menu->isVisible(); }, 10000))
             return {};
-        const QList<QAction *> actions = d->Menu->actions();
-        d->Menu->hide();
+        const QList<QAction *> actions = d->menu->actions();
+        d->menu->hide();
         return actions;
     }
 
@@ -56,7 +56,7 @@ TEST_F(ShowPanelTest, TheMenuOffersThePanelOnlyWhileItIsHidden)
 {
     const QList<QAction *> shown = menuActions();
     ASSERT_FALSE(shown.isEmpty());
-    EXPECT_FALSE(shown.contains(Draw2D->ShowPanelAction));
+    EXPECT_FALSE(shown.contains(Draw2D->showPanelAction));
 
     Control_Panel->close();
     ASSERT_FALSE(Control_Panel->isVisible());
@@ -65,7 +65,7 @@ TEST_F(ShowPanelTest, TheMenuOffersThePanelOnlyWhileItIsHidden)
     EXPECT_EQ(hidden.mid(0, shown.size()), shown) << "the other entries stay as they are";
     EXPECT_TRUE(hidden[shown.size()]->isSeparator());
     QAction *show = hidden.back();
-    EXPECT_EQ(show, Draw2D->ShowPanelAction);
+    EXPECT_EQ(show, Draw2D->showPanelAction);
     EXPECT_EQ(show->text(), QStringLiteral("Show control panel"));
     EXPECT_EQ(show->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
 
@@ -75,7 +75,7 @@ TEST_F(ShowPanelTest, TheMenuOffersThePanelOnlyWhileItIsHidden)
     // Opened twice more while hidden, the entry is there once.
     Control_Panel->close();
     menuActions();
-    EXPECT_EQ(menuActions().count(Draw2D->ShowPanelAction), 1);
+    EXPECT_EQ(menuActions().count(Draw2D->showPanelAction), 1);
 }
 
 TEST_F(ShowPanelTest, ThePanelComesBackWhereItWasWithItsTexts)
@@ -115,8 +115,8 @@ TEST_F(ShowPanelTest, ThePanelComesBackWhereItWasWithItsTexts)
             QTest::keyClick(Draw2D, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
         } else {
             const QList<QAction *> actions = menuActions();
-            ASSERT_TRUE(actions.contains(Draw2D->ShowPanelAction));
-            Draw2D->ShowPanelAction->trigger();
+            ASSERT_TRUE(actions.contains(Draw2D->showPanelAction));
+            Draw2D->showPanelAction->trigger();
         }
         ASSERT_TRUE(QTest::qWaitFor([] { return Control_Panel->isVisible() && Control_Panel->isActiveWindow(); }, 10000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return Control_Panel->pos() == at && Control_Panel->geometry() == client; }, 10000))
@@ -137,7 +137,7 @@ TEST_F(ShowPanelTest, TheKeyWithThePanelShownActivatesIt)
     EXPECT_TRUE(QTest::qWaitFor([] { return Control_Panel->isActiveWindow(); }, 10000));
     EXPECT_EQ(Control_Panel->pos(), at);
     EXPECT_TRUE(Draw2D->isVisible());
-    EXPECT_FALSE(Draw2D->Drawn) << "nothing drawn";
+    EXPECT_FALSE(Draw2D->drawn) << "nothing drawn";
 }
 
 } // namespace

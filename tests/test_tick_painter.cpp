@@ -32,10 +32,10 @@ double tickValue(std::int64_t i, double step)
 void plainXAxis(TDraw2D &d, double xa, double xb, double y)
 {
     d.HLine(xa, xb, y, 255, 0, 0);
-    raster::Canvas &c = d.Canvas();
+    raster::Canvas &c = d.canvas();
     c.setFontColor(raster::rgb(255, 0, 0));
     c.setPenColor(raster::rgb(255, 0, 0));
-    const axis::TickRange r = axis::TicksBetween(xa, xb);
+    const axis::TickRange r = axis::ticksBetween(xa, xb);
     for (std::int64_t i = r.from; i <= r.to; ++i) {
         const std::int32_t X = d.PixX(tickValue(i, r.scale.step));
         const std::int32_t Y0 = d.PixY(y);
@@ -50,10 +50,10 @@ void plainXAxis(TDraw2D &d, double xa, double xb, double y)
 void plainYAxis(TDraw2D &d, double ya, double yb, double x)
 {
     d.VLine(ya, yb, x, 255, 0, 0);
-    raster::Canvas &c = d.Canvas();
+    raster::Canvas &c = d.canvas();
     c.setFontColor(raster::rgb(255, 0, 0));
     c.setPenColor(raster::rgb(255, 0, 0));
-    const axis::TickRange r = axis::TicksBetween(ya, yb);
+    const axis::TickRange r = axis::ticksBetween(ya, yb);
     for (std::int64_t i = r.from; i <= r.to; ++i) {
         const std::int32_t Y = d.PixY(tickValue(i, r.scale.step));
         const std::int32_t X0 = d.PixX(x);
@@ -99,8 +99,8 @@ std::unique_ptr<TDraw2D> freshWindow(const AxisCase &c)
     auto d = std::make_unique<TDraw2D>();
     d->SetSize(500, 500);
     d->Background(255, 255, 255);
-    d->Canvas().setPenWidth(1);
-    d->Canvas().setFontHeight(10);
+    d->canvas().setPenWidth(1);
+    d->canvas().setFontHeight(10);
     d->SetWindow(c.x1, c.x2, c.y1, c.y2);
     return d;
 }
@@ -122,7 +122,7 @@ void expectIdentical(const AxisCase &c)
             plainYAxis(*plain, c.a, c.b, c.at);
     });
     EXPECT_EQ(programFault, plainFault) << describe(c);
-    EXPECT_EQ(program->Canvas().penPos(), plain->Canvas().penPos()) << describe(c);
+    EXPECT_EQ(program->canvas().penPos(), plain->canvas().penPos()) << describe(c);
     const QImage &got = platform::imageOf(program->Image1->bitmap());
     const QImage &want = platform::imageOf(plain->Image1->bitmap());
     int differing = 0;

@@ -118,7 +118,7 @@ int nt_draw()
     s.failed = false;
     s.errorText.clear();
     try {
-        engine::Draw(s.drawing, views);
+        engine::draw(s.drawing, views);
     } catch (const std::exception &e) {
         // The floating-point faults (ext::FloatingPointError) with their own texts, as the
         // desktop's guard shows them.

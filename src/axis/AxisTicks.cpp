@@ -54,7 +54,7 @@ std::int64_t smallestAtLeast(double limit, double step)
 
 } // namespace
 
-TickStep FindTickStep(double a, double b)
+TickStep findTickStep(double a, double b)
 {
     // One tenth held with a 64-bit mantissa; every step is rounded to a 64-bit real, so the steps
     // end slightly above the powers of ten.
@@ -67,7 +67,7 @@ TickStep FindTickStep(double a, double b)
     return result;
 }
 
-std::int64_t FirstTick(double a, double step)
+std::int64_t firstTick(double a, double step)
 {
     if (a >= 0) {
         const std::int64_t j = largestAtMost(a, step);
@@ -77,7 +77,7 @@ std::int64_t FirstTick(double a, double step)
     return j > -1 ? -1 : j;
 }
 
-std::int64_t LastTick(double b, double step)
+std::int64_t lastTick(double b, double step)
 {
     const std::int64_t j = largestAtMost(b, step);
     return j <= -kClamp ? -kClamp : j - 1;
@@ -90,12 +90,12 @@ double tickValue(double step, std::int64_t i)
     return ext::store(ext::mul(Extended(i), step));
 }
 
-TickRange TicksBetween(double a, double b)
+TickRange ticksBetween(double a, double b)
 {
     TickRange r;
-    r.scale = FindTickStep(a, b);
-    const std::int64_t first = FirstTick(a, r.scale.step);
-    const std::int64_t last = std::max(LastTick(b, r.scale.step), first);
+    r.scale = findTickStep(a, b);
+    const std::int64_t first = firstTick(a, r.scale.step);
+    const std::int64_t last = std::max(lastTick(b, r.scale.step), first);
     r.from = std::max(first, kMinIndex);
     r.to = std::min(last, kMaxIndex);
     return r;

@@ -17,29 +17,29 @@ struct TickStep {
 
 // From 1e30 down by an extended one tenth until (b - a) / step is no longer below 3.
 // Throws ext::DivisionByZero when b < a (the step sinks to zero) and ext::InvalidOperation
-// when b == a (0 / 0). Example: FindTickStep(-2, 17) = {1.0000000000000004, 0}.
-TickStep FindTickStep(double a, double b);
+// when b == a (0 / 0). Example: findTickStep(-2, 17) = {1.0000000000000004, 0}.
+TickStep findTickStep(double a, double b);
 
 // The first tick index: for a >= 0 the largest i with i * step <= a, at least 1; for a < 0 the
 // smallest i with i * step >= a, at most -1 (products rounded once to the extended format).
-// The result is clamped to a little beyond the 32-bit range. Example: FirstTick(5.5, 1.0000000000000004) = 5.
-std::int64_t FirstTick(double a, double step);
+// The result is clamped to a little beyond the 32-bit range. Example: firstTick(5.5, 1.0000000000000004) = 5.
+std::int64_t firstTick(double a, double step);
 
 // The last tick index: one less than the largest j with j * step <= b. Tick i after the first is
-// drawn while i <= LastTick. Clamped like FirstTick. Example: LastTick(17, 1.0000000000000004) = 15.
-std::int64_t LastTick(double b, double step);
+// drawn while i <= lastTick. Clamped like firstTick. Example: lastTick(17, 1.0000000000000004) = 15.
+std::int64_t lastTick(double b, double step);
 
 // The ticks an axis from a to b draws: the step, and the indices from..to that lie inside the
 // 32-bit range. The first tick is always drawn, then each later one up to the last; where the
 // first lies beyond the last, from..to holds the first alone; where the indices leave the 32-bit
-// range, from > to or a shortened range. Throws as FindTickStep.
-// Example: TicksBetween(-2, 17) = {{1.0000000000000004, 0}, -1, 15}.
+// range, from > to or a shortened range. Throws as findTickStep.
+// Example: ticksBetween(-2, 17) = {{1.0000000000000004, 0}, -1, 15}.
 struct TickRange {
     TickStep scale;
     std::int64_t from = 0;
     std::int64_t to = -1;
 };
-TickRange TicksBetween(double a, double b);
+TickRange ticksBetween(double a, double b);
 
 // The world value of tick i: i * step rounded once to the extended format and stored as a 64-bit
 // real, where the tick mark and every line through it stand. Never faults for |i| < 2^63.

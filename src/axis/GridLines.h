@@ -23,7 +23,7 @@ struct GridLines {
     std::int64_t count() const { return first > last ? 0 : (last - first) / stride + 1; }
 };
 
-// The grid lines of an axis from a to b whose ticks are `ticks` (TicksBetween(a, b)), on a
+// The grid lines of an axis from a to b whose ticks are `ticks` (ticksBetween(a, b)), on a
 // mapping of pixelsPerUnit pixels per world unit (its sign ignored): the ticks from..to whose
 // values lie in [a, b], each a tick mark of the axis, and of them the multiples of the smallest
 // stride of 1, 2, 5, 10, 20, 50, ... that puts neighbouring lines kMinGridSpacing pixels apart or

@@ -247,7 +247,7 @@ std::optional<std::int32_t> tryPixelOf(const Mapping &mapping, double v)
     return ext::tryRoundToInt32(ext::add(ext::mul(mapping.scale, v), mapping.offset));
 }
 
-void DrawTicks(raster::Canvas &canvas, std::int64_t from, std::int64_t to, const TickLayout &layout)
+void drawTicks(raster::Canvas &canvas, std::int64_t from, std::int64_t to, const TickLayout &layout)
 {
     if (from > to)
         return;

@@ -57,6 +57,6 @@ constexpr std::int32_t shifted(std::int32_t v, std::int32_t d)
 // exactly as drawing every tick in turn would; a tick outside the pixel range raises the same
 // fault after the same ticks. Leaving labels out needs a font whose digits are equally wide and
 // draw inside their boxes; with any other font every tick is drawn whole.
-void DrawTicks(raster::Canvas &canvas, std::int64_t from, std::int64_t to, const TickLayout &layout);
+void drawTicks(raster::Canvas &canvas, std::int64_t from, std::int64_t to, const TickLayout &layout);
 
 } // namespace axis

@@ -10,32 +10,32 @@ namespace {
 
 // The value of a box's text, stored as a 64-bit real (a value beyond that range is an overflow,
 // and the field it was meant for keeps its value).
-double ReadBox(std::u16string_view text)
+double readBox(std::u16string_view text)
 {
     return ext::store(ext::ReadNumber(text).value);
 }
 
 } // namespace
 
-void Draw(Drawing &d, const BoxTexts &texts)
+void draw(Drawing &d, const BoxTexts &texts)
 {
     d.Background(255, 255, 255);
 
     // Each field is stored as soon as its box is read, so a fault in a later box leaves the
     // earlier fields new.
-    d.A.x = ReadBox(texts[0]);
-    d.A.y = ReadBox(texts[1]);
-    d.B.x = ReadBox(texts[2]);
-    d.B.y = ReadBox(texts[3]);
-    d.C.x = ReadBox(texts[4]);
-    d.C.y = ReadBox(texts[5]);
-    d.x1 = ReadBox(texts[6]);
-    d.x2 = ReadBox(texts[7]);
-    d.y1 = ReadBox(texts[8]);
-    d.y2 = ReadBox(texts[9]);
+    d.A.x = readBox(texts[0]);
+    d.A.y = readBox(texts[1]);
+    d.B.x = readBox(texts[2]);
+    d.B.y = readBox(texts[3]);
+    d.C.x = readBox(texts[4]);
+    d.C.y = readBox(texts[5]);
+    d.x1 = readBox(texts[6]);
+    d.x2 = readBox(texts[7]);
+    d.y1 = readBox(texts[8]);
+    d.y2 = readBox(texts[9]);
     d.SetWindow(d.x1, d.x2, d.y1, d.y2);
 
-    raster::Canvas &canvas = d.Canvas();
+    raster::Canvas &canvas = d.canvas();
     if (d.Grid) {
         canvas.setPenWidth(1);
         d.ColR = 200;
@@ -84,9 +84,9 @@ void Draw(Drawing &d, const BoxTexts &texts)
         d.ColR = 255;
         d.ColG = 128;
         d.ColB = 0;
-        d.TrueImageOfSide(d.A, d.B, d.ColR, d.ColG, d.ColB);
-        d.TrueImageOfSide(d.B, d.C, d.ColR, d.ColG, d.ColB);
-        d.TrueImageOfSide(d.A, d.C, d.ColR, d.ColG, d.ColB);
+        d.trueImageOfSide(d.A, d.B, d.ColR, d.ColG, d.ColB);
+        d.trueImageOfSide(d.B, d.C, d.ColR, d.ColG, d.ColB);
+        d.trueImageOfSide(d.A, d.C, d.ColR, d.ColG, d.ColB);
     }
 }
 

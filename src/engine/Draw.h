@@ -21,6 +21,6 @@ inline constexpr BoxTexts kDefaultTexts{u"0", u"0", u"4", u"1", u"1", u"4", u"-2
 // in purple and, when d.TrueImage, the true images of its sides in orange. Raises ext's faults
 // where the arithmetic does: the fields stored before the fault and the picture drawn so far
 // stay as they are.
-void Draw(Drawing &d, const BoxTexts &texts);
+void draw(Drawing &d, const BoxTexts &texts);
 
 } // namespace engine

@@ -42,8 +42,8 @@ void Drawing::SetSize(std::int32_t W, std::int32_t H)
 
 void Drawing::SetWindow(double x1, double x2, double y1, double y2)
 {
-    const Extended W = PictureWidth();
-    const Extended H = PictureHeight();
+    const Extended W = pictureWidth();
+    const Extended H = pictureHeight();
     // Each coefficient is stored before the next is formed: a fault leaves the later ones as
     // they were.
     kx = ext::store(ext::div(W, ext::sub(x2, x1)));
@@ -62,12 +62,12 @@ std::int32_t Drawing::PixY(double y)
     return ext::roundToInt32(ext::sub(qy, ext::mul(ky, y)));
 }
 
-std::optional<std::int32_t> Drawing::TryPixX(double x)
+std::optional<std::int32_t> Drawing::tryPixX(double x)
 {
     return axis::tryPixelOf(axis::Mapping{kx, qx, false}, x);
 }
 
-std::optional<std::int32_t> Drawing::TryPixY(double y)
+std::optional<std::int32_t> Drawing::tryPixY(double y)
 {
     return axis::tryPixelOf(axis::Mapping{ky, qy, true}, y);
 }
@@ -75,16 +75,16 @@ std::optional<std::int32_t> Drawing::TryPixY(double y)
 void Drawing::Background(std::uint8_t R, std::uint8_t G, std::uint8_t B)
 {
     const raster::Color c = raster::rgb(R, G, B);
-    raster::Canvas &canvas = Canvas();
+    raster::Canvas &canvas = this->canvas();
     canvas.setPenColor(c);
     canvas.setBrushColor(c);
     // Pen and brush of one colour: the rectangle covers every pixel whatever the pen width.
-    canvas.rectangle(0, 0, PictureWidth(), PictureHeight());
+    canvas.rectangle(0, 0, pictureWidth(), pictureHeight());
 }
 
 void Drawing::Line(const TPoint2D &P, const TPoint2D &Q, std::uint8_t R, std::uint8_t G, std::uint8_t B)
 {
-    raster::Canvas &canvas = Canvas();
+    raster::Canvas &canvas = this->canvas();
     canvas.setPenColor(raster::rgb(R, G, B));
     const std::int32_t px = PixX(P.x);
     const std::int32_t py = PixY(P.y);
@@ -111,28 +111,28 @@ void Drawing::VLine(double ya, double yb, double x, std::uint8_t R, std::uint8_t
 void Drawing::XAxis(double xa, double xb, double y, std::uint8_t R, std::uint8_t G, std::uint8_t B)
 {
     HLine(xa, xb, y, R, G, B);
-    Axis(false, xa, xb, y, raster::rgb(R, G, B));
+    drawAxis(false, xa, xb, y, raster::rgb(R, G, B));
 }
 
 void Drawing::YAxis(double ya, double yb, double x, std::uint8_t R, std::uint8_t G, std::uint8_t B)
 {
     VLine(ya, yb, x, R, G, B);
-    Axis(true, ya, yb, x, raster::rgb(R, G, B));
+    drawAxis(true, ya, yb, x, raster::rgb(R, G, B));
 }
 
-void Drawing::Axis(bool vertical, double a, double b, double across, raster::Color c)
+void Drawing::drawAxis(bool vertical, double a, double b, double across, raster::Color c)
 {
     const AxisStyle &style = vertical ? kYAxis : kXAxis;
-    raster::Canvas &canvas = Canvas();
+    raster::Canvas &canvas = this->canvas();
     canvas.setFontColor(c);
     canvas.setPenColor(c);
 
     // Along a vertical axis world values become rows, across it columns; and the reverse.
     const axis::Mapping along = style.vertical ? axis::Mapping{ky, qy, true} : axis::Mapping{kx, qx, false};
     const std::int32_t crossing = style.vertical ? PixX(across) : PixY(across);
-    const std::int32_t extent = style.vertical ? PictureHeight() : PictureWidth();
+    const std::int32_t extent = style.vertical ? pictureHeight() : pictureWidth();
 
-    const axis::TickRange ticks = axis::TicksBetween(a, b);
+    const axis::TickRange ticks = axis::ticksBetween(a, b);
     axis::TickLayout layout;
     layout.step = ticks.scale.step;
     layout.mapping = along;
@@ -144,7 +144,7 @@ void Drawing::Axis(bool vertical, double a, double b, double across, raster::Col
         64 + std::max(canvas.penWidth(), 1) + canvas.textWidth(u"-2147483648") + canvas.textHeight();
     layout.lowest = static_cast<std::int32_t>(std::max<std::int64_t>(INT32_MIN, -margin));
     layout.highest = static_cast<std::int32_t>(std::min<std::int64_t>(INT32_MAX, extent + margin));
-    axis::DrawTicks(canvas, ticks.from, ticks.to, layout);
+    axis::drawTicks(canvas, ticks.from, ticks.to, layout);
 
     const std::int32_t end = axis::pixelOf(along, b);
     const auto textAt = [&](axis::Offset at, std::u16string_view text) {
@@ -161,21 +161,21 @@ void Drawing::Axis(bool vertical, double a, double b, double across, raster::Col
     textAt(style.exponentLabel, raster::Decimal(ticks.scale.k).view());
 }
 
-std::optional<curve::Pixel> Drawing::ImagePixel(const TPoint2D &P)
+std::optional<curve::Pixel> Drawing::imagePixel(const TPoint2D &P)
 {
     TPoint2D image;
-    if (!TryTransform(P, image))
+    if (!tryTransform(P, image))
         return std::nullopt;
-    const std::optional<std::int32_t> column = TryPixX(image.x);
-    const std::optional<std::int32_t> row = column ? TryPixY(image.y) : std::nullopt;
+    const std::optional<std::int32_t> column = tryPixX(image.x);
+    const std::optional<std::int32_t> row = column ? tryPixY(image.y) : std::nullopt;
     if (!row)
         return std::nullopt;
     return curve::Pixel{*column, *row};
 }
 
-void Drawing::TrueImageOfSide(const TPoint2D &P, const TPoint2D &Q, std::uint8_t R, std::uint8_t G, std::uint8_t B)
+void Drawing::trueImageOfSide(const TPoint2D &P, const TPoint2D &Q, std::uint8_t R, std::uint8_t G, std::uint8_t B)
 {
-    raster::Canvas &canvas = Canvas();
+    raster::Canvas &canvas = this->canvas();
     canvas.setPenColor(raster::rgb(R, G, B));
     struct Pen {
         raster::Canvas &canvas;
@@ -189,10 +189,10 @@ void Drawing::TrueImageOfSide(const TPoint2D &P, const TPoint2D &Q, std::uint8_t
                 canvas.rectangle(p.x, p.y, p.x + 1, p.y + 1);
         }
     } pen{canvas};
-    const curve::Mapping mapping{kx, qx, ky, qy, PictureWidth(), PictureHeight()};
+    const curve::Mapping mapping{kx, qx, ky, qy, pictureWidth(), pictureHeight()};
     curve::traceImageOfSide(
         {P.x, P.y}, {Q.x, Q.y}, mapping,
-        [this](curve::Point w) { return ImagePixel(TPoint2D{w.x, w.y, 0}); }, pen);
+        [this](curve::Point w) { return imagePixel(TPoint2D{w.x, w.y, 0}); }, pen);
 }
 
 } // namespace engine

@@ -38,7 +38,7 @@ public:
     raster::Bitmap &bitmap() { return bitmap_; }
     const raster::Bitmap &bitmap() const { return bitmap_; }
     // The canvas of the bitmap.
-    raster::Canvas &Canvas() { return bitmap_.canvas(); }
+    raster::Canvas &canvas() { return bitmap_.canvas(); }
 
     // Sizes the bitmap (24 bits, white where new).
     void SetSize(std::int32_t W, std::int32_t H);
@@ -47,25 +47,25 @@ public:
     std::int32_t PixX(double x);
     std::int32_t PixY(double y);
     // PixX and PixY without the fault: empty where those raise it. Example: with the default
-    // window TryPixX(15) = 447 and TryPixX(1e300) is empty.
-    std::optional<std::int32_t> TryPixX(double x);
-    std::optional<std::int32_t> TryPixY(double y);
+    // window tryPixX(15) = 447 and tryPixX(1e300) is empty.
+    std::optional<std::int32_t> tryPixX(double x);
+    std::optional<std::int32_t> tryPixY(double y);
     void Background(std::uint8_t R, std::uint8_t G, std::uint8_t B);
 
     void Line(const TPoint2D &P, const TPoint2D &Q, std::uint8_t R, std::uint8_t G, std::uint8_t B);
     void HLine(double xa, double xb, double y, std::uint8_t R, std::uint8_t G, std::uint8_t B);
     void VLine(double ya, double yb, double x, std::uint8_t R, std::uint8_t G, std::uint8_t B);
 
-    // The pixel of the image of P under the map (TryTransform, then TryPixX / TryPixY); empty
+    // The pixel of the image of P under the map (tryTransform, then tryPixX / tryPixY); empty
     // when P is outside the map's domain, its image cannot be stored or its pixel is outside the
     // 32-bit range. Never raises a fault. Example: with the default window, (4, 1) -> (474, 67).
-    std::optional<curve::Pixel> ImagePixel(const TPoint2D &P);
+    std::optional<curve::Pixel> imagePixel(const TPoint2D &P);
     // The true image of the side from P to Q under the map, the points F(P + t(Q - P)) for t from
     // 0 to 1, drawn as chords within a quarter pixel of the curve wherever it can show on the
     // bitmap, in colour (R, G, B) with the pen width in force. Where the image leaves the 64-bit
     // or the 32-bit pixel range the curve is cut; it never raises a fault. P == Q draws its one
     // point; a vertex outside the map's domain draws nothing.
-    void TrueImageOfSide(const TPoint2D &P, const TPoint2D &Q, std::uint8_t R, std::uint8_t G, std::uint8_t B);
+    void trueImageOfSide(const TPoint2D &P, const TPoint2D &Q, std::uint8_t R, std::uint8_t G, std::uint8_t B);
 
     // The grid's lines along x (vertical lines, at x values) and along y (horizontal lines), at
     // the ticks that XAxis(x1, x2, ...) and YAxis(y1, y2, ...) draw on the mapping set, thinned so
@@ -79,7 +79,7 @@ public:
     // width in force.
     void drawGridLines(std::uint8_t R, std::uint8_t G, std::uint8_t B);
     // Draws the image under the map of the part of each grid line inside the world window, traced
-    // as the true image of a side (TrueImageOfSide): cut where the map is undefined, never a
+    // as the true image of a side (trueImageOfSide): cut where the map is undefined, never a
     // fault.
     void drawGridImage(std::uint8_t R, std::uint8_t G, std::uint8_t B);
 
@@ -89,12 +89,12 @@ public:
 protected:
     // The size of the picture as the mapping and the axes see it: the bitmap's, unless a front
     // end shows the picture in a control of its own size.
-    virtual int PictureWidth() const { return bitmap_.width(); }
-    virtual int PictureHeight() const { return bitmap_.height(); }
+    virtual int pictureWidth() const { return bitmap_.width(); }
+    virtual int pictureHeight() const { return bitmap_.height(); }
 
 private:
     // The ticks, labels and end labels of the x axis (or the y axis, vertical), after its line.
-    void Axis(bool vertical, double a, double b, double across, raster::Color c);
+    void drawAxis(bool vertical, double a, double b, double across, raster::Color c);
 
     raster::Bitmap bitmap_;
 };

@@ -20,7 +20,7 @@ axis::GridLines linesOf(double a, double b, double pixelsPerUnit)
 {
     if (!(a < b) || !std::isfinite(a) || !std::isfinite(b) || !std::isfinite(pixelsPerUnit) || pixelsPerUnit == 0)
         return {};
-    return axis::gridLinesOf(axis::TicksBetween(a, b), a, b, pixelsPerUnit);
+    return axis::gridLinesOf(axis::ticksBetween(a, b), a, b, pixelsPerUnit);
 }
 
 // The part of [lo, hi] where the built-in map is defined along one coordinate (its square
@@ -47,21 +47,21 @@ Drawing::GridLines Drawing::gridLines()
 
 void Drawing::drawGridLines(std::uint8_t R, std::uint8_t G, std::uint8_t B)
 {
-    raster::Canvas &canvas = Canvas();
-    canvas.setPenColor(raster::rgb(R, G, B));
+    raster::Canvas &pen = canvas();
+    pen.setPenColor(raster::rgb(R, G, B));
     const GridLines lines = gridLines();
     // Each line from the first row (or column) to one past the last: the end pixel left out, the
     // whole picture covered.
     for (std::int64_t i = lines.x.first; i <= lines.x.last; i += lines.x.stride) {
-        if (const std::optional<std::int32_t> column = TryPixX(axis::tickValue(lines.x.step, i))) {
-            canvas.moveTo(*column, 0);
-            canvas.lineTo(*column, PictureHeight());
+        if (const std::optional<std::int32_t> column = tryPixX(axis::tickValue(lines.x.step, i))) {
+            pen.moveTo(*column, 0);
+            pen.lineTo(*column, pictureHeight());
         }
     }
     for (std::int64_t i = lines.y.first; i <= lines.y.last; i += lines.y.stride) {
-        if (const std::optional<std::int32_t> row = TryPixY(axis::tickValue(lines.y.step, i))) {
-            canvas.moveTo(0, *row);
-            canvas.lineTo(PictureWidth(), *row);
+        if (const std::optional<std::int32_t> row = tryPixY(axis::tickValue(lines.y.step, i))) {
+            pen.moveTo(0, *row);
+            pen.lineTo(pictureWidth(), *row);
         }
     }
 }
@@ -75,13 +75,13 @@ void Drawing::drawGridImage(std::uint8_t R, std::uint8_t G, std::uint8_t B)
     for (std::int64_t i = lines.x.first; i <= lines.x.last && !across.empty(); i += lines.x.stride) {
         const double x = axis::tickValue(lines.x.step, i);
         if (x >= 0)
-            TrueImageOfSide(TPoint2D{x, across.lo, 0}, TPoint2D{x, across.hi, 0}, R, G, B);
+            trueImageOfSide(TPoint2D{x, across.lo, 0}, TPoint2D{x, across.hi, 0}, R, G, B);
     }
     const Span along = inDomain(x1, x2);
     for (std::int64_t i = lines.y.first; i <= lines.y.last && !along.empty(); i += lines.y.stride) {
         const double y = axis::tickValue(lines.y.step, i);
         if (y >= 0)
-            TrueImageOfSide(TPoint2D{along.lo, y, 0}, TPoint2D{along.hi, y, 0}, R, G, B);
+            trueImageOfSide(TPoint2D{along.lo, y, 0}, TPoint2D{along.hi, y, 0}, R, G, B);
     }
 }
 

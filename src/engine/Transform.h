@@ -14,4 +14,4 @@ void Transform(const TPoint2D &P, TPoint2D &Q);
 // The same map without faults: Q = F(P) with the same arithmetic and true, or Q untouched and
 // false when P is not finite, outside the domain (x < 0 or y < 0), or a component of F(P) lies
 // beyond the largest 64-bit real. Example: (4, 1) -> (16, 5); (-1, 1) and (1e155, 0) -> false.
-bool TryTransform(const TPoint2D &P, TPoint2D &Q);
+bool tryTransform(const TPoint2D &P, TPoint2D &Q);

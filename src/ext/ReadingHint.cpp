@@ -112,7 +112,7 @@ std::string layout(const std::string &digits, int exponent)
 
 } // namespace
 
-std::u16string NumberText(double v)
+std::u16string numberText(double v)
 {
     if (!std::isfinite(v))
         return u"";
@@ -141,7 +141,7 @@ std::u16string NumberText(double v)
     return ascii(sign + best);
 }
 
-std::u16string ReadingHint(std::u16string_view text)
+std::u16string readingHint(std::u16string_view text)
 {
     std::optional<NumberReading> reading;
     std::size_t stop = 0;
@@ -195,7 +195,7 @@ std::u16string ReadingHint(std::u16string_view text)
     if (!value)
         return u"Too large to read: " + why;
     const std::u16string digitsOnly = dropped && anyDigit ? u" (digits only)" : u"";
-    return u"Read as " + NumberText(*value) + digitsOnly + u": " + why;
+    return u"Read as " + numberText(*value) + digitsOnly + u": " + why;
 }
 
 } // namespace ext

@@ -13,10 +13,10 @@ namespace ext {
 // alone are too large to store says so instead. Never throws.
 // Example: u"1,5" -> u"Read as 1: the text stops at ',' (the decimal point is '.')";
 // u"a4" -> u"Read as 0: not a number"; u"-1.5" -> u"".
-std::u16string ReadingHint(std::u16string_view text);
+std::u16string readingHint(std::u16string_view text);
 
 // The shortest text the number reader reads back to v, for a finite v: plain digits up to
 // 10^16, otherwise a mantissa and an exponent. Example: 15 -> u"15", 1e300 -> u"1e300".
-std::u16string NumberText(double v);
+std::u16string numberText(double v);
 
 } // namespace ext

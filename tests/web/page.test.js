@@ -21,7 +21,7 @@ function reference(name) {
 }
 
 // The desktop panel's form description: the widgets' geometry, texts and the tab order.
-const form = fs.readFileSync(path.join(__dirname, '..', '..', 'src', 'ControlPanel.ui'), 'utf8');
+const form = fs.readFileSync(path.join(__dirname, '..', '..', 'desktop', 'ControlPanel.ui'), 'utf8');
 const widgets = new Map();
 for (const m of form.matchAll(/<widget class="(\w+)" name="(\w+)">([\s\S]*?)<\/widget>/g)) {
   const [, kind, name, body] = m;
