@@ -2,6 +2,8 @@
 // in which format and at what scale, and whether to print the report.
 #pragma once
 
+#include "ext/Utf8.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -66,7 +68,7 @@ std::string usageText(std::string_view programName);
 const char *fileFormatFor(std::string_view path);
 
 // UTF-8 to UTF-16 and back; each byte that begins no valid sequence becomes U+FFFD.
-std::u16string fromUtf8(std::string_view text);
-std::string toUtf8(std::u16string_view text);
+using ext::fromUtf8;
+using ext::toUtf8;
 
 } // namespace render

@@ -58,12 +58,14 @@ std::string picture(const Scene &s)
                        number(s.y1) + " to " + number(s.y2) + ", with the axes in red. ";
     text += "Triangle ABC in teal: " + point("A", s.A, s) + "; " + point("B", s.B, s) + "; " +
             point("C", s.C, s) + ". ";
-    text += "Its image under F in purple, the images of the vertices joined by straight lines: " +
+    text += (s.map.empty() ? std::string("Its image under F") : "Its image under the map " + s.map) +
+            " in purple, the images of the vertices joined by straight lines: " +
             point("F(A)", s.FA, s) + "; " + point("F(B)", s.FB, s) + "; " + point("F(C)", s.FC, s) + ". ";
     text += s.trueImage ? "The true image of the sides is shown in orange: curves through the same corners."
                         : "The true image of the sides is not shown.";
     if (s.grid)
-        text += " The grid through the tick marks is shown in light grey, and its image under F in light blue.";
+        text += std::string(" The grid through the tick marks is shown in light grey, and its image under ") +
+                (s.map.empty() ? "F" : "the map") + " in light blue.";
     return text;
 }
 

@@ -5,6 +5,7 @@
 #include "axis/GridLines.h"
 #include "raster/Bitmap.h"
 #include "curve/TrueImage.h"
+#include "engine/Map.h"
 #include "engine/Transform.h"
 
 #include <cstdint>
@@ -34,6 +35,8 @@ public:
     // Whether the Draw action also draws the grid through the ticks and its image under the
     // map, under everything else; off at start.
     bool Grid = false;
+    // The map whose images the Draw action draws: the built-in one at start.
+    Map map;
 
     raster::Bitmap &bitmap() { return bitmap_; }
     const raster::Bitmap &bitmap() const { return bitmap_; }

@@ -69,18 +69,20 @@ void Drawing::drawGridLines(std::uint8_t R, std::uint8_t G, std::uint8_t B)
 void Drawing::drawGridImage(std::uint8_t R, std::uint8_t G, std::uint8_t B)
 {
     const GridLines lines = gridLines();
-    // Only the part of each line inside the world window, and of that the part where the map is
-    // defined: the tracer draws nothing for a side with an end outside the domain.
-    const Span across = inDomain(y1, y2);
+    // Only the part of each line inside the world window. The tracer of the built-in map draws
+    // nothing for a side with an end outside the map's domain, so there the line is cut to the
+    // domain first; a typed map's tracer cuts each curve where its map is undefined itself.
+    const bool builtIn = map.isBuiltIn();
+    const Span across = builtIn ? inDomain(y1, y2) : Span{std::min(y1, y2), std::max(y1, y2)};
     for (std::int64_t i = lines.x.first; i <= lines.x.last && !across.empty(); i += lines.x.stride) {
         const double x = axis::tickValue(lines.x.step, i);
-        if (x >= 0)
+        if (x >= 0 || !builtIn)
             trueImageOfSide(TPoint2D{x, across.lo, 0}, TPoint2D{x, across.hi, 0}, R, G, B);
     }
-    const Span along = inDomain(x1, x2);
+    const Span along = builtIn ? inDomain(x1, x2) : Span{std::min(x1, x2), std::max(x1, x2)};
     for (std::int64_t i = lines.y.first; i <= lines.y.last && !along.empty(); i += lines.y.stride) {
         const double y = axis::tickValue(lines.y.step, i);
-        if (y >= 0)
+        if (y >= 0 || !builtIn)
             trueImageOfSide(TPoint2D{along.lo, y, 0}, TPoint2D{along.hi, y, 0}, R, G, B);
     }
 }
