@@ -199,6 +199,8 @@ enum Option : std::size_t {
     kReport,
     kTrueImage,
     kGrid,
+    kF1,
+    kF2,
     kHelp,
     kVersion,
 };
@@ -214,6 +216,8 @@ std::vector<OptionRule> optionRules()
     rules.push_back({{"report"}, false});
     rules.push_back({{"true-image"}, false});
     rules.push_back({{"grid"}, false});
+    rules.push_back({{"f1"}, true});
+    rules.push_back({{"f2"}, true});
     rules.push_back({{"h", "help"}, false});
     rules.push_back({{"v", "version"}, false});
     return rules;
@@ -236,8 +240,9 @@ ParseResult parseArguments(const std::vector<std::string> &arguments)
 {
     const std::vector<OptionRule> rules = optionRules();
     std::vector<u16> args;
+    // The output file's name keeps its bytes; everything else reads a bad byte as U+FFFD.
     for (const std::string &a : arguments)
-        args.push_back(fromUtf8(a));
+        args.push_back(ext::fromUtf8KeepingBytes(a));
     Parser parser(rules);
     if (!parser.parse(args)) {
         // The parser's sentences end in a full stop; the renderer's messages go on after theirs.
@@ -262,10 +267,21 @@ ParseResult parseArguments(const std::vector<std::string> &arguments)
     Options &o = result.options;
     for (std::size_t i = 0; i < kBoxOptions.size(); ++i)
         if (parser.isSet(i))
-            o.texts[i] = parser.value(i);
+            o.texts[i] = ext::withoutKeptBytes(parser.value(i));
     o.report = parser.isSet(kReport);
     o.trueImage = parser.isSet(kTrueImage);
     o.grid = parser.isSet(kGrid);
+    for (std::size_t i = 0; i < o.map.size(); ++i) {
+        const std::size_t option = i == 0 ? kF1 : kF2;
+        if (!parser.isSet(option))
+            continue;
+        o.map[i] = parser.value(option);
+        const ext::MapFormulaReading reading = ext::readMapFormula(o.map[i]);
+        if (reading.error)
+            return usageError(u"--f" + ascii(std::to_string(i + 1)) + u": at " +
+                              ascii(std::to_string(reading.error->position)) + u": " +
+                              fromUtf8(reading.error->message));
+    }
 
     if (parser.isSet(kScale)) {
         const u16 &text = parser.value(kScale);
@@ -294,7 +310,7 @@ ParseResult parseArguments(const std::vector<std::string> &arguments)
     if (!parser.isSet(kOut))
         return usageError(u"no output file given (-o FILE, or -o - for standard output)");
     const u16 &out = parser.value(kOut);
-    o.out = toUtf8(out);
+    o.out = ext::bytesOf(out);
     if (o.out == kStandardOutput) {
         if (o.report)
             return usageError(u"--report and the picture cannot both go to standard output");
@@ -337,6 +353,10 @@ std::string usageText(std::string_view programName)
            "  --scale N              each pixel becomes an N x N block, N from 1 to 8 (default 1)\n"
            "  --true-image           draw the true, curved image of the triangle's sides\n"
            "  --grid                 draw the grid through the ticks and its image under the map\n"
+           "  --f1 TEXT, --f2 TEXT   the map's formulas in x and y (default: the built-in map,\n"
+           "                         x*x - 2*sqrt(y) + 2 and sqrt(x) + x*y - 1); + - * / ^,\n"
+           "                         sqrt( ) and abs( ); a formula that does not read is a\n"
+           "                         usage error\n"
            "  --report               print the drawing window's fields as one JSON object\n"
            "  -h, --help             print this text and exit\n"
            "  -v, --version          print the name and the version and exit\n"

@@ -99,8 +99,8 @@ curve::Mapping mappingOf(double x1, double x2, double y1, double y2)
 // then the pixel; empty wherever a step faults or the pixel is out of range.
 std::optional<curve::Pixel> imagePixel(Map map, const curve::Mapping &m, curve::Point p)
 {
-    const std::optional<double> x = ext::tryevaluateMapFormula(programs(map).first, p.x, p.y);
-    const std::optional<double> y = x ? ext::tryevaluateMapFormula(programs(map).second, p.x, p.y) : std::nullopt;
+    const std::optional<double> x = ext::tryEvaluateMapFormula(programs(map).first, p.x, p.y);
+    const std::optional<double> y = x ? ext::tryEvaluateMapFormula(programs(map).second, p.x, p.y) : std::nullopt;
     if (!y || !std::isfinite(*x) || !std::isfinite(*y))
         return std::nullopt;
     const auto column = ext::tryRoundToInt32(ext::add(ext::mul(m.kx, *x), m.qx));
