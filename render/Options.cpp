@@ -238,8 +238,9 @@ ParseResult parseArguments(const std::vector<std::string> &arguments)
 {
     const std::vector<OptionRule> rules = optionRules();
     std::vector<u16> args;
+    // The output file's name keeps its bytes; everything else reads a bad byte as U+FFFD.
     for (const std::string &a : arguments)
-        args.push_back(fromUtf8(a));
+        args.push_back(ext::fromUtf8KeepingBytes(a));
     Parser parser(rules);
     if (!parser.parse(args)) {
         // The parser's sentences end in a full stop; the renderer's messages go on after theirs.
@@ -264,7 +265,7 @@ ParseResult parseArguments(const std::vector<std::string> &arguments)
     Options &o = result.options;
     for (std::size_t i = 0; i < kBoxOptions.size(); ++i)
         if (parser.isSet(i))
-            o.texts[i] = parser.value(i);
+            o.texts[i] = ext::withoutKeptBytes(parser.value(i));
     o.report = parser.isSet(kReport);
     o.trueImage = parser.isSet(kTrueImage);
     for (std::size_t i = 0; i < o.map.size(); ++i) {
@@ -306,7 +307,7 @@ ParseResult parseArguments(const std::vector<std::string> &arguments)
     if (!parser.isSet(kOut))
         return usageError(u"no output file given (-o FILE, or -o - for standard output)");
     const u16 &out = parser.value(kOut);
-    o.out = toUtf8(out);
+    o.out = ext::bytesOf(out);
     if (o.out == kStandardOutput) {
         if (o.report)
             return usageError(u"--report and the picture cannot both go to standard output");

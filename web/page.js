@@ -64,13 +64,16 @@
     query.addEventListener('change', () => { scalePicture(); watchDensity(); }, { once: true });
   }
 
-  // Each box's text as UTF-16 units, exactly as typed.
+  // Each box's text as UTF-16 units, exactly as typed. False when the engine has no room for
+  // one (its buffer is null).
   function passTexts() {
-    boxes.forEach((box, i) => {
+    return boxes.every((box, i) => {
       const text = box.value;
       const at = engine._nt_text_buffer(i, text.length);
+      if (!at) return false;
       const units = new Uint16Array(engine.HEAPU8.buffer, at, text.length);
       for (let k = 0; k < text.length; ++k) units[k] = text.charCodeAt(k);
+      return true;
     });
   }
 
@@ -79,14 +82,18 @@
   function draw(quiet) {
     if (!engine || ended || errorBox.open) return;
     const start = performance.now();
-    passTexts();
     let failed;
     let text = '';
     let drawnAt;
     try {
-      failed = engine._nt_draw() !== 0;
-      drawnAt = performance.now();
-      if (failed) text = engine.UTF8ToString(engine._nt_error_text());
+      if (!passTexts()) {
+        failed = true;
+        text = 'Out of memory.';
+      } else {
+        failed = engine._nt_draw() !== 0;
+        drawnAt = performance.now();
+        if (failed) text = engine.UTF8ToString(engine._nt_error_text());
+      }
     } catch (e) {
       // A trap of the WebAssembly machine (a fault of the engine, never of the input): said in
       // the error box and in the console rather than left to end the script.

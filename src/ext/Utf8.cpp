@@ -3,7 +3,9 @@
 
 namespace ext {
 
-std::u16string fromUtf8(std::string_view text)
+namespace {
+
+std::u16string decoded(std::string_view text, bool keepBytes)
 {
     std::u16string r;
     r.reserve(text.size());
@@ -29,7 +31,7 @@ std::u16string fromUtf8(std::string_view text)
         // No overlong forms, no surrogates, nothing beyond U+10FFFF.
         valid = valid && c >= least && !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
         if (!valid) {
-            r += char16_t(0xFFFD);
+            r += keepBytes ? char16_t(0xDC00 + b) : char16_t(0xFFFD);
             ++i;
             continue;
         }
@@ -42,6 +44,51 @@ std::u16string fromUtf8(std::string_view text)
         i += n;
     }
     return r;
+}
+
+} // namespace
+
+std::u16string fromUtf8(std::string_view text)
+{
+    return decoded(text, false);
+}
+
+std::u16string fromUtf8KeepingBytes(std::string_view text)
+{
+    return decoded(text, true);
+}
+
+namespace {
+
+// A kept byte is a lone low surrogate of that range: not the second half of a pair.
+bool keptByteAt(std::u16string_view text, std::size_t i)
+{
+    return text[i] >= 0xDC80 && text[i] <= 0xDCFF && !(i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF);
+}
+
+} // namespace
+
+std::string bytesOf(std::u16string_view text)
+{
+    std::string r;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!keptByteAt(text, i))
+            continue;
+        r += toUtf8(text.substr(start, i - start));
+        r += char(text[i] - 0xDC00);
+        start = i + 1;
+    }
+    r += toUtf8(text.substr(start));
+    return r;
+}
+
+std::u16string withoutKeptBytes(std::u16string text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (keptByteAt(text, i))
+            text[i] = 0xFFFD;
+    return text;
 }
 
 std::string toUtf8(std::u16string_view text)
