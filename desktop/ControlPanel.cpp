@@ -88,6 +88,14 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
         if (Draw2D)
             Draw2D->trueImageAction->trigger();
     });
+    // And Ctrl+G the grid.
+    auto *gridKey = new QAction(this);
+    gridKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    addAction(gridKey);
+    connect(gridKey, &QAction::triggered, this, [] {
+        if (Draw2D)
+            Draw2D->gridAction->trigger();
+    });
     // A box whose text is not a well-formed number says how it is read.
     for (QLineEdit *box : editBoxes())
         showReadingHints(box);
@@ -135,5 +143,5 @@ void TControl_Panel::Triangle(QObject * /*Sender*/)
     const auto boxes = editBoxes();
     for (std::size_t i = 0; i < boxes.size(); ++i)
         inputs.boxes[i] = boxes[i]->text().toStdU16String();
-    model::draw(d, inputs, model::Switches{d.TrueImage});
+    model::draw(d, inputs, model::Switches{d.TrueImage, d.Grid});
 }

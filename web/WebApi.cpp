@@ -222,6 +222,16 @@ int nt_true_image()
     return boundary(0, [] { return session().switches.trueImage ? 1 : 0; });
 }
 
+void nt_set_grid(int on)
+{
+    session().switches.grid = on != 0;
+}
+
+int nt_grid()
+{
+    return session().switches.grid ? 1 : 0;
+}
+
 // The bitmap as the canvas takes it: rows of width * 4 bytes R, G, B and an opaque alpha, valid
 // until the next call into the engine. Null when the memory does not hold it.
 const std::uint8_t *nt_rgba()

@@ -14,6 +14,7 @@ Boxes defaultBoxes()
 void draw(engine::Drawing &d, const Inputs &inputs, const Switches &switches)
 {
     d.TrueImage = switches.trueImage;
+    d.Grid = switches.grid;
     engine::BoxTexts views;
     for (std::size_t i = 0; i < views.size(); ++i)
         views[i] = inputs.boxes[i];

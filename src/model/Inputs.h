@@ -26,6 +26,7 @@ struct Inputs {
 // How the inputs are drawn; switching one draws again but is no step of the history.
 struct Switches {
     bool trueImage = false; // the true, curved image of the sides beside the image triangle
+    bool grid = false;      // the grid through the ticks and its image
 
     friend bool operator==(const Switches &, const Switches &) = default;
 };
