@@ -48,6 +48,8 @@ TDraw2D::TDraw2D(QWidget *parent) : platform::Form(parent), ui(std::make_unique<
     trueImageAction = menu->addAction(QStringLiteral("True image of the sides"));
     trueImageAction->setCheckable(true);
     trueImageAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    mapAction = menu->addAction(QStringLiteral("Map\u2026"));
+    mapAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     menu->addSeparator();
     copyAction = menu->addAction(QStringLiteral("Copy picture"));
     copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -58,10 +60,11 @@ TDraw2D::TDraw2D(QWidget *parent) : platform::Form(parent), ui(std::make_unique<
     panelSeparator_ = new QAction(this);
     panelSeparator_->setSeparator(true);
     // Added to the window as well, so that their keys work whenever it is active.
-    addActions({drawAction, trueImageAction, copyAction, saveAction, showPanelAction});
+    addActions({drawAction, trueImageAction, mapAction, copyAction, saveAction, showPanelAction});
     connect(showPanelAction, &QAction::triggered, this, &TDraw2D::showPanel);
 
     connect(drawAction, &QAction::triggered, this, &TDraw2D::drawRequested);
+    connect(mapAction, &QAction::triggered, this, &TDraw2D::mapRequested);
     connect(trueImageAction, &QAction::triggered, this, &TDraw2D::switchTrueImage);
     connect(copyAction, &QAction::triggered, this, &TDraw2D::copyPicture);
     connect(saveAction, &QAction::triggered, this, &TDraw2D::savePictureAs);

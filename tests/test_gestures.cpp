@@ -368,7 +368,7 @@ TEST_F(Gestures, NothingChangesUntilUsedAndTheMenuOffersUndoOnceThereIsAStep)
     EXPECT_EQ(picture(), white);
     EXPECT_EQ(texts(), start);
     EXPECT_FALSE(gestures->undoAction->isEnabled());
-    EXPECT_EQ(Draw2D->menu->actions().size(), 5);
+    EXPECT_EQ(Draw2D->menu->actions().size(), 6);
     EXPECT_FALSE(Draw2D->drawn);
 
     clickDraw();
@@ -381,16 +381,16 @@ TEST_F(Gestures, NothingChangesUntilUsedAndTheMenuOffersUndoOnceThereIsAStep)
     wheel(QPoint(250, 250), 120);
     EXPECT_TRUE(gestures->undoAction->isEnabled());
     const QList<QAction *> actions = Draw2D->menu->actions();
-    ASSERT_EQ(actions.size(), 8);
-    EXPECT_TRUE(actions[5]->isSeparator());
-    EXPECT_EQ(actions[6], gestures->undoAction);
-    EXPECT_EQ(actions[6]->text(), QStringLiteral("Undo"));
-    EXPECT_EQ(actions[7]->text(), QStringLiteral("Redo"));
-    EXPECT_FALSE(actions[7]->isEnabled());
-    actions[6]->trigger();
+    ASSERT_EQ(actions.size(), 9);
+    EXPECT_TRUE(actions[6]->isSeparator());
+    EXPECT_EQ(actions[7], gestures->undoAction);
+    EXPECT_EQ(actions[7]->text(), QStringLiteral("Undo"));
+    EXPECT_EQ(actions[8]->text(), QStringLiteral("Redo"));
+    EXPECT_FALSE(actions[8]->isEnabled());
+    actions[7]->trigger();
     EXPECT_EQ(texts(), start);
     EXPECT_EQ(picture(), drawn);
-    EXPECT_TRUE(actions[7]->isEnabled());
+    EXPECT_TRUE(actions[8]->isEnabled());
 }
 
 } // namespace

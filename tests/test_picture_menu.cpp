@@ -131,18 +131,19 @@ TEST_F(PictureMenu, RightClickOpensTheMenu)
     ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000));
 
     const QList<QAction *> actions = menu->actions();
-    ASSERT_EQ(actions.size(), 5);
+    ASSERT_EQ(actions.size(), 6);
     const struct {
         const char16_t *text;
         QKeySequence keys;
     } expected[] = {{u"Draw", QKeySequence(Qt::Key_F5)},
                     {u"True image of the sides", QKeySequence(Qt::CTRL | Qt::Key_T)},
+                    {u"Map\u2026", QKeySequence(Qt::CTRL | Qt::Key_M)},
                     {u"", QKeySequence()},
                     {u"Copy picture", QKeySequence(Qt::CTRL | Qt::Key_C)},
                     {u"Save picture as\u2026", QKeySequence(Qt::CTRL | Qt::Key_S)}};
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(actions[i]->isSeparator(), i == 2);
+        EXPECT_EQ(actions[i]->isSeparator(), i == 3);
         EXPECT_EQ(actions[i]->text(), QString::fromUtf16(expected[i].text));
         EXPECT_EQ(actions[i]->shortcut(), expected[i].keys);
         EXPECT_EQ(actions[i]->isCheckable(), i == 1);
