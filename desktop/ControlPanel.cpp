@@ -5,6 +5,8 @@
 #include "desktop/Accessible.h"
 #include "desktop/BoxHints.h"
 #include "desktop/Graph2d_2005.h"
+#include "desktop/MapWindow.h"
+#include "desktop/platform/ShowAgain.h"
 #include "desktop/PictureGestures.h"
 #include "model/Inputs.h"
 #include "ui_ControlPanel.h"
@@ -53,6 +55,7 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
         // The drawing window's Draw, and its switch of the true image, draw as a click does.
         if (Draw2D) {
             connect(Draw2D, &TDraw2D::drawRequested, Start_Button, &QPushButton::click);
+            connect(Draw2D, &TDraw2D::mapRequested, this, &TControl_Panel::showMapWindow);
             Draw2D->panelForm = this;
             makeAccessible(*this, *Draw2D);
             // Dragging the vertices, zoom, pan and undo on the picture: they write the boxes and
@@ -143,5 +146,35 @@ void TControl_Panel::Triangle(QObject * /*Sender*/)
     const auto boxes = editBoxes();
     for (std::size_t i = 0; i < boxes.size(); ++i)
         inputs.boxes[i] = boxes[i]->text().toStdU16String();
-    model::draw(d, inputs, model::Switches{d.TrueImage, d.Grid});
+    const model::Switches switches{d.TrueImage, d.Grid};
+    if (!mapWindow) {
+        model::draw(d, inputs, switches);
+        return;
+    }
+    const std::array<QString, 2> formulas = mapWindow->formulas();
+    const std::u16string f1 = formulas[0].toStdU16String(), f2 = formulas[1].toStdU16String();
+    model::draw(d, inputs, switches, {f1, f2});
+}
+
+void TControl_Panel::showMapWindow()
+{
+    if (mapWindow) {
+        platform::showAgain(*mapWindow);
+        return;
+    }
+    auto *app = platform::Application::instance();
+    if (!app)
+        return;
+    mapWindow = app->createForm<MapWindow>();
+    // Right of the picture, its top level with the picture's.
+    mapWindow->moveFrame(730, 40);
+    // An example sets the triangle and the window too, and draws.
+    connect(mapWindow, &MapWindow::exampleChosen, this, [this](const engine::MapExample &e) {
+        const auto boxes = editBoxes();
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            boxes[i]->setText(QString::fromStdU16String(std::u16string(e.boxes[i])));
+        Start_Button->click();
+    });
+    connect(mapWindow, &MapWindow::drawRequested, Start_Button, &QPushButton::click);
+    platform::showAgain(*mapWindow);
 }

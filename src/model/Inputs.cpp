@@ -11,14 +11,34 @@ Boxes defaultBoxes()
     return b;
 }
 
-void draw(engine::Drawing &d, const Inputs &inputs, const Switches &switches)
+namespace {
+
+engine::BoxTexts viewsOf(const Inputs &inputs)
 {
-    d.TrueImage = switches.trueImage;
-    d.Grid = switches.grid;
     engine::BoxTexts views;
     for (std::size_t i = 0; i < views.size(); ++i)
         views[i] = inputs.boxes[i];
-    engine::draw(d, views);
+    return views;
+}
+
+void apply(engine::Drawing &d, const Switches &switches)
+{
+    d.TrueImage = switches.trueImage;
+    d.Grid = switches.grid;
+}
+
+} // namespace
+
+void draw(engine::Drawing &d, const Inputs &inputs, const Switches &switches)
+{
+    apply(d, switches);
+    engine::draw(d, viewsOf(inputs));
+}
+
+void draw(engine::Drawing &d, const Inputs &inputs, const Switches &switches, const engine::MapTexts &map)
+{
+    apply(d, switches);
+    engine::draw(d, viewsOf(inputs), map);
 }
 
 } // namespace model

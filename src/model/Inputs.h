@@ -34,5 +34,7 @@ struct Switches {
 // The Draw action on the inputs with the switches, into d; ext's faults pass through, leaving
 // the picture and the fields as the engine left them.
 void draw(engine::Drawing &d, const Inputs &inputs, const Switches &switches);
+// The same under the map of the two formula texts (see engine::draw).
+void draw(engine::Drawing &d, const Inputs &inputs, const Switches &switches, const engine::MapTexts &map);
 
 } // namespace model
