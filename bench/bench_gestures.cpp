@@ -1,6 +1,7 @@
 // One step of a vertex drag as the user makes it: a mouse move over the picture with the button
 // held, the short texts written into B's boxes, the Draw action, and the image control repainted.
-// The picture follows the pointer only if this stays well under a millisecond.
+// The picture follows the pointer only if this stays well under a millisecond, also under a
+// typed map.
 #include "desktop/ControlPanel.h"
 #include "desktop/Graph2d_2005.h"
 #include "desktop/platform/Application.h"
@@ -30,10 +31,11 @@ void send(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::
     QApplication::sendEvent(w, &e);
 }
 
-void BM_DragStep(benchmark::State &state, bool trueImage)
+void BM_DragStep(benchmark::State &state, bool trueImage, std::u16string_view f1, std::u16string_view f2)
 {
     TControl_Panel &panel = windows();
     Draw2D->TrueImage = trueImage;
+    Draw2D->map.setTexts(f1, f2);
     panel.Start_Button->click();
     QWidget *image = Draw2D->Image1;
     // B is drawn at (158, 333) with the defaults.
@@ -54,9 +56,12 @@ void BM_DragStep(benchmark::State &state, bool trueImage)
     panel.EditB1->setText("4");
     panel.EditB2->setText("1");
     Draw2D->TrueImage = false;
+    Draw2D->map.setTexts(ext::kBuiltInF1, ext::kBuiltInF2);
 }
-BENCHMARK_CAPTURE(BM_DragStep, defaults, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_DragStep, true_image, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DragStep, defaults, false, ext::kBuiltInF1, ext::kBuiltInF2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DragStep, true_image, true, ext::kBuiltInF1, ext::kBuiltInF2)->Unit(benchmark::kMicrosecond);
+// A typed map, the general tracer on the default triangle and window.
+BENCHMARK_CAPTURE(BM_DragStep, complex_square_true_image, true, u"x^2 - y^2", u"2*x*y")->Unit(benchmark::kMicrosecond);
 
 // The short texts of one pointer position alone.
 void BM_ShortTexts(benchmark::State &state)
