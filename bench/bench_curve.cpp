@@ -6,9 +6,12 @@
 #include "desktop/Graph2d_2005.h"
 #include "desktop/platform/Application.h"
 
+#include "ext/MapFormula.h"
+
 #include <QLineEdit>
 #include <QString>
 #include <array>
+#include <string_view>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -62,5 +65,24 @@ BENCHMARK_CAPTURE(BM_Draw, defaults_grid_true_image, kDefaults, true, true)->Uni
 BENCHMARK_CAPTURE(BM_Draw, zoomed_grid, kDefaultZoomed, false, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Draw, far_out_grid, kFarOut, false, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Draw, dense_ticks_grid, kDenseTicks, false, true)->Unit(benchmark::kMicrosecond);
+
+// Typed maps at their example windows, with the grid and its image: the complex square, the
+// inversion (two grid lines through its pole).
+const Inputs kSquare{"0.5", "0.25", "1.5", "0.5", "1", "1.5", "-1", "3", "-0.5", "3.5"};
+const Inputs kInversion{"0.5", "0.2", "1.5", "0.4", "0.6", "1.3", "-2", "2", "-2", "2"};
+void BM_DrawTypedMap(benchmark::State &state, std::u16string_view f1, std::u16string_view f2, const Inputs &inputs,
+                     bool trueImage, bool grid)
+{
+    panel();
+    Draw2D->map.setTexts(f1, f2);
+    BM_Draw(state, inputs, trueImage, grid);
+    Draw2D->map.setTexts(ext::kBuiltInF1, ext::kBuiltInF2);
+}
+BENCHMARK_CAPTURE(BM_DrawTypedMap, square, u"x^2 - y^2", u"2*x*y", kSquare, false, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawTypedMap, square_grid, u"x^2 - y^2", u"2*x*y", kSquare, false, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawTypedMap, square_grid_true_image, u"x^2 - y^2", u"2*x*y", kSquare, true, true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawTypedMap, inversion_grid, u"x/(x^2 + y^2)", u"y/(x^2 + y^2)", kInversion, false, true)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
