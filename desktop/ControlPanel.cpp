@@ -135,6 +135,24 @@ void TControl_Panel::Triangle(QObject * /*Sender*/)
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         texts[i] = boxes[i]->text();
         views[i] = platform::utf16(texts[i]);
+        unmarkFault(boxes[i]);
     }
-    engine::draw(d, views);
+    // A fault leaves the Draw without a Done: the box it came from is then marked, on the way
+    // out, while the fault goes on to the error box.
+    engine::DrawProgress progress;
+    struct MarkOnFault {
+        engine::DrawProgress &progress;
+        TDraw2D &d;
+        const engine::BoxTexts &views;
+        const std::array<QLineEdit *, 10> &boxes;
+        ~MarkOnFault()
+        {
+            if (progress.step == engine::DrawStep::Done)
+                return;
+            if (const auto faulty = engine::faultyBoxes(progress, d, views))
+                for (const int i : faulty->boxes)
+                    markFault(boxes[static_cast<std::size_t>(i)], QString::fromStdU16String(faulty->reason));
+        }
+    } mark{progress, d, views, boxes};
+    engine::draw(d, views, &progress);
 }
