@@ -79,6 +79,7 @@ BENCHMARK_CAPTURE(BM_DragStep, defaults, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DragStep, true_image, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DragStep, grid, false, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DragStep, grid_true_image, true, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DragStep, square_true_image, true, false, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DragStep, square_grid, false, true, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DragStep, square_grid_true_image, true, true, true)->Unit(benchmark::kMicrosecond);
 

@@ -195,12 +195,12 @@ int nt_true_image()
 
 void nt_set_grid(int on)
 {
-    session().drawing.Grid = on != 0;
+    boundary([on] { session().drawing.Grid = on != 0; });
 }
 
 int nt_grid()
 {
-    return session().drawing.Grid ? 1 : 0;
+    return boundary(0, [] { return session().drawing.Grid ? 1 : 0; });
 }
 
 // The bitmap as the canvas takes it: rows of width * 4 bytes R, G, B and an opaque alpha, valid

@@ -176,6 +176,8 @@ describe('drawing', () => {
         undo: () => m._nt_undo(),
         redo: () => m._nt_redo(),
         history: () => m._nt_history(),
+        grid: () => m._nt_set_grid(big),
+        gridOn: () => m._nt_grid(),
         width: () => m._nt_width(),
         rgba: () => m._nt_rgba() !== 0,
         restart: () => m._nt_restart(),
