@@ -144,16 +144,38 @@ void TControl_Panel::Triangle(QObject * /*Sender*/)
     d.setVisible(true);
     model::Inputs inputs;
     const auto boxes = editBoxes();
-    for (std::size_t i = 0; i < boxes.size(); ++i)
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
         inputs.boxes[i] = boxes[i]->text().toStdU16String();
+        unmarkFault(boxes[i]);
+    }
+    // A fault leaves the Draw without a Done: the box it came from is then marked, on the way
+    // out, while the fault goes on to the error box.
+    engine::DrawProgress progress;
+    struct MarkOnFault {
+        engine::DrawProgress &progress;
+        TDraw2D &d;
+        const model::Inputs &inputs;
+        const std::array<QLineEdit *, 10> &boxes;
+        ~MarkOnFault()
+        {
+            if (progress.step == engine::DrawStep::Done)
+                return;
+            engine::BoxTexts views;
+            for (std::size_t i = 0; i < views.size(); ++i)
+                views[i] = inputs.boxes[i];
+            if (const auto faulty = engine::faultyBoxes(progress, d, views))
+                for (const int i : faulty->boxes)
+                    markFault(boxes[static_cast<std::size_t>(i)], QString::fromStdU16String(faulty->reason));
+        }
+    } mark{progress, d, inputs, boxes};
     const model::Switches switches{d.TrueImage, d.Grid};
     if (!mapWindow) {
-        model::draw(d, inputs, switches);
+        model::draw(d, inputs, switches, &progress);
         return;
     }
     const std::array<QString, 2> formulas = mapWindow->formulas();
     const std::u16string f1 = formulas[0].toStdU16String(), f2 = formulas[1].toStdU16String();
-    model::draw(d, inputs, switches, {f1, f2});
+    model::draw(d, inputs, switches, {f1, f2}, &progress);
 }
 
 void TControl_Panel::showMapWindow()
@@ -172,7 +194,7 @@ void TControl_Panel::showMapWindow()
     connect(mapWindow, &MapWindow::exampleChosen, this, [this](const engine::MapExample &e) {
         const auto boxes = editBoxes();
         for (std::size_t i = 0; i < boxes.size(); ++i)
-            boxes[i]->setText(QString::fromStdU16String(std::u16string(e.boxes[i])));
+            writeBox(boxes[i], QString::fromStdU16String(std::u16string(e.boxes[i])));
         Start_Button->click();
     });
     connect(mapWindow, &MapWindow::drawRequested, Start_Button, &QPushButton::click);

@@ -3,6 +3,7 @@
 
 #include "interact/ShortText.h"
 
+#include <algorithm>
 #include <string>
 
 namespace interact {
@@ -93,6 +94,8 @@ std::optional<Texts> Gestures::move(const Texts &texts, Pixel to)
 {
     Texts t = texts;
     if (mode_ == Mode::Vertex) {
+        to.x = std::clamp(to.x, 0, std::max(0, pressView_.width - 1));
+        to.y = std::clamp(to.y, 0, std::max(0, pressView_.height - 1));
         const auto view = viewOf(texts, pressView_.width, pressView_.height);
         if (!view)
             return std::nullopt;

@@ -29,16 +29,17 @@ void apply(engine::Drawing &d, const Switches &switches)
 
 } // namespace
 
-void draw(engine::Drawing &d, const Inputs &inputs, const Switches &switches)
+void draw(engine::Drawing &d, const Inputs &inputs, const Switches &switches, engine::DrawProgress *progress)
 {
     apply(d, switches);
-    engine::draw(d, viewsOf(inputs));
+    engine::draw(d, viewsOf(inputs), progress);
 }
 
-void draw(engine::Drawing &d, const Inputs &inputs, const Switches &switches, const engine::MapTexts &map)
+void draw(engine::Drawing &d, const Inputs &inputs, const Switches &switches, const engine::MapTexts &map,
+          engine::DrawProgress *progress)
 {
     apply(d, switches);
-    engine::draw(d, viewsOf(inputs), map);
+    engine::draw(d, viewsOf(inputs), map, progress);
 }
 
 } // namespace model

@@ -33,8 +33,11 @@ struct Switches {
 
 // The Draw action on the inputs with the switches, into d; ext's faults pass through, leaving
 // the picture and the fields as the engine left them.
-void draw(engine::Drawing &d, const Inputs &inputs, const Switches &switches);
+// progress, when given, follows the steps as engine::draw says.
+void draw(engine::Drawing &d, const Inputs &inputs, const Switches &switches,
+          engine::DrawProgress *progress = nullptr);
 // The same under the map of the two formula texts (see engine::draw).
-void draw(engine::Drawing &d, const Inputs &inputs, const Switches &switches, const engine::MapTexts &map);
+void draw(engine::Drawing &d, const Inputs &inputs, const Switches &switches, const engine::MapTexts &map,
+          engine::DrawProgress *progress = nullptr);
 
 } // namespace model

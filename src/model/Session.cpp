@@ -43,6 +43,16 @@ void Session::release(const Inputs &now)
     history_.commit(now);
 }
 
+std::optional<Inputs> Session::cancel(const Inputs &now)
+{
+    if (!gestures_.dragging())
+        return std::nullopt;
+    gestures_.release();
+    if (now == pressed_)
+        return std::nullopt;
+    return pressed_;
+}
+
 std::optional<Inputs> Session::step(const Inputs &before, const std::optional<interact::Texts> &texts)
 {
     if (!texts)

@@ -34,6 +34,9 @@ public:
     bool press(const interact::Shown &shown, const Inputs &now, interact::Pixel at, interact::Button button);
     std::optional<Inputs> move(const Inputs &now, interact::Pixel to);
     void release(const Inputs &now);
+    // Escape during a drag: the drag ends without a step, and the inputs from before its press
+    // come back (empty when the boxes hold them still).
+    std::optional<Inputs> cancel(const Inputs &now);
     // A wheel turn or a key: the inputs to write and draw, one step. Nothing during a drag.
     std::optional<Inputs> wheel(const interact::Shown &shown, const Inputs &now, interact::Pixel at, int notches);
     std::optional<Inputs> key(const interact::Shown &shown, const Inputs &now, interact::Key k);
