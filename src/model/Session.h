@@ -29,6 +29,8 @@ public:
 
     interact::Cursor hover(const interact::Shown &shown, interact::Pixel at) const { return gestures_.hover(shown, at); }
     bool dragging() const { return gestures_.dragging(); }
+    // The vertex being dragged (0 A, 1 B, 2 C), or -1.
+    int draggedVertex() const { return gestures_.draggedVertex(); }
     // A press starts a drag (see interact::Gestures::press); moves give the inputs to write and
     // draw; the release makes the drag from press to there one step.
     bool press(const interact::Shown &shown, const Inputs &now, interact::Pixel at, interact::Button button);
