@@ -1,6 +1,6 @@
 // Benchmark of the web page (not a test: it prints figures and the targets, and fails nothing):
 // from opening the page to the first picture in headless Chromium (target 300 ms), and one Draw
-// in the page against the native engine's Draw, both measured in this one run (target 3x).
+// in the page against the native engine's Draw, both measured in this one run (target 2x).
 // Usage: node tests/web/bench.js   (make bench-web)
 'use strict';
 
@@ -87,7 +87,7 @@ async function main() {
     console.log(`one Draw in the page, the engine's part (WebAssembly): ${ms(pageDraw.engine)}`);
     console.log(`one Draw in the page, click to bitmap shown:          ${ms(pageDraw.total)}`);
     console.log(`one Draw of the native engine:                        ${ms(native)}`);
-    console.log(`ratio, engine: ${(pageDraw.engine / native).toFixed(2)}x, click to shown: ${(pageDraw.total / native).toFixed(2)}x (target <= 3x)`);
+    console.log(`ratio, engine: ${(pageDraw.engine / native).toFixed(2)}x, click to shown: ${(pageDraw.total / native).toFixed(2)}x (target <= 2x)`);
     console.log(`(load average of this machine: ${require('node:os').loadavg().map((v) => v.toFixed(1)).join(' ')})`);
   } finally {
     await browser.close();
