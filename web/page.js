@@ -10,6 +10,7 @@
   const canvas = $('Image1');
   const context = canvas.getContext('2d', { willReadFrequently: true });
   const trueImageBox = $('TrueImage');
+  const gridBox = $('Grid');
   const menu = $('PictureMenu');
   const errorBox = $('ErrorBox');
   let engine = null;
@@ -145,6 +146,15 @@
     if (drawn) draw();
   }
 
+  // The grid's switch, alike.
+  function setGrid(on) {
+    if (!engine || ended) return;
+    engine._nt_set_grid(on ? 1 : 0);
+    gridBox.checked = on;
+    menu.querySelector('[data-command="grid"]').setAttribute('aria-checked', String(on));
+    if (drawn) draw();
+  }
+
   function pictureBlob() {
     return new Promise((resolve, reject) =>
       canvas.toBlob((blob) => (blob ? resolve(blob) : reject(new Error('no picture'))), 'image/png'));
@@ -179,6 +189,7 @@
   const commands = {
     draw,
     trueImage: () => setTrueImage(!trueImageBox.checked),
+    grid: () => setGrid(!gridBox.checked),
     copy: copyPicture,
     save: savePicture,
   };
@@ -353,6 +364,7 @@
     if (e.key === 'F5' && !ctrl && !e.altKey) command = 'draw';
     else if (e.key === 'Enter' && ctrl) command = 'draw';
     else if (ctrl && !e.altKey && !e.shiftKey && key === 't') command = 'trueImage';
+    else if (ctrl && !e.altKey && !e.shiftKey && key === 'g') command = 'grid';
     else if (ctrl && !e.altKey && !e.shiftKey && key === 's') command = 'save';
     // Ctrl+C copies the picture only where no text would be copied: on the picture itself.
     else if (ctrl && !e.altKey && !e.shiftKey && key === 'c' && document.activeElement === canvas) command = 'copy';
@@ -365,6 +377,7 @@
   // ---- buttons -------------------------------------------------------------------------------
   $('Start_Button').addEventListener('click', draw);
   trueImageBox.addEventListener('change', () => setTrueImage(trueImageBox.checked));
+  gridBox.addEventListener('change', () => setGrid(gridBox.checked));
   $('CopyButton').addEventListener('click', copyPicture);
   $('SaveButton').addEventListener('click', savePicture);
 
@@ -385,6 +398,8 @@
     boxes.forEach((box) => { box.value = box.defaultValue; });
     trueImageBox.checked = false;
     menu.querySelector('[data-command="trueImage"]').setAttribute('aria-checked', 'false');
+    gridBox.checked = false;
+    menu.querySelector('[data-command="grid"]').setAttribute('aria-checked', 'false');
     drawn = false;
     ended = false;
     $('Ended').hidden = true;
