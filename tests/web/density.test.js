@@ -46,16 +46,18 @@ const browsers = {
   },
 };
 
-// In the page: no error box open, the switch and the boxes as the scene has them, then Draw.
+// In the page: no error box open, the switches and the boxes as the scene has them, then Draw.
 // Returns the number of Draws before this one.
-function drawScene({ texts, trueImage }) {
+function drawScene({ texts, switches }) {
   const dismiss = () => {
     if (document.getElementById('ErrorBox').open) document.getElementById('ErrorOk').click();
   };
   dismiss();
-  const box = document.getElementById('TrueImage');
-  if (box.checked !== trueImage) box.click();
-  dismiss();
+  for (const [id, on] of Object.entries(switches)) {
+    const box = document.getElementById(id);
+    if (box.checked !== on) box.click();
+    dismiss();
+  }
   for (const input of document.querySelectorAll('#Control_Panel input[type="text"]')) {
     input.value = Object.prototype.hasOwnProperty.call(texts, input.id) ? texts[input.id] : input.defaultValue;
   }
@@ -143,7 +145,8 @@ for (const [name, start] of Object.entries(browsers)) {
         test(scene.name, async (t) => {
           if (problem) return t.skip(problem);
           const want = reference(scene);
-          const n = await browser.evaluate(drawScene, { texts: scene.texts, trueImage: scene.trueImage });
+          const n = await browser.evaluate(drawScene, { texts: scene.texts,
+                                                               switches: { TrueImage: scene.trueImage, Grid: scene.grid } });
           await until(() => browser.evaluate(() => Number(document.body.dataset.draws || 0)).then((d) => d > n),
                       `${scene.name} to be drawn`);
           const seen = await until(() => browser.evaluate(lookAtPicture), 'the error box to close');
