@@ -242,32 +242,48 @@ inline Extended addCore(bool sa, std::int32_t ea, std::uint64_t ma, bool sb, std
         std::swap(ea, eb);
         std::swap(ma, mb);
     }
+    // The exact operands as 128-bit fixed point, two 64-bit words each (wasm32 has no 128-bit
+    // shifts but runtime calls): a = ma:0, b = mb:0 shifted right by d, its lost bits kept sticky.
     const std::int32_t d = ea - eb;
-    const u128 a = static_cast<u128>(ma) << 64;
-    u128 b = static_cast<u128>(mb) << 64;
+    std::uint64_t bh = mb, bl = 0;
     if (d >= 128) {
-        b = 1; // only its stickiness is left
+        bh = 0;
+        bl = 1; // only its stickiness is left
+    } else if (d > 64) {
+        bh = 0;
+        bl = (mb >> (d - 64)) | static_cast<std::uint64_t>((mb << (128 - d)) != 0);
+    } else if (d == 64) {
+        bh = 0;
+        bl = mb;
     } else if (d > 0) {
-        const bool lost = d > 64 && (mb << (128 - d)) != 0;
-        b = (b >> d) | static_cast<u128>(lost);
+        bh = mb >> d;
+        bl = mb << (64 - d);
     }
     std::int32_t e = ea;
     if (sa == sb) {
-        u128 s = a + b;
-        if (s < a) { // carried out of 128 bits
-            s = (s >> 1) | (s & 1) | (static_cast<u128>(1) << 127);
+        std::uint64_t hi = ma + bh;
+        std::uint64_t lo = bl;
+        if (hi < ma) { // carried out of 128 bits
+            lo = (lo >> 1) | (lo & 1) | (hi << 63);
+            hi = (hi >> 1) | (std::uint64_t(1) << 63);
             ++e;
         }
-        return Round::pack(sa, e, static_cast<std::uint64_t>(s >> 64), static_cast<std::uint64_t>(s));
+        return Round::pack(sa, e, hi, lo);
     }
     if (d == 0 && ma == mb)
         return Extended(); // exact cancellation is +0 when rounding to nearest (and for intervals)
-    u128 r = a - b;
-    const auto hi = static_cast<std::uint64_t>(r >> 64);
-    const int shift = hi != 0 ? std::countl_zero(hi) : 64 + std::countl_zero(static_cast<std::uint64_t>(r));
-    r <<= shift;
+    std::uint64_t hi = ma - bh - static_cast<std::uint64_t>(bl != 0);
+    std::uint64_t lo = std::uint64_t(0) - bl;
+    const int shift = hi != 0 ? std::countl_zero(hi) : 64 + std::countl_zero(lo);
+    if (shift >= 64) {
+        hi = lo << (shift - 64);
+        lo = 0;
+    } else if (shift > 0) {
+        hi = (hi << shift) | (lo >> (64 - shift));
+        lo <<= shift;
+    }
     e -= shift;
-    return Round::pack(sa, e, static_cast<std::uint64_t>(r >> 64), static_cast<std::uint64_t>(r));
+    return Round::pack(sa, e, hi, lo);
 }
 
 template <class Round = RoundToNearest>
