@@ -7,6 +7,8 @@
                   'EditX1', 'EditX2', 'EditY1', 'EditY2'];
   const $ = (id) => document.getElementById(id);
   const boxes = boxIds.map($);
+  const formulaBoxes = [$('EditF1'), $('EditF2')];
+  const formulaMessages = [$('MessageF1'), $('MessageF2')];
   const canvas = $('Image1');
   const context = canvas.getContext('2d', { willReadFrequently: true });
   const trueImageBox = $('TrueImage');
@@ -84,15 +86,49 @@
 
   // Each box's text as UTF-16 units, exactly as typed. False when the engine has no room for
   // one (its buffer is null).
+  function passText(buffer, i, text) {
+    const at = buffer(i, text.length);
+    if (!at) return false;
+    const units = new Uint16Array(engine.HEAPU8.buffer, at, text.length);
+    for (let k = 0; k < text.length; ++k) units[k] = text.charCodeAt(k);
+    return true;
+  }
   function passTexts() {
-    return boxes.every((box, i) => {
-      const text = box.value;
-      const at = engine._nt_text_buffer(i, text.length);
-      if (!at) return false;
-      const units = new Uint16Array(engine.HEAPU8.buffer, at, text.length);
-      for (let k = 0; k < text.length; ++k) units[k] = text.charCodeAt(k);
-      return true;
-    });
+    return boxes.every((box, i) => passText(engine._nt_text_buffer, i, box.value)) &&
+      formulaBoxes.every((box, i) => passText(engine._nt_formula_buffer, i, box.value));
+  }
+
+  // What is wrong with a formula, below its box while it is typed.
+  function showFormulaMessage(i) {
+    if (!engine) return;
+    const box = formulaBoxes[i];
+    const text = passText(engine._nt_formula_buffer, i, box.value)
+      ? engine.UTF8ToString(engine._nt_formula_message(i)) : '';
+    formulaMessages[i].textContent = text;
+    box.setAttribute('aria-invalid', String(text !== ''));
+  }
+
+  // The examples, from the engine's list: each sets the formulas, the triangle and the window,
+  // and draws.
+  function listExamples() {
+    const list = $('Examples');
+    list.textContent = '';
+    const count = engine._nt_example_count();
+    for (let e = 0; e < count; ++e) {
+      const text = (part) => engine.UTF8ToString(engine._nt_example_text(e, part));
+      const item = document.createElement('li');
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = text(0);
+      button.addEventListener('click', () => {
+        if (!engine || ended) return;
+        boxes.forEach((box, i) => { box.value = text(i + 1); });
+        formulaBoxes.forEach((box, i) => { box.value = text(11 + i); showFormulaMessage(i); });
+        draw();
+      });
+      item.appendChild(button);
+      list.appendChild(item);
+    }
   }
 
   // quiet: a gesture is under way, so a fault waits (pendingFault) until it ends, as the desktop
@@ -376,6 +412,16 @@
 
   // ---- buttons -------------------------------------------------------------------------------
   $('Start_Button').addEventListener('click', draw);
+  formulaBoxes.forEach((box, i) => {
+    box.addEventListener('input', () => showFormulaMessage(i));
+    // Return in a formula box draws, as in the desktop's Map window.
+    box.addEventListener('keydown', (e) => {
+      if (e.key === 'Enter' && !e.ctrlKey && !e.metaKey && !e.altKey) {
+        e.preventDefault();
+        draw();
+      }
+    });
+  });
   trueImageBox.addEventListener('change', () => setTrueImage(trueImageBox.checked));
   gridBox.addEventListener('change', () => setGrid(gridBox.checked));
   $('CopyButton').addEventListener('click', copyPicture);
@@ -396,6 +442,7 @@
   $('Restart').addEventListener('click', () => {
     engine._nt_restart();
     boxes.forEach((box) => { box.value = box.defaultValue; });
+    formulaBoxes.forEach((box, i) => { box.value = box.defaultValue; showFormulaMessage(i); });
     trueImageBox.checked = false;
     menu.querySelector('[data-command="trueImage"]').setAttribute('aria-checked', 'false');
     gridBox.checked = false;
@@ -423,6 +470,9 @@
       lastDraw: () => lastDraw,
     };
     showBitmap();
+    listExamples();
+    // A browser may have kept typed formulas over a reload.
+    formulaBoxes.forEach((box, i) => showFormulaMessage(i));
     document.body.dataset.ready = 'true';
     performance.mark('nt-ready');
     $('Start_Button').focus();
