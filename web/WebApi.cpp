@@ -6,6 +6,7 @@
 #include "engine/Drawing.h"
 #include "describe/DrawingScene.h"
 #include "interact/Gestures.h"
+#include "ext/ReadingHint.h"
 
 #include <array>
 #include <cstdint>
@@ -26,6 +27,7 @@ struct Session {
     std::array<std::u16string, 10> texts;
     std::string errorText; // the error box's text of the last Draw, empty when it drew
     std::string description;
+    std::u16string hint; // the reading hint asked for last
     std::vector<std::uint8_t> rgba; // the bitmap with an alpha byte per pixel, for the canvas
     interact::Gestures gestures;    // the picture's drag, wheel, keys and undo history
     bool drawn = false;
@@ -224,18 +226,40 @@ int nt_hover(int x, int y)
     return 0;
 }
 
-// button 0 is the left one (grabs a vertex, or pans), 1 the middle one (pans). 1 when a drag starts.
-int nt_press(int x, int y, int button)
+// button 0 is the left one, a finger or a pen (grabs a vertex, or pans), 1 the middle one
+// (pans); pointer 0 a mouse, 1 a finger, 2 a pen; scale the bitmap pixels one CSS pixel spans,
+// for a finger's grab radius. 1 when a drag starts.
+int nt_press(int x, int y, int button, int pointer, double scale)
 {
     Session &s = session();
-    if (button != 0 && button != 1)
+    if ((button != 0 && button != 1) || pointer < 0 || pointer > 2)
         return 0;
     try {
         const auto which = button == 0 ? interact::Button::Left : interact::Button::Middle;
-        return s.gestures.press(shownOf(s), s.texts, {x, y}, which) ? 1 : 0;
+        static constexpr interact::Pointer pointers[] = {interact::Pointer::Mouse, interact::Pointer::Touch,
+                                                         interact::Pointer::Pen};
+        const int radius = interact::grabRadius(pointers[pointer], scale);
+        return s.gestures.press(shownOf(s), s.texts, {x, y}, which, radius) ? 1 : 0;
     } catch (...) {
         return 0;
     }
+}
+
+// A second finger at (bx, by) beside the first at (ax, ay): 1 when a pinch starts.
+int nt_pinch(int ax, int ay, int bx, int by)
+{
+    Session &s = session();
+    try {
+        return s.gestures.pinch(shownOf(s), s.texts, {ax, ay}, {bx, by}) ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+int nt_pinch_move(int ax, int ay, int bx, int by)
+{
+    Session &s = session();
+    return took(s, [&] { return s.gestures.pinchMove(s.texts, {ax, ay}, {bx, by}); });
 }
 
 int nt_move(int x, int y)
@@ -311,6 +335,26 @@ int nt_text_length(int box)
     if (box < 0 || box >= 10)
         return 0;
     return static_cast<int>(session().texts[static_cast<std::size_t>(box)].size());
+}
+
+// How box i's text (as written last) is read, as the desktop's tooltip says it: UTF-16 units,
+// nt_reading_hint_length() of them, empty for a well-formed number; valid until the next call.
+const char16_t *nt_reading_hint(int box)
+{
+    Session &s = session();
+    s.hint.clear();
+    if (box >= 0 && box < 10) {
+        try {
+            s.hint = ext::readingHint(s.texts[static_cast<std::size_t>(box)]);
+        } catch (...) {
+        }
+    }
+    return s.hint.c_str();
+}
+
+int nt_reading_hint_length()
+{
+    return static_cast<int>(session().hint.size());
 }
 
 } // extern "C"

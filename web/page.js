@@ -8,15 +8,34 @@
   const $ = (id) => document.getElementById(id);
   const boxes = boxIds.map($);
   const canvas = $('Image1');
+  const frame = canvas.parentElement;
+  const desktop = $('desktop');
   const context = canvas.getContext('2d', { willReadFrequently: true });
   const trueImageBox = $('TrueImage');
   const menu = $('PictureMenu');
   const errorBox = $('ErrorBox');
+  const menuItem = (command) => menu.querySelector(`[data-command="${command}"]`);
   let engine = null;
   let drawn = false;
   let ended = false;
+  let drawWaiting = false; // Draw was asked for before the engine was ready
   let lastDraw = null; // how long the last Draw took, in ms: in the engine, and until shown
   let pendingFault = null; // the error box's text of a Draw made during a gesture
+  let gestureDrew = false; // a gesture under way has drawn
+  let drawnTexts = boxes.map((box) => box.value); // what the last Draw drew, for the link and the print
+
+  // Copying a picture needs the asynchronous clipboard, which browsers give secure pages only.
+  const canCopy = window.isSecureContext && !!(navigator.clipboard && navigator.clipboard.write) &&
+                  typeof window.ClipboardItem === 'function';
+
+  // A text of UTF-16 units from the engine's memory, in pieces (a spread of a whole box's units
+  // would overflow the call stack for long texts).
+  function textAt(at, length) {
+    const units = new Uint16Array(engine.HEAPU8.buffer, at, length);
+    let text = '';
+    for (let i = 0; i < length; i += 8192) text += String.fromCharCode.apply(null, units.subarray(i, i + 8192));
+    return text;
+  }
 
   // The bitmap onto the canvas, pixel for pixel, straight from the engine's memory.
   function showBitmap() {
@@ -26,7 +45,7 @@
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
-      scalePicture();
+      layOut();
     }
     const rgba = new Uint8ClampedArray(engine.HEAPU8.buffer, at, width * height * 4);
     context.putImageData(new ImageData(rgba, width, height), 0, 0);
@@ -35,21 +54,65 @@
     canvas.textContent = description;
   }
 
-  // One bitmap pixel on a whole number of device pixels: the largest that the screen's density
-  // allows, at least one. Layout lengths are rounded to 64ths of a CSS pixel, which at a density
-  // such as 1.5 would share the last row and column between two screen pixels: the canvas is
-  // laid out at the whole factor and shrunk by the density in a transform, which is exact, and
-  // its corner moved onto a device pixel.
-  function scalePicture() {
+  // ---- the picture's size and place ------------------------------------------------------------
+  // One bitmap pixel on a whole block of device pixels: as many as the screen's density gives a
+  // CSS pixel (the nearest whole number, at least one), fewer where the picture would not fit the
+  // window; the panel goes above the picture where that leaves it larger. Below one block (a
+  // window narrower than the bitmap's device pixels) the picture is shrunk to fit.
+  let block = 1;
+
+  // The CSS pixels the picture may take in the current arrangement: from the inside of its
+  // window's left edge to the page's right margin, less the window's border; the window's height
+  // less the page's margins.
+  function room() {
+    const body = getComputedStyle(document.body);
+    const pictureWindow = frame.closest('.window');
+    const style = getComputedStyle(pictureWindow);
+    const left = pictureWindow.getBoundingClientRect().left + (parseFloat(style.borderLeftWidth) || 0) -
+                 desktop.getBoundingClientRect().left;
+    const width = desktop.clientWidth - left - (parseFloat(style.borderRightWidth) || 0);
+    const height = document.documentElement.clientHeight - parseFloat(body.paddingTop) - parseFloat(body.paddingBottom);
+    return { width, height };
+  }
+
+  function layOut() {
     const ratio = window.devicePixelRatio || 1;
-    const factor = Math.max(1, Math.floor(ratio + 1e-6));
-    const frame = canvas.parentElement;
-    canvas.style.width = canvas.width * factor + 'px';
-    canvas.style.height = canvas.height * factor + 'px';
-    canvas.style.transform = ratio === 1 ? '' : `scale(${1 / ratio})`;
-    frame.style.width = Math.ceil(canvas.width * factor / ratio) + 'px';
-    frame.style.height = Math.ceil(canvas.height * factor / ratio) + 'px';
-    canvas.style.marginLeft = canvas.style.marginTop = '0px';
+    const natural = Math.max(1, Math.round(ratio));
+    const fits = (r) => Math.min(natural, Math.floor((r.width * ratio + 1e-6) / canvas.width),
+                                 Math.floor((r.height * ratio + 1e-6) / canvas.height));
+    desktop.classList.remove('stacked');
+    const side = fits(room());
+    let k = side;
+    if (side < natural) {
+      desktop.classList.add('stacked');
+      const stackedRoom = room();
+      const stacked = fits(stackedRoom);
+      if (stacked > side || side < 1) {
+        k = stacked >= 1 ? stacked
+          : Math.min(stackedRoom.width * ratio / canvas.width, stackedRoom.height * ratio / canvas.height);
+      } else {
+        desktop.classList.remove('stacked');
+      }
+    }
+    block = k;
+    sizePicture(k);
+  }
+
+  // Layout lengths are rounded to 64ths of a CSS pixel, which at a density such as 1.5 would share
+  // the last row and column between two screen pixels: the canvas is laid out at the block's
+  // device size and shrunk by the density in a transform, which is exact, and its corner moved
+  // onto a device pixel.
+  function sizePicture(k) {
+    const ratio = window.devicePixelRatio || 1;
+    const whole = k >= 1;
+    const layoutScale = whole ? k : k / ratio; // CSS pixels per bitmap pixel before the transform
+    canvas.style.width = canvas.width * layoutScale + 'px';
+    canvas.style.height = canvas.height * layoutScale + 'px';
+    canvas.style.transform = whole && ratio !== 1 ? `scale(${1 / ratio})` : '';
+    const shown = whole ? k / ratio : layoutScale;
+    frame.style.width = canvas.width * shown + 'px';
+    frame.style.height = canvas.height * shown + 'px';
+    canvas.style.translate = '0px 0px';
     const r = frame.getBoundingClientRect();
     const shift = (at) => {
       const device = at * ratio;
@@ -57,27 +120,62 @@
       return rest > 1e-3 ? rest / ratio : 0;
     };
     canvas.style.translate = `${shift(r.left + window.scrollX)}px ${shift(r.top + window.scrollY)}px`;
+    document.body.dataset.block = String(k);
   }
 
   function watchDensity() {
     const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
-    query.addEventListener('change', () => { scalePicture(); watchDensity(); }, { once: true });
+    query.addEventListener('change', () => { layOut(); watchDensity(); }, { once: true });
   }
 
-  // Each box's text as UTF-16 units, exactly as typed.
+  // ---- texts in and out ----------------------------------------------------------------------
+  // Box i's text as UTF-16 units, exactly as typed.
+  function passText(i) {
+    const text = boxes[i].value;
+    const at = engine._nt_text_buffer(i, text.length);
+    const units = new Uint16Array(engine.HEAPU8.buffer, at, text.length);
+    for (let k = 0; k < text.length; ++k) units[k] = text.charCodeAt(k);
+  }
+
   function passTexts() {
-    boxes.forEach((box, i) => {
-      const text = box.value;
-      const at = engine._nt_text_buffer(i, text.length);
-      const units = new Uint16Array(engine.HEAPU8.buffer, at, text.length);
-      for (let k = 0; k < text.length; ++k) units[k] = text.charCodeAt(k);
-    });
+    boxes.forEach((_, i) => passText(i));
   }
 
+  // How the engine reads box i's text, as the box's tooltip and description (empty for a number
+  // written as it reads).
+  const hints = boxes.map((box) => {
+    const hint = document.createElement('span');
+    hint.id = box.id + 'Hint';
+    hint.hidden = true;
+    box.after(hint);
+    box.setAttribute('aria-describedby', hint.id);
+    return hint;
+  });
+  function showHint(i) {
+    const hint = textAt(engine._nt_reading_hint(i), engine._nt_reading_hint_length());
+    if (hints[i].textContent !== hint) {
+      hints[i].textContent = hint;
+      if (hint) boxes[i].title = hint;
+      else boxes[i].removeAttribute('title');
+    }
+  }
+  boxes.forEach((box, i) => box.addEventListener('input', () => {
+    if (!engine) return;
+    passText(i);
+    showHint(i);
+  }));
+
+  // ---- drawing -------------------------------------------------------------------------------
   // quiet: a gesture is under way, so a fault waits (pendingFault) until it ends, as the desktop
   // shows it once, on release.
   function draw(quiet) {
-    if (!engine || ended || errorBox.open) return;
+    if (ended || errorBox.open) return;
+    if (!engine) {
+      drawWaiting = true;
+      canvas.setAttribute('aria-busy', 'true');
+      say('Loading…');
+      return;
+    }
     const start = performance.now();
     passTexts();
     let failed;
@@ -99,9 +197,24 @@
     const end = performance.now();
     lastDraw = { engine: (drawnAt || end) - start, total: end - start };
     document.body.dataset.draws = String(Number(document.body.dataset.draws || 0) + 1);
+    drawnTexts = boxes.map((box) => box.value);
+    showHistory();
     pendingFault = null;
-    if (failed && quiet === true) pendingFault = text;
-    else if (failed) showError(text);
+    if (quiet === true) {
+      gestureDrew = true;
+      if (failed) pendingFault = text;
+      return;
+    }
+    followDraw();
+    if (failed) showError(text);
+    else announce('Drawn.');
+  }
+
+  // What follows a Draw once it is done (a gesture's when the gesture ends): the address and the
+  // printed values.
+  function followDraw() {
+    putLink();
+    showPrintValues();
   }
 
   function showError(text) {
@@ -112,12 +225,24 @@
     $('ErrorOk').focus();
   }
 
+  // With the error box open every key stays in it: OK keeps the focus, Enter, Space and Escape
+  // close the box, nothing reaches the page or the browser (F5 would reload and lose the boxes).
+  document.addEventListener('keydown', (e) => {
+    if (!errorBox.open) return;
+    const ok = $('ErrorOk');
+    const closing = e.key === 'Enter' || e.key === ' ' || e.key === 'Escape';
+    if (!(closing && document.activeElement === ok && !e.ctrlKey && !e.altKey && !e.metaKey)) e.preventDefault();
+    e.stopImmediatePropagation();
+    if (e.key === 'Escape') errorBox.close();
+    else if (document.activeElement !== ok) ok.focus();
+  }, true);
+
   // The switch of the true image; once something is drawn, switching draws again at once.
   function setTrueImage(on) {
     if (!engine || ended) return;
     engine._nt_set_true_image(on ? 1 : 0);
     trueImageBox.checked = on;
-    menu.querySelector('[data-command="trueImage"]').setAttribute('aria-checked', String(on));
+    menuItem('trueImage').setAttribute('aria-checked', String(on));
     if (drawn) draw();
   }
 
@@ -130,7 +255,14 @@
     $('Status').textContent = text;
   }
 
+  // The same words again are still news: the region is emptied first, so that it changes.
+  function announce(text) {
+    say('');
+    requestAnimationFrame(() => say(text));
+  }
+
   async function copyPicture() {
+    if (!canCopy) return;
     try {
       // The promise in the item keeps the copy within the user's gesture.
       await navigator.clipboard.write([new ClipboardItem({ 'image/png': pictureBlob() })]);
@@ -152,15 +284,136 @@
     say('The picture is saved as picture.png.');
   }
 
+  // ---- the picture as a link -----------------------------------------------------------------
+  // The address's fragment holds what the last Draw drew: the ten texts by the renderer's option
+  // names and the switches, URL-encoded. Nothing leaves the page: the address changes in place.
+  // A fragment is taken only whole (every text, known names, switches 0 or 1); any other is left
+  // alone and the page starts as new.
+  const linkFields = [
+    ...['a1', 'a2', 'b1', 'b2', 'c1', 'c2', 'x1', 'x2', 'y1', 'y2'].map((name, i) => ({
+      name, text: true, read: (drawnValues) => drawnValues[i], write: (v) => { boxes[i].value = v; },
+    })),
+    { name: 'true-image', read: () => (trueImageBox.checked ? '1' : '0'), write: (v) => setTrueImage(v === '1') },
+  ];
+  // Longer addresses are refused by some browsers and unwieldy in every message.
+  const longestLink = 100000;
+
+  function fragmentOf(values) {
+    const params = new URLSearchParams();
+    for (const f of linkFields) params.append(f.name, f.read(values));
+    return params.toString();
+  }
+
+  function linkOf(values) {
+    const fragment = fragmentOf(values);
+    return fragment.length > longestLink ? null : location.href.replace(/#.*$/, '') + '#' + fragment;
+  }
+
+  function putLink() {
+    const link = linkOf(drawnTexts);
+    try {
+      history.replaceState(history.state, '', link || location.href.replace(/#.*$/, ''));
+    } catch (e) {
+      // An address the browser will not take: the page goes on without it.
+    }
+  }
+
+  // The fragment's values by name, or null when it is not a whole link of this page.
+  function linkValues(hash) {
+    if (!hash || hash.length < 2 || hash.length > longestLink + 1) return null;
+    let params;
+    try {
+      params = new URLSearchParams(hash.slice(1));
+    } catch (e) {
+      return null;
+    }
+    const values = new Map();
+    for (const [name, value] of params) {
+      const field = linkFields.find((f) => f.name === name);
+      if (!field || values.has(name) || (!field.text && value !== '0' && value !== '1')) return null;
+      values.set(name, value);
+    }
+    return linkFields.every((f) => !f.text || values.has(f.name)) ? values : null;
+  }
+
+  // Fills the boxes and switches from the address and draws; false when it holds no link.
+  function openLink() {
+    const values = linkValues(location.hash);
+    if (!values) return false;
+    const drawnBefore = drawn;
+    drawn = false; // a switch only switches: the Draw below draws once
+    for (const f of linkFields) if (values.has(f.name)) f.write(values.get(f.name));
+    drawn = drawnBefore;
+    boxes.forEach((_, i) => { passText(i); showHint(i); });
+    draw();
+    return true;
+  }
+
+  async function copyLink() {
+    const link = linkOf(drawn ? drawnTexts : boxes.map((box) => box.value));
+    if (!link) {
+      say('The boxes hold too much for a link.');
+      return;
+    }
+    try {
+      if (!window.isSecureContext || !navigator.clipboard || !navigator.clipboard.writeText) throw new Error('no clipboard');
+      await navigator.clipboard.writeText(link);
+    } catch (e) {
+      // Pages served over plain http have no asynchronous clipboard; the older copy command
+      // still takes a selected text.
+      const area = document.createElement('textarea');
+      area.value = link;
+      area.setAttribute('readonly', '');
+      area.className = 'offscreen';
+      document.body.append(area);
+      area.select();
+      const copied = document.execCommand('copy');
+      area.remove();
+      canvas.focus();
+      if (!copied) {
+        say('The link could not be copied.');
+        return;
+      }
+    }
+    say('The link is on the clipboard.');
+  }
+
+  // ---- undo and redo -------------------------------------------------------------------------
+  function showHistory() {
+    const steps = engine ? engine._nt_history() : 0;
+    for (const [id, command, bit] of [['UndoButton', 'undo', 1], ['RedoButton', 'redo', 2]]) {
+      const button = $(id);
+      const off = (steps & bit) === 0;
+      if (off && document.activeElement === button) canvas.focus();
+      button.disabled = off;
+      menuItem(command).setAttribute('aria-disabled', String(off));
+    }
+  }
+
+  function historyStep(step) {
+    if (!gesturesOpen()) return;
+    passTexts();
+    shown(step(), false);
+    showHistory();
+  }
+
   const commands = {
     draw,
+    undo: () => historyStep(() => engine._nt_undo()),
+    redo: () => historyStep(() => engine._nt_redo()),
     trueImage: () => setTrueImage(!trueImageBox.checked),
     copy: copyPicture,
     save: savePicture,
+    copyLink,
   };
 
   // ---- the right-click menu ------------------------------------------------------------------
-  const items = () => Array.from(menu.querySelectorAll('li'));
+  const items = () => Array.from(menu.querySelectorAll('li')).filter((li) => !li.hidden);
+  const runItem = (item) => {
+    if (item.getAttribute('aria-disabled') === 'true') return;
+    closeMenu(true);
+    commands[item.dataset.command]();
+  };
 
   function openMenu(x, y) {
     if (ended) return;
@@ -188,9 +441,7 @@
   });
   menu.addEventListener('click', (e) => {
     const item = e.target.closest('li');
-    if (!item) return;
-    closeMenu(true);
-    commands[item.dataset.command]();
+    if (item) runItem(item);
   });
   menu.addEventListener('keydown', (e) => {
     const list = items();
@@ -201,7 +452,7 @@
     } else if (e.key === 'Home' || e.key === 'End') {
       list[e.key === 'Home' ? 0 : list.length - 1].focus();
     } else if (e.key === 'Enter' || e.key === ' ') {
-      if (at >= 0) { closeMenu(true); commands[list[at].dataset.command](); }
+      if (at >= 0) runItem(list[at]);
     } else if (e.key === 'Escape' || e.key === 'Tab') {
       closeMenu(true);
     } else {
@@ -214,12 +465,20 @@
   window.addEventListener('blur', () => closeMenu(false));
 
   // ---- touching the picture ------------------------------------------------------------------
-  // The engine decides what a press, a move, a wheel notch or a key writes (the same rules as the
-  // desktop's); here events become bitmap pixels, and written texts go into the boxes and are
-  // drawn as a click on Draw would draw them.
+  // The engine decides what a press, a move, a pinch, a wheel notch or a key writes (the same
+  // rules as the desktop's); here events become bitmap pixels, and written texts go into the
+  // boxes and are drawn as a click on Draw would draw them.
   const cursors = ['', 'grab', 'grabbing'];
+  const pointerKinds = { mouse: 0, touch: 1, pen: 2 };
   let wheelRest = 0;
   let wheelSettle = null;
+  const contacts = new Map(); // the fingers and pens on the picture: pointer id -> bitmap pixel
+  let following = []; // the pointers the engine's gesture follows: one for a drag, two for a pinch
+
+  // Bitmap pixels per CSS pixel: the block size the picture is shown at.
+  function scaleOf() {
+    return canvas.width / canvas.getBoundingClientRect().width;
+  }
 
   function pixelOf(e) {
     const r = canvas.getBoundingClientRect();
@@ -229,10 +488,11 @@
 
   function takeTexts() {
     boxes.forEach((box, i) => {
-      const at = engine._nt_text_units(i);
-      const units = new Uint16Array(engine.HEAPU8.buffer, at, engine._nt_text_length(i));
-      const text = String.fromCharCode(...units);
-      if (box.value !== text) box.value = text;
+      const text = textAt(engine._nt_text_units(i), engine._nt_text_length(i));
+      if (box.value !== text) {
+        box.value = text;
+        showHint(i);
+      }
     });
   }
 
@@ -244,40 +504,73 @@
     }
   }
 
-  // The gesture has ended: a fault of where it ended shows now, once.
+  // The gesture has ended: a fault of where it ended shows now, once; otherwise what it drew is
+  // said, and the address follows it.
   function settle() {
-    if (!pendingFault || engine._nt_dragging() || wheelSettle) return;
+    if (!engine || engine._nt_dragging() || wheelSettle) return;
+    showHistory();
+    if (!gestureDrew) return;
+    gestureDrew = false;
+    followDraw();
     const text = pendingFault;
     pendingFault = null;
-    showError(text);
+    if (text !== null) showError(text);
+    else announce('Drawn.');
   }
 
   const gesturesOpen = () => engine && !ended && !errorBox.open;
 
   canvas.addEventListener('pointerdown', (e) => {
-    if (!gesturesOpen() || (e.button !== 0 && e.button !== 1)) return;
-    passTexts();
+    if (!gesturesOpen()) return;
+    const mouse = e.pointerType === 'mouse';
+    if (mouse ? e.button !== 0 && e.button !== 1 : e.button !== 0) return;
     const [x, y] = pixelOf(e);
-    if (engine._nt_press(x, y, e.button) === 0) return;
-    e.preventDefault(); // no middle-button scrolling, no text selection
-    canvas.focus();
-    canvas.setPointerCapture(e.pointerId);
-    canvas.style.cursor = cursors[2];
+    if (!mouse) contacts.set(e.pointerId, [x, y]);
+    e.preventDefault(); // no middle-button scrolling, no text selection, no mouse events after a touch
+    if (following.length === 0) {
+      passTexts();
+      const kind = pointerKinds[e.pointerType] ?? 0;
+      if (engine._nt_press(x, y, e.button, kind, scaleOf()) === 0) return;
+      following = [e.pointerId];
+      canvas.focus();
+      canvas.setPointerCapture(e.pointerId);
+      canvas.style.cursor = cursors[2];
+    } else if (following.length === 1 && !mouse && contacts.has(following[0])) {
+      // A second finger: the pan under way becomes a pinch about the two.
+      const [ax, ay] = contacts.get(following[0]);
+      passTexts();
+      if (engine._nt_pinch(ax, ay, x, y) === 0) return;
+      following.push(e.pointerId);
+      canvas.setPointerCapture(e.pointerId);
+    }
   });
   canvas.addEventListener('pointermove', (e) => {
     if (!gesturesOpen()) return;
     const [x, y] = pixelOf(e);
+    if (contacts.has(e.pointerId)) contacts.set(e.pointerId, [x, y]);
     if (!engine._nt_dragging()) {
-      canvas.style.cursor = cursors[engine._nt_hover(x, y)];
+      if (e.pointerType === 'mouse') canvas.style.cursor = cursors[engine._nt_hover(x, y)];
       return;
     }
-    shown(engine._nt_move(x, y), true);
+    if (!following.includes(e.pointerId)) return;
+    if (following.length === 2) {
+      const [a, b] = following.map((id) => contacts.get(id));
+      shown(engine._nt_pinch_move(a[0], a[1], b[0], b[1]), true);
+    } else {
+      shown(engine._nt_move(x, y), true);
+    }
   });
+  // The first of the pointers the gesture follows to leave ends it; a finger left on the picture
+  // does nothing more until it too is lifted. A pointer the browser takes back (pointercancel)
+  // ends the gesture where it was.
   const endDrag = (e) => {
+    contacts.delete(e.pointerId);
+    if (!following.includes(e.pointerId)) return;
+    following = [];
     if (!engine || !engine._nt_dragging()) return;
     engine._nt_release();
-    const [x, y] = pixelOf(e);
-    canvas.style.cursor = cursors[engine._nt_hover(x, y)];
+    if (e.pointerType === 'mouse') canvas.style.cursor = cursors[engine._nt_hover(...pixelOf(e))];
+    else canvas.style.cursor = '';
     settle();
   };
   canvas.addEventListener('pointerup', endDrag);
@@ -300,12 +593,18 @@
   }, { passive: false });
 
   // Keys on the picture: +/= and - zoom, the arrows pan, Home goes back to the first window
-  // drawn; Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo (in the boxes those keys stay the boxes').
+  // drawn, T switches the true image; Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo (in the boxes
+  // those keys stay the boxes').
   const pictureKeys = { '+': 0, '=': 0, '-': 1, ArrowLeft: 2, ArrowRight: 3, ArrowUp: 4, ArrowDown: 5, Home: 6 };
   canvas.addEventListener('keydown', (e) => {
     if (!gesturesOpen() || e.altKey) return;
     const ctrl = e.ctrlKey || e.metaKey;
     const key = e.key.toLowerCase();
+    if (!ctrl && key === 't') {
+      e.preventDefault();
+      if (!e.repeat) setTrueImage(!trueImageBox.checked);
+      return;
+    }
     let changed;
     if (ctrl && !e.shiftKey && key === 'z') changed = () => engine._nt_undo();
     else if (ctrl && ((e.shiftKey && key === 'z') || (!e.shiftKey && key === 'y'))) changed = () => engine._nt_redo();
@@ -322,16 +621,16 @@
 
   // ---- keys ----------------------------------------------------------------------------------
   document.addEventListener('keydown', (e) => {
-    if (!engine || ended || errorBox.open) return;
+    if (ended || errorBox.open) return;
     const ctrl = e.ctrlKey || e.metaKey;
     const key = e.key.toLowerCase();
     let command = null;
     if (e.key === 'F5' && !ctrl && !e.altKey) command = 'draw';
     else if (e.key === 'Enter' && ctrl) command = 'draw';
-    else if (ctrl && !e.altKey && !e.shiftKey && key === 't') command = 'trueImage';
+    else if (!engine) return;
     else if (ctrl && !e.altKey && !e.shiftKey && key === 's') command = 'save';
     // Ctrl+C copies the picture only where no text would be copied: on the picture itself.
-    else if (ctrl && !e.altKey && !e.shiftKey && key === 'c' && document.activeElement === canvas) command = 'copy';
+    else if (ctrl && !e.altKey && !e.shiftKey && key === 'c' && document.activeElement === canvas && canCopy) command = 'copy';
     if (!command) return;
     e.preventDefault();
     closeMenu(false);
@@ -343,6 +642,13 @@
   trueImageBox.addEventListener('change', () => setTrueImage(trueImageBox.checked));
   $('CopyButton').addEventListener('click', copyPicture);
   $('SaveButton').addEventListener('click', savePicture);
+  $('UndoButton').addEventListener('click', commands.undo);
+  $('RedoButton').addEventListener('click', commands.redo);
+  if (!canCopy) {
+    $('CopyButton').hidden = true;
+    menuItem('copy').hidden = true;
+    $('CopyNote').hidden = false;
+  }
 
   // Exit: a page cannot close itself, so the program ends in place, greyed and out of reach,
   // with a way to start it again as new.
@@ -350,7 +656,7 @@
     if (!engine || ended) return;
     ended = true;
     closeMenu(false);
-    $('desktop').inert = true;
+    desktop.inert = true;
     document.body.classList.add('ended');
     $('Ended').hidden = false;
     say('');
@@ -358,23 +664,42 @@
   });
   $('Restart').addEventListener('click', () => {
     engine._nt_restart();
-    boxes.forEach((box) => { box.value = box.defaultValue; });
+    boxes.forEach((box, i) => { box.value = box.defaultValue; passText(i); showHint(i); });
     trueImageBox.checked = false;
-    menu.querySelector('[data-command="trueImage"]').setAttribute('aria-checked', 'false');
+    menuItem('trueImage').setAttribute('aria-checked', 'false');
     drawn = false;
     ended = false;
+    drawnTexts = boxes.map((box) => box.value);
+    history.replaceState(history.state, '', location.href.replace(/#.*$/, ''));
+    showPrintValues();
     $('Ended').hidden = true;
     document.body.classList.remove('ended');
-    $('desktop').inert = false;
+    desktop.inert = false;
     showBitmap();
+    showHistory();
     $('Start_Button').focus();
   });
 
+  // ---- printing ------------------------------------------------------------------------------
+  // A printed page holds the picture and the ten texts it was drawn from.
+  const printNames = boxes.map((box) => box.getAttribute('aria-label'));
+  function showPrintValues() {
+    const list = $('PrintValues');
+    list.replaceChildren(...drawnTexts.flatMap((text, i) => {
+      const name = document.createElement('dt');
+      name.textContent = printNames[i];
+      const value = document.createElement('dd');
+      value.textContent = text;
+      return [name, value];
+    }));
+  }
+
   // ---- start ---------------------------------------------------------------------------------
-  scalePicture();
+  showPrintValues();
+  layOut();
   watchDensity();
-  // A narrower window may move the picture below the panel: its corner is placed anew.
-  window.addEventListener('resize', scalePicture);
+  window.addEventListener('resize', layOut);
+  window.addEventListener('hashchange', () => { if (engine && !ended && !errorBox.open) openLink(); });
   NonlinearTransformEngine().then((module) => {
     engine = module;
     // The scene's fields as the engine holds them (kx, ky, qx, qy, x1, x2, y1, y2, then A, B,
@@ -384,9 +709,16 @@
       lastDraw: () => lastDraw,
     };
     showBitmap();
+    boxes.forEach((_, i) => { passText(i); showHint(i); });
+    showHistory();
+    canvas.removeAttribute('aria-busy');
     document.body.dataset.ready = 'true';
     performance.mark('nt-ready');
-    $('Start_Button').focus();
+    const waiting = drawWaiting;
+    drawWaiting = false;
+    if (waiting) say('');
+    if (!openLink() && waiting) draw();
+    if (!errorBox.open) $('Start_Button').focus();
   }, (e) => {
     say('The drawing engine could not start: ' + e);
   });
