@@ -63,7 +63,7 @@
 
   // The CSS pixels the picture may take in the current arrangement: from the inside of its
   // window's left edge to the page's right margin, less the window's border; the window's height
-  // less the page's margins.
+  // less the page's margins and the picture's caption, so that the picture can be seen whole.
   function room() {
     const body = getComputedStyle(document.body);
     const pictureWindow = frame.closest('.window');
@@ -71,7 +71,9 @@
     const left = pictureWindow.getBoundingClientRect().left + (parseFloat(style.borderLeftWidth) || 0) -
                  desktop.getBoundingClientRect().left;
     const width = desktop.clientWidth - left - (parseFloat(style.borderRightWidth) || 0);
-    const height = document.documentElement.clientHeight - parseFloat(body.paddingTop) - parseFloat(body.paddingBottom);
+    const caption = frame.getBoundingClientRect().top - pictureWindow.getBoundingClientRect().top;
+    const height = document.documentElement.clientHeight - parseFloat(body.paddingTop) -
+                   parseFloat(body.paddingBottom) - caption;
     return { width, height };
   }
 

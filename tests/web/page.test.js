@@ -172,6 +172,7 @@ describe('the true image', () => {
     assertSamePicture(await canvasRgb(page), reference('true-image'), 'switched on');
     // In a box T is a letter like any other.
     await page.locator('#EditA1').focus();
+    await page.keyboard.press('End');
     await page.keyboard.press('t');
     assert.equal(await page.locator('#EditA1').inputValue(), '0t');
     assert.equal(await page.locator('#TrueImage').isChecked(), true);
