@@ -6,6 +6,7 @@
 #include "desktop/platform/GlyphCache.h"
 #include "desktop/platform/ImageView.h"
 #include "desktop/platform/ShowAgain.h"
+#include "files/Printable.h"
 #include "ui_Graph2d_2005.h"
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QByteArray>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -178,15 +180,22 @@ void TDraw2D::savePictureAs()
 bool TDraw2D::savePicture(const QString &path)
 {
     QString problem;
-    if (!platform::fileFormatFor(path))
+    if (!platform::fileFormatFor(path)) {
         problem = QStringLiteral("The picture was not saved: the name \"%1\" does not end in .png, .bmp or .ppm.");
-    else if (!platform::save(bitmap(), path))
-        problem = QStringLiteral("The picture could not be written to \"%1\".");
+    } else if (const files::WriteResult written = platform::save(bitmap(), path); !written) {
+        problem = QStringLiteral("The picture could not be written to \"%1\": ") +
+                  QString::fromStdString(written.reason) + u'.';
+    }
     if (problem.isEmpty())
         return true;
+    // The name's own bytes on one line: a control character or a byte that is no UTF-8 spelt out.
+    const QByteArray name = QFile::encodeName(QDir::toNativeSeparators(path));
+    const QString shown = QString::fromStdString(files::printable(std::string_view(name.constData(), std::size_t(name.size()))));
     auto *app = platform::Application::instance();
-    auto *box = new QMessageBox(QMessageBox::Warning, app ? app->title() : QString(),
-                                problem.arg(QDir::toNativeSeparators(path)), QMessageBox::Ok, this);
+    auto *box = new QMessageBox(QMessageBox::Warning, app ? app->title() : QString(), problem.arg(shown),
+                                QMessageBox::Ok, this);
+    // A name is shown as it is, never read as markup.
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     box->show();

@@ -4,9 +4,26 @@
 #include "desktop/ProgramInfo.h"
 
 #include "desktop/platform/Application.h"
+#include "files/StandardOutput.h"
+#include "version/Version.h"
 
 #include <QStringList>
 #include <cstdio>
+#include <string>
+
+namespace {
+
+// What --help or --version printed must all have arrived: 2 and a line on standard error if not.
+int closingStandardOutput()
+{
+    const std::string lost = files::closeStandardOutput();
+    if (lost.empty())
+        return 0;
+    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", kProgramName, lost.c_str());
+    return 2;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -16,10 +33,10 @@ int main(int argc, char *argv[])
     switch (programRequest(arguments)) {
     case ProgramRequest::Help:
         std::fputs(programHelpText().toLocal8Bit().constData(), stdout);
-        return 0;
+        return closingStandardOutput();
     case ProgramRequest::Version:
         std::printf("%s\n", programVersionLine().toLocal8Bit().constData());
-        return 0;
+        return closingStandardOutput();
     case ProgramRequest::Run:
         break;
     }

@@ -198,6 +198,8 @@ enum Option : std::size_t {
     kScale,
     kReport,
     kTrueImage,
+    kF1,
+    kF2,
     kHelp,
     kVersion,
 };
@@ -212,84 +214,14 @@ std::vector<OptionRule> optionRules()
     rules.push_back({{"scale"}, true});
     rules.push_back({{"report"}, false});
     rules.push_back({{"true-image"}, false});
+    rules.push_back({{"f1"}, true});
+    rules.push_back({{"f2"}, true});
     rules.push_back({{"h", "help"}, false});
     rules.push_back({{"v", "version"}, false});
     return rules;
 }
 
 } // namespace
-
-std::u16string fromUtf8(std::string_view text)
-{
-    std::u16string r;
-    r.reserve(text.size());
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned b = byte(i);
-        std::size_t n = 0;
-        char32_t c = 0, least = 0;
-        if (b < 0x80) {
-            n = 1, c = b;
-        } else if (b >= 0xC2 && b < 0xE0) {
-            n = 2, c = b & 0x1F, least = 0x80;
-        } else if (b >= 0xE0 && b < 0xF0) {
-            n = 3, c = b & 0x0F, least = 0x800;
-        } else if (b >= 0xF0 && b < 0xF5) {
-            n = 4, c = b & 0x07, least = 0x10000;
-        }
-        bool valid = n > 0 && i + n <= text.size();
-        for (std::size_t k = 1; valid && k < n; ++k) {
-            valid = (byte(i + k) & 0xC0) == 0x80;
-            c = (c << 6) | (byte(i + k) & 0x3F);
-        }
-        // No overlong forms, no surrogates, nothing beyond U+10FFFF.
-        valid = valid && c >= least && !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
-        if (!valid) {
-            r += char16_t(0xFFFD);
-            ++i;
-            continue;
-        }
-        if (c >= 0x10000) {
-            r += char16_t(0xD800 + ((c - 0x10000) >> 10));
-            r += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            r += char16_t(c);
-        }
-        i += n;
-    }
-    return r;
-}
-
-std::string toUtf8(std::u16string_view text)
-{
-    std::string r;
-    r.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD; // a lone surrogate has no UTF-8 form
-        }
-        if (c < 0x80) {
-            r += char(c);
-        } else if (c < 0x800) {
-            r += char(0xC0 | (c >> 6));
-            r += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            r += char(0xE0 | (c >> 12));
-            r += char(0x80 | ((c >> 6) & 0x3F));
-            r += char(0x80 | (c & 0x3F));
-        } else {
-            r += char(0xF0 | (c >> 18));
-            r += char(0x80 | ((c >> 12) & 0x3F));
-            r += char(0x80 | ((c >> 6) & 0x3F));
-            r += char(0x80 | (c & 0x3F));
-        }
-    }
-    return r;
-}
 
 const char *fileFormatFor(std::string_view path)
 {
@@ -306,8 +238,9 @@ ParseResult parseArguments(const std::vector<std::string> &arguments)
 {
     const std::vector<OptionRule> rules = optionRules();
     std::vector<u16> args;
+    // The output file's name keeps its bytes; everything else reads a bad byte as U+FFFD.
     for (const std::string &a : arguments)
-        args.push_back(fromUtf8(a));
+        args.push_back(ext::fromUtf8KeepingBytes(a));
     Parser parser(rules);
     if (!parser.parse(args)) {
         // The parser's sentences end in a full stop; the renderer's messages go on after theirs.
@@ -332,9 +265,20 @@ ParseResult parseArguments(const std::vector<std::string> &arguments)
     Options &o = result.options;
     for (std::size_t i = 0; i < kBoxOptions.size(); ++i)
         if (parser.isSet(i))
-            o.texts[i] = parser.value(i);
+            o.texts[i] = ext::withoutKeptBytes(parser.value(i));
     o.report = parser.isSet(kReport);
     o.trueImage = parser.isSet(kTrueImage);
+    for (std::size_t i = 0; i < o.map.size(); ++i) {
+        const std::size_t option = i == 0 ? kF1 : kF2;
+        if (!parser.isSet(option))
+            continue;
+        o.map[i] = parser.value(option);
+        const ext::MapFormulaReading reading = ext::readMapFormula(o.map[i]);
+        if (reading.error)
+            return usageError(u"--f" + ascii(std::to_string(i + 1)) + u": at " +
+                              ascii(std::to_string(reading.error->position)) + u": " +
+                              fromUtf8(reading.error->message));
+    }
 
     if (parser.isSet(kScale)) {
         const u16 &text = parser.value(kScale);
@@ -363,7 +307,7 @@ ParseResult parseArguments(const std::vector<std::string> &arguments)
     if (!parser.isSet(kOut))
         return usageError(u"no output file given (-o FILE, or -o - for standard output)");
     const u16 &out = parser.value(kOut);
-    o.out = toUtf8(out);
+    o.out = ext::bytesOf(out);
     if (o.out == kStandardOutput) {
         if (o.report)
             return usageError(u"--report and the picture cannot both go to standard output");
@@ -405,6 +349,10 @@ std::string usageText(std::string_view programName)
            "                         default); with a file it must match the extension\n"
            "  --scale N              each pixel becomes an N x N block, N from 1 to 8 (default 1)\n"
            "  --true-image           draw the true, curved image of the triangle's sides\n"
+           "  --f1 TEXT, --f2 TEXT   the map's formulas in x and y (default: the built-in map,\n"
+           "                         x*x - 2*sqrt(y) + 2 and sqrt(x) + x*y - 1); + - * / ^,\n"
+           "                         sqrt( ) and abs( ); a formula that does not read is a\n"
+           "                         usage error\n"
            "  --report               print the drawing window's fields as one JSON object\n"
            "  -h, --help             print this text and exit\n"
            "  -v, --version          print the name and the version and exit\n"

@@ -2,6 +2,9 @@
 // in which format and at what scale, and whether to print the report.
 #pragma once
 
+#include "ext/MapFormula.h"
+#include "ext/Utf8.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -29,6 +32,8 @@ struct Options {
     bool report = false;
     // Draw the true image of the sides, not only the images of the vertices.
     bool trueImage = false;
+    // The map's formulas F₁ and F₂ (--f1, --f2), each read before anything is drawn.
+    std::array<std::u16string, 2> map{std::u16string(ext::kBuiltInF1), std::u16string(ext::kBuiltInF2)};
 };
 
 struct ParseResult {
@@ -50,7 +55,8 @@ struct ParseResult {
 // usage and -v/--version for the version; then the rest must hold: an output file, whose
 // extension is png, bmp or ppm in any letter case and agrees with --format if given, or "-" for
 // standard output in the --format given (png, bmp or ppm; PNG by default) and without --report,
-// which would share it; --scale a whole number from 1 to kMaxScale.
+// which would share it; --scale a whole number from 1 to kMaxScale; --f1 and --f2 formulas
+// of the map language that read ("--f1: at 3: unknown name 'z'" otherwise).
 // Example: {"--x1", "-2", "-o", "a.PNG", "--scale", "3"} -> Render, texts[6] = u"-2",
 // format "PNG", scale 3.
 ParseResult parseArguments(const std::vector<std::string> &args);
@@ -64,7 +70,7 @@ std::string usageText(std::string_view programName);
 const char *fileFormatFor(std::string_view path);
 
 // UTF-8 to UTF-16 and back; each byte that begins no valid sequence becomes U+FFFD.
-std::u16string fromUtf8(std::string_view text);
-std::string toUtf8(std::u16string_view text);
+using ext::fromUtf8;
+using ext::toUtf8;
 
 } // namespace render

@@ -76,6 +76,8 @@ std::string reportJson(const ReportFields &f)
     pair("FA", f.FA);
     pair("FB", f.FB);
     pair("FC", f.FC);
+    key("map");
+    r += '[' + jsonString(f.map[0]) + ',' + jsonString(f.map[1]) + ']';
     key("error");
     r += f.error ? jsonString(*f.error) : std::string("null");
     return r + "}";

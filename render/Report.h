@@ -1,6 +1,7 @@
 // The renderer's --report: the drawing window's fields after the Draw action as one JSON object.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ struct ReportFields {
     double kx = 0, ky = 0, qx = 0, qy = 0;
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     Pair A, B, C, FA, FB, FC;
+    // The map's formulas F₁ and F₂ as typed (UTF-8).
+    std::array<std::string, 2> map{"x*x - 2*sqrt(y) + 2", "sqrt(x) + x*y - 1"};
     std::optional<std::string> error;
 };
 
@@ -29,7 +32,8 @@ std::string formatReal(double v);
 // other byte passed through (the text is UTF-8).
 std::string jsonString(std::string_view text);
 
-// One line: {"kx":"...",...,"A":["x","y"],...,"error":null}, keys in the order of ReportFields.
+// One line: {"kx":"...",...,"A":["x","y"],...,"map":["F1","F2"],"error":null}, keys in the
+// order of ReportFields.
 std::string reportJson(const ReportFields &fields);
 
 } // namespace render

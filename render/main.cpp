@@ -2,9 +2,11 @@
 // boxes' defaults otherwise), the Draw action once, and the bitmap written out. No window
 // system, no Qt: a process that starts and ends in a few milliseconds.
 #include "engine/Draw.h"
+#include "files/Printable.h"
+#include "files/ReplaceFile.h"
+#include "files/StandardOutput.h"
 #include "render/ImageFile.h"
 #include "render/Options.h"
-#include "render/OutputFile.h"
 #include "render/Report.h"
 #include "version/Version.h"
 
@@ -38,17 +40,29 @@ std::string oneLine(std::string s)
     return s;
 }
 
-void printLine(std::FILE *to, const std::string &line)
-{
-    std::fputs(line.c_str(), to);
-    std::fputc('\n', to);
-    std::fflush(to);
-}
-
 int usageError(const std::string &message)
 {
-    printError(message + " (see --help)");
+    printError(files::printable(message) + " (see --help)");
     return 2;
+}
+
+// Standard output that did not take everything is a failure of the whole run, said once.
+bool standardOutputLost = false;
+
+int cannotWriteStandardOutput(const std::string &reason)
+{
+    printError("cannot write to standard output: " + reason);
+    standardOutputLost = true;
+    return 2;
+}
+
+// The run's status once standard output is closed: 2 when what was printed there was lost.
+int closingStandardOutput(int status)
+{
+    const std::string lost = files::closeStandardOutput();
+    if (lost.empty() || standardOutputLost)
+        return status;
+    return cannotWriteStandardOutput(lost);
 }
 
 render::Pair pairOf(const TPoint2D &p)
@@ -104,21 +118,26 @@ int drawAndSave(const render::Options &options)
         texts[i] = options.texts[i] ? std::u16string_view(*options.texts[i]) : engine::kDefaultTexts[i];
     std::optional<std::string> error;
     try {
-        engine::draw(d, texts);
+        engine::draw(d, texts, {options.map[0], options.map[1]});
     } catch (const std::exception &e) {
         error = errorBoxText(e.what());
     }
 
-    std::string bytes;
     const bool toStandardOutput = options.out == render::kStandardOutput;
-    const bool written = encodePicture(d.bitmap(), options, bytes) &&
-                         (toStandardOutput ? render::writeStandardOutput(bytes) : render::replaceFile(options.out, bytes));
-    if (!written) {
+    const auto cannotWrite = [&](const std::string &reason) {
         if (toStandardOutput)
-            printError("cannot write to standard output");
-        else
-            printError("cannot write '" + options.out + "'");
+            return cannotWriteStandardOutput(reason);
+        printError("cannot write '" + files::printable(options.out) + "': " + reason);
         return 2;
+    };
+    std::string bytes;
+    if (!encodePicture(d.bitmap(), options, bytes))
+        return cannotWrite("the picture could not be encoded");
+    if (toStandardOutput) {
+        if (const std::string lost = files::writeStandardOutput(bytes); !lost.empty())
+            return cannotWrite(lost);
+    } else if (const files::WriteResult written = files::replaceFile(options.out, bytes); !written) {
+        return cannotWrite(written.reason);
     }
 
     if (options.report) {
@@ -137,8 +156,10 @@ int drawAndSave(const render::Options &options)
         f.FA = pairOf(d.FA);
         f.FB = pairOf(d.FB);
         f.FC = pairOf(d.FC);
+        f.map = {render::toUtf8(d.map.text(0)), render::toUtf8(d.map.text(1))};
         f.error = error;
-        printLine(stdout, render::reportJson(f));
+        if (const std::string lost = files::writeStandardOutput(render::reportJson(f) + '\n'); !lost.empty())
+            return cannotWriteStandardOutput(lost);
     }
 
     if (error) {
@@ -159,10 +180,10 @@ int main(int argc, char *argv[])
     switch (parsed.action) {
     case render::ParseResult::Action::Help:
         std::fputs(render::usageText(kName).c_str(), stdout);
-        return 0;
+        return closingStandardOutput(0);
     case render::ParseResult::Action::Version:
         std::printf("%s %s\n", kName, kProgramVersion);
-        return 0;
+        return closingStandardOutput(0);
     case render::ParseResult::Action::UsageError:
         return usageError(parsed.error);
     case render::ParseResult::Action::Render:
@@ -171,10 +192,11 @@ int main(int argc, char *argv[])
     // A picture's bytes on a terminal only garble it.
     if (parsed.options.out == render::kStandardOutput && isatty(STDOUT_FILENO))
         return usageError("standard output is a terminal: redirect it, or give a file with -o FILE");
+    int status = 1;
     try {
-        return drawAndSave(parsed.options);
+        status = drawAndSave(parsed.options);
     } catch (const std::exception &e) {
         printError(e.what());
-        return 1;
     }
+    return closingStandardOutput(status);
 }

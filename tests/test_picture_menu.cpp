@@ -2,6 +2,7 @@
 // Ctrl+Return, switching the true image with Ctrl+T (and drawing again), copying the picture to
 // the clipboard and saving it through Qt's file dialog, which the tests answer as a user would.
 #include "support/WidgetTest.h"
+#include "support/ChildProcess.h"
 
 #include "desktop/ControlPanel.h"
 #include "desktop/Graph2d_2005.h"
@@ -25,8 +26,15 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <string>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using platform::Application;
 using raster::Color;
@@ -421,6 +429,191 @@ TEST_F(PictureMenu, AnUnknownTypeOrAPlaceThatCannotBeWrittenIsSaidSo)
     Control_Panel->Start_Button->click();
     EXPECT_TRUE(drawn());
     EXPECT_TRUE(widgettest::errorBoxes().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving through savePicture: whole or not at all, only over regular files, names as given
+
+class Saving : public PictureMenu {
+protected:
+    std::string folder() const { return QFile::encodeName(dir.path()).toStdString(); }
+    QString at(const std::string &name) const { return QFile::decodeName(QByteArray::fromStdString(folder() + "/" + name)); }
+    QStringList entries(const QString &sub = QString()) const
+    {
+        return QDir(sub.isEmpty() ? dir.path() : dir.filePath(sub)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    }
+    // Saves, and returns the text of the box that says why it failed (empty when it saved and
+    // showed none); the box is closed.
+    static QString saveAndReadBox(const QString &path)
+    {
+        const bool saved = Draw2D->savePicture(path);
+        QMessageBox *box = nullptr;
+        if (saved)
+            return messageBox() ? QStringLiteral("<a box after a save>") : QString();
+        if (!QTest::qWaitFor([&] { return (box = messageBox()) != nullptr; }, 5000))
+            return QStringLiteral("<no box>");
+        const QString text = box->text();
+        EXPECT_EQ(box->windowTitle(), Application::instance()->title());
+        box->accept();
+        EXPECT_TRUE(QTest::qWaitFor([] { return messageBox() == nullptr; }, 5000));
+        return text;
+    }
+    static std::string contents(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("<missing>");
+    }
+    static bool isThePicture(const QString &path)
+    {
+        return QImage(path).convertToFormat(QImage::Format_RGB888) == picture();
+    }
+};
+
+TEST_F(Saving, OnlyRegularFilesAreReplaced)
+{
+    Control_Panel->Start_Button->click();
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
+    ASSERT_EQ(::mkfifo((folder() + "/fifo.png").c_str(), 0644), 0);
+    // A device of the test's own where it may make one, so that a fault never replaces /dev/null.
+    if (::mknod((folder() + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        ASSERT_EQ(::symlink("/dev/null", (folder() + "/null").c_str()), 0);
+    }
+    ASSERT_EQ(::symlink("null", (folder() + "/device.png").c_str()), 0);
+    ASSERT_EQ(::symlink("loop.png", (folder() + "/loop.png").c_str()), 0);
+    const QStringList before = entries();
+    const struct {
+        const char *name;
+        const char *reason;
+    } cases[] = {
+        {"folder.png", "Is a directory"},
+        {"fifo.png", "Is a FIFO, not a regular file"},
+        {"device.png", "Is a character device, not a regular file"},
+        {"loop.png", "Too many levels of symbolic links"},
+        {"missing/p.png", "No such file or directory"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(saveAndReadBox(at(c.name)),
+                  QStringLiteral("The picture could not be written to \"%1\": %2.").arg(at(c.name), QLatin1String(c.reason)));
+        EXPECT_EQ(entries(), before);
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat((folder() + "/fifo.png").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(entries("folder.png").isEmpty());
+    EXPECT_TRUE(widgettest::errorBoxes().empty());
+}
+
+TEST_F(Saving, LinksOwnersAndNames)
+{
+    Control_Panel->Start_Button->click();
+    // A link replaces the file it names; a dangling one makes it. Both stay links.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("pictures"));
+    QFile old(dir.filePath("pictures/old.png"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    ASSERT_EQ(::symlink("pictures/old.png", (folder() + "/link.png").c_str()), 0);
+    ASSERT_EQ(::symlink("pictures/new.png", (folder() + "/dangling.png").c_str()), 0);
+    for (const char *name : {"link.png", "dangling.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(saveAndReadBox(at(name)), QString());
+        EXPECT_TRUE(QFileInfo(at(name)).isSymLink());
+    }
+    EXPECT_TRUE(isThePicture(dir.filePath("pictures/old.png")));
+    EXPECT_TRUE(isThePicture(dir.filePath("pictures/new.png")));
+    EXPECT_EQ(entries("pictures"), (QStringList{"new.png", "old.png"}));
+
+    // Names of up to 255 bytes, and characters beyond ASCII, exactly as given.
+    for (const std::string &name : {std::string(251, 'l') + ".png", std::string(245, 'l') + ".png",
+                                    std::string("\xc3\xa9t\xc3\xa9.png")}) {
+        SCOPED_TRACE(name.size());
+        EXPECT_EQ(saveAndReadBox(at(name)), QString());
+        struct stat st {};
+        EXPECT_EQ(::stat((folder() + "/" + name).c_str(), &st), 0);
+        ::unlink((folder() + "/" + name).c_str());
+    }
+    // The box names the file on one line.
+    EXPECT_EQ(saveAndReadBox(at("new\nline/p.png")),
+              QStringLiteral("The picture could not be written to \"%1/new\\nline/p.png\": No such file or directory.")
+                  .arg(dir.path()));
+
+    if (::geteuid() == 0) {
+        // Root replacing a user's file leaves it the user's, with its mode.
+        QFile users(dir.filePath("users.png"));
+        ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+        users.close();
+        ASSERT_EQ(::chown((folder() + "/users.png").c_str(), 1234, 2345), 0);
+        ASSERT_EQ(::chmod((folder() + "/users.png").c_str(), 0600), 0);
+        EXPECT_EQ(saveAndReadBox(at("users.png")), QString());
+        struct stat st {};
+        ASSERT_EQ(::stat((folder() + "/users.png").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 1234u);
+        EXPECT_EQ(st.st_gid, 2345u);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_TRUE(isThePicture(dir.filePath("users.png")));
+
+        // Another user's link planted in a sticky world-writable folder is not followed.
+        ASSERT_TRUE(QDir(dir.path()).mkdir("shared"));
+        ASSERT_EQ(::chmod((folder() + "/shared").c_str(), 01777), 0);
+        ASSERT_EQ(::symlink((folder() + "/users.png").c_str(), (folder() + "/shared/pic.png").c_str()), 0);
+        ASSERT_EQ(::lchown((folder() + "/shared/pic.png").c_str(), 4321, 4321), 0);
+        ASSERT_EQ(::truncate((folder() + "/users.png").c_str(), 0), 0);
+        EXPECT_EQ(saveAndReadBox(at("shared/pic.png")),
+                  QStringLiteral("The picture could not be written to \"%1\": Permission denied (a link in a shared "
+                                 "folder, owned by another user).")
+                      .arg(at("shared/pic.png")));
+        EXPECT_EQ(contents(dir.filePath("users.png")), "");
+    }
+    EXPECT_TRUE(widgettest::errorBoxes().empty());
+}
+
+// A 64 KB file system filled up, mounted in a mount namespace of the test's own (unshare -m, as
+// root): the test program runs again there, for the case below.
+TEST_F(Saving, AFullDiskLeavesTheOldFileAndSaysWhy)
+{
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (::geteuid() != 0 || unshare.isEmpty())
+        GTEST_SKIP() << "needs root and unshare(1) to mount a small tmpfs";
+    ASSERT_TRUE(QDir(dir.path()).mkdir("disk"));
+    const char *script = R"(
+        disk=$1; shift
+        mount -t tmpfs -o size=64k tmpfs "$disk" || exit 77
+        printf 'the old picture' > "$disk/old.png"
+        dd if=/dev/zero of="$disk/filler" bs=1024 2>/dev/null
+        exec "$@"
+    )";
+    support::ChildCommand command;
+    command.program = QFile::encodeName(unshare).toStdString();
+    command.args = {"-m", "--propagation", "private", "/bin/sh", "-c", script, "sh", folder() + "/disk",
+                    QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
+                    "--gtest_also_run_disabled_tests", "--gtest_filter=Saving.DISABLED_OnTheFullDisk"};
+    command.set = {"NT_FULL_DISK=" + folder() + "/disk"};
+    const support::ChildOutcome c = support::runChild(command);
+    ASSERT_TRUE(c.exited) << c.failure;
+    if (c.exitCode == 77)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << c.err;
+    EXPECT_EQ(c.exitCode, 0) << c.out << c.err;
+    EXPECT_NE(c.out.find("[  PASSED  ] 1 test"), std::string::npos) << c.out;
+}
+
+// Run only by the case above, on the full disk it mounted.
+TEST_F(Saving, DISABLED_OnTheFullDisk)
+{
+    const QByteArray disk = qgetenv("NT_FULL_DISK");
+    ASSERT_FALSE(disk.isEmpty());
+    Control_Panel->Start_Button->click();
+    const QString old = QFile::decodeName(disk + "/old.png");
+    EXPECT_EQ(saveAndReadBox(old), QStringLiteral("The picture could not be written to \"%1\": No space left on device.").arg(old));
+    EXPECT_EQ(contents(old), "the old picture");
+    const QString fresh = QFile::decodeName(disk + "/new.png");
+    EXPECT_EQ(saveAndReadBox(fresh),
+              QStringLiteral("The picture could not be written to \"%1\": No space left on device.").arg(fresh));
+    EXPECT_EQ(QDir(QFile::decodeName(disk)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"filler", "old.png"}));
+    // With room again the same save goes through.
+    ASSERT_TRUE(QFile::remove(QFile::decodeName(disk + "/filler")));
+    EXPECT_EQ(saveAndReadBox(old), QString());
+    EXPECT_TRUE(isThePicture(old));
 }
 
 } // namespace

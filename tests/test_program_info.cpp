@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -99,6 +101,32 @@ TEST(ProgramCommandLine, VersionAndHelpWithoutADisplay)
         EXPECT_TRUE(r.out.startsWith("Usage: nonlinear-transform ")) << r.out.toStdString();
         EXPECT_TRUE(r.out.contains("--version"));
         EXPECT_EQ(r.err, "") << option;
+    }
+}
+
+// A --help or --version that standard output does not take is a failure, as in GNU programs:
+// status 2 and the reason on standard error; a closed one (>&-) or a full one (/dev/full).
+TEST(ProgramCommandLine, LostHelpOrVersionIsAFailure)
+{
+    const struct {
+        const char *redirect;
+        const char *reason;
+    } outputs[] = {{">&-", "Bad file descriptor"}, {">/dev/full", "No space left on device"}};
+    for (const auto &output : outputs) {
+        if (std::string(output.redirect) == ">/dev/full" && !QFile::exists("/dev/full"))
+            GTEST_SKIP() << "no /dev/full";
+        for (const char *option : {"--help", "--version"}) {
+            SCOPED_TRACE(std::string(option) + " " + output.redirect);
+            support::ChildCommand command;
+            command.program = "/bin/sh";
+            command.args = {"-c", std::string("exec \"$0\" \"$@\" ") + output.redirect, NT_PROGRAM, option};
+            command.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+            command.set = {"QT_QPA_PLATFORM=xcb"};
+            const support::ChildOutcome c = support::runChild(command);
+            ASSERT_TRUE(c.exited) << c.failure;
+            EXPECT_EQ(c.exitCode, 2);
+            EXPECT_EQ(c.err, std::string("nonlinear-transform: cannot write to standard output: ") + output.reason + "\n");
+        }
     }
 }
 

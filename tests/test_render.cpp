@@ -33,6 +33,11 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -322,6 +327,22 @@ TEST(RenderOptions, Utf8AsQtReadsIt)
 }
 
 // The file type follows the extension as QFileInfo's suffix gives it.
+// The output file's name is the bytes given, whatever they are; a box still reads a byte that
+// is no UTF-8 as U+FFFD.
+TEST(RenderOptions, OutputFileKeepsItsBytes)
+{
+    for (const std::string &name : {std::string("p\xff.png"), std::string("\xed\xa0\x80.png"),
+                                   // U+10080, whose second half is a unit a kept byte could be
+                                   std::string("\xf0\x90\x82\x80\x80.png"), std::string("\xc3\xa9.png")}) {
+        const render::ParseResult r = parse({"--a1", name, "-o", name});
+        ASSERT_EQ(r.action, render::ParseResult::Action::Render) << r.error;
+        EXPECT_EQ(r.options.out, name);
+        EXPECT_EQ(*r.options.texts[0], render::fromUtf8(name));
+    }
+    const render::ParseResult bad = parse({"-o", "p\xff.gif"});
+    EXPECT_EQ(bad.error, "output file 'p\xef\xbf\xbd.gif' must end in .png, .bmp or .ppm");
+}
+
 TEST(RenderOptions, ExtensionAsQtSeesIt)
 {
     const char *paths[] = {"a.png", "A.PNG", "a.Bmp", "x.gif.ppm", "dir.png/a", "dir.png/", "a.", "a",
@@ -486,7 +507,7 @@ TEST(RenderReport, ObjectHoldsEveryFieldInOrder)
     EXPECT_EQ(render::reportJson(f),
               R"({"kx":"1","ky":"2","qx":"3","qy":"4","x1":"5","x2":"6","y1":"7","y2":"8",)"
               R"("A":["9","10"],"B":["11","12"],"C":["13","14"],"FA":["15","16"],"FB":["17","18"],)"
-              R"("FC":["-0","inf"],"error":null})");
+              R"("FC":["-0","inf"],"map":["x*x - 2*sqrt(y) + 2","sqrt(x) + x*y - 1"],"error":null})");
     f.error = "Floating point division by zero.";
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(render::reportJson(f)));
     ASSERT_TRUE(doc.isObject());
@@ -661,6 +682,8 @@ TEST_F(Renderer, UsageErrorsWriteNothing)
         {"--scale", "9", "-o", "u.png"},
         {"--format", "bmp", "-o", "u.png"},
         {"--format", "gif", "-o", "-"},
+        {"--f1", "(x + 1", "-o", "u.png"},
+        {"--f2", "xy", "--report", "-o", "u.png"},
     };
     for (const QStringList &args : cases) {
         const Outcome r = run(args);
@@ -741,7 +764,7 @@ TEST_F(Renderer, FullStandardOutputIsAWriteError)
         GTEST_SKIP() << "no /dev/full";
     const Outcome r = run({"-o", "-"}, "/dev/full");
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err, "nonlinear-transform-render: cannot write to standard output\n");
+    EXPECT_EQ(r.err, "nonlinear-transform-render: cannot write to standard output: No space left on device\n");
 }
 
 TEST_F(Renderer, RefusesToWriteThePictureToATerminal)
@@ -804,7 +827,7 @@ TEST_F(Renderer, ReportOfTheDefaults)
     const Outcome r = run({"--report", "--out", "d.png"});
     EXPECT_EQ(r.exitCode, 0);
     const QJsonObject o = json(r);
-    EXPECT_EQ(o.keys().size(), 15);
+    EXPECT_EQ(o.keys().size(), 16);
     EXPECT_EQ(o.value("kx").toString(), "26.31578947368421");
     EXPECT_EQ(o.value("ky").toString(), "66.66666666666667");
     EXPECT_EQ(o.value("qx").toString(), "52.63157894736842");
@@ -819,8 +842,39 @@ TEST_F(Renderer, ReportOfTheDefaults)
     EXPECT_EQ(pair(o, "FA"), (QStringList{"2", "-1"}));
     EXPECT_EQ(pair(o, "FB"), (QStringList{"16", "5"}));
     EXPECT_EQ(pair(o, "FC"), (QStringList{"-1", "4"}));
+    EXPECT_EQ(pair(o, "map"), (QStringList{"x*x - 2*sqrt(y) + 2", "sqrt(x) + x*y - 1"}));
     EXPECT_TRUE(o.contains("error"));
     EXPECT_TRUE(o.value("error").isNull());
+}
+
+TEST_F(Renderer, TypedMap)
+{
+    // A shear: the purple triangle through (0, 0), (4.5, 1) and (3, 4), the report naming it.
+    const Outcome r = run({"--f1", "x + y/2", "--f2=y", "--report", "-o", "s.png"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject o = json(r);
+    EXPECT_EQ(pair(o, "map"), (QStringList{"x + y/2", "y"}));
+    EXPECT_EQ(pair(o, "FB"), (QStringList{"4.5", "1"}));
+    EXPECT_EQ(pair(o, "FC"), (QStringList{"3", "4"}));
+    const QImage img = image("s.png");
+    ASSERT_FALSE(img.isNull());
+    // Columns 52.63 + 26.32 x, rows 400 - 66.67 y: F(B) at (171, 333), F(C) at (132, 133).
+    EXPECT_EQ(img.pixel(171, 333), kPurple);
+    EXPECT_EQ(img.pixel(132, 133), kPurple);
+    EXPECT_EQ(img.pixel(474, 67), kWhite); // no image under the built-in map
+
+    // A formula that does not read: its place and reason, status 2, nothing written.
+    const Outcome bad = run({"--f2", "x + (y", "-o", "b.png"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_EQ(bad.err, "nonlinear-transform-render: --f2: at 7: expected ')' after 'y' (see --help)\n");
+    EXPECT_FALSE(QFile::exists(path("b.png")));
+
+    // The built-in formulas, spelt otherwise, draw the default picture byte for byte.
+    ASSERT_EQ(run({"-o", "d.bmp"}).exitCode, 0);
+    ASSERT_EQ(run({"--f1", "x\u00B7x \u2212 2\u221Ay + 2", "--f2", "\u221Ax + x*y - 1", "-o", "t.bmp"}).exitCode, 0);
+    QFile d(path("d.bmp")), t(path("t.bmp"));
+    ASSERT_TRUE(d.open(QIODevice::ReadOnly) && t.open(QIODevice::ReadOnly));
+    EXPECT_EQ(d.readAll(), t.readAll());
 }
 
 TEST_F(Renderer, ReportShowsTheBoxesAsTheProgramReadThem)
@@ -879,6 +933,266 @@ TEST_F(Renderer, EveryFormatHoldsTheSamePixels)
         ASSERT_FALSE(other.isNull()) << name.toStdString();
         EXPECT_TRUE(other == reference) << name.toStdString();
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving: whole or not at all, only over regular files, names as given
+
+// The renderer started with arguments as bytes, in the test's folder.
+support::ChildOutcome runBytes(const std::string &folder, const std::vector<std::string> &args)
+{
+    support::ChildCommand command;
+    command.program = NT_RENDERER;
+    command.args = args;
+    command.workingDirectory = folder;
+    return support::runChild(command);
+}
+
+std::string contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("<missing>");
+}
+
+bool isPng(const QString &path)
+{
+    return contents(path).starts_with("\x89PNG\r\n\x1a\n") && QImage(path).size() == QSize(500, 500);
+}
+
+class RendererSaving : public Renderer {
+protected:
+    std::string folder() const { return QFile::encodeName(dir.path()).toStdString(); }
+    std::vector<std::string> rawEntries() const
+    {
+        std::vector<std::string> names;
+        if (DIR *d = ::opendir(folder().c_str())) {
+            while (const dirent *e = ::readdir(d))
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                    names.emplace_back(e->d_name);
+            ::closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    support::ChildOutcome render(const std::vector<std::string> &args) { return runBytes(folder(), args); }
+};
+
+// A 64 KB file system filled up: the old picture must stay as it was and the reason be told.
+// Mounting one takes root in a mount namespace of the test's own (unshare -m).
+TEST_F(RendererSaving, AFullDiskLeavesTheOldFileAndSaysWhy)
+{
+    const QString unshare = QStandardPaths::findExecutable("unshare");
+    if (::geteuid() != 0 || unshare.isEmpty())
+        GTEST_SKIP() << "needs root and unshare(1) to mount a small tmpfs";
+    ASSERT_TRUE(QDir(dir.path()).mkpath("disk"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("out"));
+    const char *script = R"(
+        disk=$1 out=$2 renderer=$3
+        mount -t tmpfs -o size=64k tmpfs "$disk" || exit 77
+        cd "$disk" || exit 1
+        printf 'the old picture' > old.png
+        dd if=/dev/zero of=filler bs=1024 2>/dev/null
+        "$renderer" -o old.png 2>"$out/old.err"; echo $? >"$out/old.status"
+        "$renderer" -o new.png 2>"$out/new.err"; echo $? >"$out/new.status"
+        ls -A >"$out/entries"
+        cp old.png "$out/old.png"
+        rm filler
+        "$renderer" -o old.png 2>"$out/room.err"; echo $? >"$out/room.status"
+        cp old.png "$out/room.png"
+    )";
+    support::ChildCommand command;
+    command.program = QFile::encodeName(unshare).toStdString();
+    command.args = {"-m", "--propagation", "private", "/bin/sh", "-c", script, "sh", folder() + "/disk",
+                    folder() + "/out", NT_RENDERER};
+    const support::ChildOutcome c = support::runChild(command);
+    ASSERT_TRUE(c.exited) << c.failure;
+    if (c.exitCode == 77)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << c.err;
+    ASSERT_EQ(c.exitCode, 0) << c.err;
+    const auto out = [&](const char *name) { return contents(path("out/") + name); };
+    EXPECT_EQ(out("old.status"), "2\n");
+    EXPECT_EQ(out("old.err"), "nonlinear-transform-render: cannot write 'old.png': No space left on device\n");
+    EXPECT_EQ(out("new.status"), "2\n");
+    EXPECT_EQ(out("new.err"), "nonlinear-transform-render: cannot write 'new.png': No space left on device\n");
+    EXPECT_EQ(out("entries"), "filler\nold.png\n");
+    EXPECT_EQ(out("old.png"), "the old picture");
+    EXPECT_EQ(out("room.status"), "0\n");
+    EXPECT_EQ(out("room.err"), "");
+    EXPECT_TRUE(isPng(path("out/room.png")));
+}
+
+TEST_F(RendererSaving, OnlyRegularFilesAreReplaced)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
+    ASSERT_EQ(::mkfifo((folder() + "/fifo.png").c_str(), 0644), 0);
+    // A device of the test's own where it may make one, so that a fault never replaces /dev/null.
+    if (::mknod((folder() + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        ASSERT_EQ(::symlink("/dev/null", (folder() + "/null").c_str()), 0);
+    }
+    ASSERT_EQ(::symlink("null", (folder() + "/device.png").c_str()), 0);
+    ASSERT_EQ(::symlink("loop.png", (folder() + "/loop.png").c_str()), 0);
+    const QStringList before = entries();
+    const struct {
+        const char *name;
+        const char *message;
+    } cases[] = {
+        {"folder.png", "cannot write 'folder.png': Is a directory"},
+        {"fifo.png", "cannot write 'fifo.png': Is a FIFO, not a regular file"},
+        {"device.png", "cannot write 'device.png': Is a character device, not a regular file"},
+        {"loop.png", "cannot write 'loop.png': Too many levels of symbolic links"},
+        {"missing/p.png", "cannot write 'missing/p.png': No such file or directory"},
+        {"fifo.png/p.png", "cannot write 'fifo.png/p.png': Not a directory"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const support::ChildOutcome r = render({"-o", c.name});
+        ASSERT_TRUE(r.exited) << r.failure;
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, std::string("nonlinear-transform-render: ") + c.message + "\n");
+        EXPECT_EQ(entries(), before);
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat((folder() + "/fifo.png").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::lstat((folder() + "/device.png").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_TRUE(QDir(path("folder.png")).isEmpty());
+
+    // The renderer's "-" is still standard output, wherever that goes.
+    const Outcome dash = run({"-o", "-"}, "/dev/null");
+    EXPECT_EQ(dash.exitCode, 0);
+    EXPECT_EQ(dash.err, "");
+}
+
+TEST_F(RendererSaving, LinksLeadToTheFileTheyName)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("pictures"));
+    QFile old(path("pictures/old.png"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    ASSERT_EQ(::symlink("pictures/old.png", (folder() + "/link.png").c_str()), 0);
+    ASSERT_EQ(::symlink("pictures/new.png", (folder() + "/dangling.png").c_str()), 0);
+    for (const char *name : {"link.png", "dangling.png"}) {
+        SCOPED_TRACE(name);
+        const support::ChildOutcome r = render({"-o", name});
+        ASSERT_TRUE(r.exited) << r.failure;
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(QFileInfo(path(name)).isSymLink());
+    }
+    EXPECT_TRUE(isPng(path("pictures/old.png")));
+    EXPECT_TRUE(isPng(path("pictures/new.png")));
+    EXPECT_EQ(QDir(path("pictures")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"new.png", "old.png"}));
+}
+
+// Another user's link planted in a sticky world-writable folder (as /tmp) is not followed by
+// root; root's own file keeps its owner's bytes. A replaced file keeps its owner and mode.
+TEST_F(RendererSaving, RootFollowsNoPlantedLinkAndKeepsOwners)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give files and links to other users";
+    ASSERT_TRUE(QDir(dir.path()).mkdir("shared"));
+    ASSERT_EQ(::chmod((folder() + "/shared").c_str(), 01777), 0);
+    QFile secret(path("secret.png"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("root's");
+    secret.close();
+    ASSERT_EQ(::symlink((folder() + "/secret.png").c_str(), (folder() + "/shared/pic.png").c_str()), 0);
+    ASSERT_EQ(::lchown((folder() + "/shared/pic.png").c_str(), 4321, 4321), 0);
+    const support::ChildOutcome planted = render({"-o", "shared/pic.png"});
+    ASSERT_TRUE(planted.exited) << planted.failure;
+    EXPECT_EQ(planted.exitCode, 2);
+    EXPECT_EQ(planted.err, "nonlinear-transform-render: cannot write 'shared/pic.png': Permission denied (a link in "
+                           "a shared folder, owned by another user)\n");
+    EXPECT_EQ(contents(path("secret.png")), "root's");
+
+    QFile users(path("users.png"));
+    ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+    users.close();
+    ASSERT_EQ(::chown((folder() + "/users.png").c_str(), 1234, 2345), 0);
+    ASSERT_EQ(::chmod((folder() + "/users.png").c_str(), 0600), 0);
+    const support::ChildOutcome replaced = render({"-o", "users.png"});
+    ASSERT_TRUE(replaced.exited) << replaced.failure;
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
+    struct stat st {};
+    ASSERT_EQ(::stat((folder() + "/users.png").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 2345u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_TRUE(isPng(path("users.png")));
+}
+
+TEST_F(RendererSaving, NamesAreTheBytesGiven)
+{
+    const std::string names[] = {
+        "p\xff.png",                       // no UTF-8: written as given, not as U+FFFD
+        std::string(251, 'l') + ".png",    // 255 bytes, the longest a name may be
+        std::string(245, 'l') + ".png",    // 249 bytes
+        "\xc3\xa9t\xc3\xa9.png",
+    };
+    for (const std::string &name : names) {
+        SCOPED_TRACE(name.size());
+        const support::ChildOutcome r = render({"-o", name});
+        ASSERT_TRUE(r.exited) << r.failure;
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.err, "");
+        // Listed by the system, as bytes: Qt's listing cannot show a name that is no UTF-8.
+        EXPECT_EQ(rawEntries(), std::vector<std::string>{name});
+        ::unlink((folder() + "/" + name).c_str());
+    }
+    // A message names the file on one line, its control characters and stray bytes spelt out.
+    const support::ChildOutcome r = render({"-o", "new\nline\xff/p.png"});
+    ASSERT_TRUE(r.exited) << r.failure;
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "nonlinear-transform-render: cannot write 'new\\nline\\xFF/p.png': No such file or directory\n");
+    const support::ChildOutcome tooLong = render({"-o", std::string(252, 'l') + ".png"});
+    ASSERT_TRUE(tooLong.exited) << tooLong.failure;
+    EXPECT_EQ(tooLong.exitCode, 2);
+    EXPECT_EQ(tooLong.err, "nonlinear-transform-render: cannot write '" + std::string(252, 'l') + ".png': File name too long\n");
+    EXPECT_TRUE(entries().isEmpty());
+}
+
+// What is meant for standard output (the report, --help, --version) must arrive, or the run
+// fails as GNU programs do: status 2 and the reason. A closed standard output that nothing was
+// meant for is no failure.
+TEST_F(RendererSaving, LostStandardOutputIsAFailure)
+{
+    const bool full = QFile::exists("/dev/full");
+    const struct {
+        const char *redirect;
+        const char *reason;
+    } outputs[] = {{">&-", "Bad file descriptor"}, {">/dev/full", "No space left on device"}};
+    for (const auto &output : outputs) {
+        if (!full && std::string(output.redirect) == ">/dev/full")
+            continue;
+        for (const std::vector<std::string> &args : {std::vector<std::string>{"--report", "-o", "r.png"},
+                                                     {"--help"}, {"--version"}, {"--a1", "-1", "--report", "-o", "r.png"}}) {
+            SCOPED_TRACE(args.front() + " " + output.redirect);
+            std::vector<std::string> shell = {"-c", std::string("exec \"$0\" \"$@\" ") + output.redirect, NT_RENDERER};
+            shell.insert(shell.end(), args.begin(), args.end());
+            support::ChildCommand command;
+            command.program = "/bin/sh";
+            command.args = shell;
+            command.workingDirectory = folder();
+            const support::ChildOutcome c = support::runChild(command);
+            ASSERT_TRUE(c.exited) << c.failure;
+            EXPECT_EQ(c.exitCode, 2);
+            EXPECT_TRUE(c.err.ends_with(std::string("nonlinear-transform-render: cannot write to standard output: ") +
+                                        output.reason + "\n"))
+                << c.err;
+        }
+    }
+    support::ChildCommand quiet;
+    quiet.program = "/bin/sh";
+    quiet.args = {"-c", "exec \"$0\" \"$@\" >&-", NT_RENDERER, "-o", "q.png"};
+    quiet.workingDirectory = folder();
+    const support::ChildOutcome c = support::runChild(quiet);
+    ASSERT_TRUE(c.exited) << c.failure;
+    EXPECT_EQ(c.exitCode, 0);
+    EXPECT_EQ(c.err, "");
+    EXPECT_TRUE(isPng(path("q.png")));
 }
 
 } // namespace

@@ -92,103 +92,138 @@ int took(Session &s, Gesture gesture)
     return 1;
 }
 
+// Every export's body runs inside this boundary: whatever escapes it (a fault, an allocation
+// that fails for a text of any length) gives the page the fallback, never an exception.
+template <class R, class Body>
+R boundary(R fallback, Body &&body) noexcept
+{
+    try {
+        return body();
+    } catch (...) {
+        return fallback;
+    }
+}
+
+template <class Body>
+void boundary(Body &&body) noexcept
+{
+    try {
+        body();
+    } catch (...) {
+    }
+}
+
 } // namespace
 
 // Exported by name through the list in web/CMakeLists.txt, and nothing else.
 extern "C" {
 
 // A buffer for box i's text of the given number of UTF-16 units, kept until the next call for
-// the same box; the page writes the text into it. Null for a box that does not exist.
+// the same box; the page writes the text into it. Null for a box that does not exist, or a text
+// longer than the memory holds (the box's text is then empty).
 char16_t *nt_text_buffer(int box, int units)
 {
     if (box < 0 || box >= 10 || units < 0)
         return nullptr;
-    std::u16string &t = session().texts[static_cast<std::size_t>(box)];
-    t.assign(static_cast<std::size_t>(units), u'\0');
-    return t.data();
+    return boundary<char16_t *>(nullptr, [&] {
+        std::u16string &t = session().texts[static_cast<std::size_t>(box)];
+        try {
+            t.assign(static_cast<std::size_t>(units), u'\0');
+        } catch (...) {
+            std::u16string().swap(t);
+            throw;
+        }
+        return t.data();
+    });
 }
 
 // The Draw action on the texts written last. 0 when it drew, 1 when it failed: the error box's
 // text is then nt_error_text(), and the picture keeps what was drawn before the fault.
 int nt_draw()
 {
-    Session &s = session();
-    std::array<std::u16string_view, 10> views;
-    for (std::size_t i = 0; i < views.size(); ++i)
-        views[i] = s.texts[i];
-    s.drawn = true;
-    s.failed = false;
-    s.errorText.clear();
-    try {
-        engine::draw(s.drawing, views);
-    } catch (const std::exception &e) {
-        // The floating-point faults (ext::FloatingPointError) with their own texts, as the
-        // desktop's guard shows them.
-        s.failed = true;
-        s.errorText = errorBoxText(e.what());
-    } catch (...) {
-        s.failed = true;
-    }
-    s.description = descriptionOf(s);
-    return s.failed ? 1 : 0;
+    return boundary(1, [] {
+        Session &s = session();
+        std::array<std::u16string_view, 10> views;
+        for (std::size_t i = 0; i < views.size(); ++i)
+            views[i] = s.texts[i];
+        s.drawn = true;
+        s.failed = false;
+        s.errorText.clear();
+        try {
+            engine::draw(s.drawing, views);
+        } catch (const std::exception &e) {
+            // The floating-point faults (ext::FloatingPointError) with their own texts, as the
+            // desktop's guard shows them.
+            s.failed = true;
+            s.errorText = errorBoxText(e.what());
+        } catch (...) {
+            s.failed = true;
+        }
+        s.description = descriptionOf(s);
+        return s.failed ? 1 : 0;
+    });
 }
 
 // A new session, as the program starts: white picture, true image off, nothing drawn.
 void nt_restart()
 {
-    current = std::make_unique<Session>();
+    boundary([] { current = std::make_unique<Session>(); });
 }
 
 const char *nt_error_text()
 {
-    return session().errorText.c_str();
+    return boundary<const char *>("", [] { return session().errorText.c_str(); });
 }
 
 const char *nt_description()
 {
-    Session &s = session();
-    if (!s.drawn)
-        s.description = descriptionOf(s);
-    return s.description.c_str();
+    return boundary<const char *>("", [] {
+        Session &s = session();
+        if (!s.drawn)
+            s.description = descriptionOf(s);
+        return s.description.c_str();
+    });
 }
 
 void nt_set_true_image(int on)
 {
-    session().drawing.TrueImage = on != 0;
+    boundary([on] { session().drawing.TrueImage = on != 0; });
 }
 
 int nt_true_image()
 {
-    return session().drawing.TrueImage ? 1 : 0;
+    return boundary(0, [] { return session().drawing.TrueImage ? 1 : 0; });
 }
 
 // The bitmap as the canvas takes it: rows of width * 4 bytes R, G, B and an opaque alpha, valid
-// until the next call into the engine.
+// until the next call into the engine. Null when the memory does not hold it.
 const std::uint8_t *nt_rgba()
 {
-    Session &s = session();
-    const raster::Bitmap &b = s.drawing.bitmap();
-    const std::size_t pixels = static_cast<std::size_t>(b.width()) * static_cast<std::size_t>(b.height());
-    s.rgba.resize(pixels * 4);
-    const std::uint8_t *from = b.bits();
-    std::uint8_t *to = s.rgba.data();
-    for (std::size_t i = 0; i < pixels; ++i, from += 3, to += 4) {
-        to[0] = from[0];
-        to[1] = from[1];
-        to[2] = from[2];
-        to[3] = 255;
-    }
-    return s.rgba.data();
+    return boundary<const std::uint8_t *>(nullptr, [] {
+        Session &s = session();
+        const raster::Bitmap &b = s.drawing.bitmap();
+        const std::size_t pixels = static_cast<std::size_t>(b.width()) * static_cast<std::size_t>(b.height());
+        s.rgba.resize(pixels * 4);
+        const std::uint8_t *from = b.bits();
+        std::uint8_t *to = s.rgba.data();
+        for (std::size_t i = 0; i < pixels; ++i, from += 3, to += 4) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            to[3] = 255;
+        }
+        return static_cast<const std::uint8_t *>(s.rgba.data());
+    });
 }
 
 int nt_width()
 {
-    return session().drawing.bitmap().width();
+    return boundary(0, [] { return session().drawing.bitmap().width(); });
 }
 
 int nt_height()
 {
-    return session().drawing.bitmap().height();
+    return boundary(0, [] { return session().drawing.bitmap().height(); });
 }
 
 // The scene's fields as 20 doubles: kx, ky, qx, qy, x1, x2, y1, y2, then A, B, C, FA, FB, FC as
@@ -196,9 +231,11 @@ int nt_height()
 const double *nt_fields()
 {
     static std::array<double, 20> f;
-    const engine::Drawing &d = session().drawing;
-    f = {d.kx, d.ky, d.qx, d.qy, d.x1, d.x2, d.y1, d.y2, d.A.x, d.A.y, d.B.x, d.B.y, d.C.x,
-         d.C.y, d.FA.x, d.FA.y, d.FB.x, d.FB.y, d.FC.x, d.FC.y};
+    boundary([] {
+        const engine::Drawing &d = session().drawing;
+        f = {d.kx, d.ky, d.qx, d.qy, d.x1, d.x2, d.y1, d.y2, d.A.x, d.A.y, d.B.x, d.B.y, d.C.x,
+             d.C.y, d.FA.x, d.FA.y, d.FB.x, d.FB.y, d.FC.x, d.FC.y};
+    });
     return f.data();
 }
 
@@ -209,10 +246,10 @@ const double *nt_fields()
 // 0 for the normal cursor, 1 for an open hand (a press would grab a vertex), 2 for a closed one.
 int nt_hover(int x, int y)
 {
-    Session &s = session();
-    if (s.gestures.dragging())
-        return 2;
-    try {
+    return boundary(0, [&] {
+        Session &s = session();
+        if (s.gestures.dragging())
+            return 2;
         switch (s.gestures.hover(shownOf(s), {x, y})) {
         case interact::Cursor::OpenHand:
             return 1;
@@ -221,9 +258,8 @@ int nt_hover(int x, int y)
         case interact::Cursor::Normal:
             break;
         }
-    } catch (...) {
-    }
-    return 0;
+        return 0;
+    });
 }
 
 // button 0 is the left one, a finger or a pen (grabs a vertex, or pans), 1 the middle one
@@ -231,64 +267,65 @@ int nt_hover(int x, int y)
 // for a finger's grab radius. 1 when a drag starts.
 int nt_press(int x, int y, int button, int pointer, double scale)
 {
-    Session &s = session();
     if ((button != 0 && button != 1) || pointer < 0 || pointer > 2)
         return 0;
-    try {
+    return boundary(0, [&] {
+        Session &s = session();
         const auto which = button == 0 ? interact::Button::Left : interact::Button::Middle;
         static constexpr interact::Pointer pointers[] = {interact::Pointer::Mouse, interact::Pointer::Touch,
                                                          interact::Pointer::Pen};
         const int radius = interact::grabRadius(pointers[pointer], scale);
         return s.gestures.press(shownOf(s), s.texts, {x, y}, which, radius) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 // A second finger at (bx, by) beside the first at (ax, ay): 1 when a pinch starts.
 int nt_pinch(int ax, int ay, int bx, int by)
 {
-    Session &s = session();
-    try {
+    return boundary(0, [&] {
+        Session &s = session();
         return s.gestures.pinch(shownOf(s), s.texts, {ax, ay}, {bx, by}) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 int nt_pinch_move(int ax, int ay, int bx, int by)
 {
-    Session &s = session();
-    return took(s, [&] { return s.gestures.pinchMove(s.texts, {ax, ay}, {bx, by}); });
+    return boundary(0, [&] {
+        Session &s = session();
+        return took(s, [&] { return s.gestures.pinchMove(s.texts, {ax, ay}, {bx, by}); });
+    });
 }
 
 int nt_move(int x, int y)
 {
-    Session &s = session();
-    return took(s, [&] { return s.gestures.move(s.texts, {x, y}); });
+    return boundary(0, [&] {
+        Session &s = session();
+        return took(s, [&] { return s.gestures.move(s.texts, {x, y}); });
+    });
 }
 
 // The drag from the press to now becomes one undo step.
 void nt_release()
 {
-    Session &s = session();
-    try {
+    boundary([] {
+        Session &s = session();
         if (s.gestures.dragging())
             s.gestures.release(s.texts);
-    } catch (...) {
-    }
+    });
 }
 
 int nt_dragging()
 {
-    return session().gestures.dragging() ? 1 : 0;
+    return boundary(0, [] { return session().gestures.dragging() ? 1 : 0; });
 }
 
 // Whole notches at a pixel, positive magnifies.
 int nt_wheel(int x, int y, int notches)
 {
-    Session &s = session();
-    return took(s, [&] { return s.gestures.wheel(shownOf(s), s.texts, {x, y}, notches); });
+    return boundary(0, [&] {
+        Session &s = session();
+        return took(s, [&] { return s.gestures.wheel(shownOf(s), s.texts, {x, y}, notches); });
+    });
 }
 
 // 0 zoom in, 1 zoom out, 2 left, 3 right, 4 up, 5 down, 6 home.
@@ -299,27 +336,35 @@ int nt_key(int key)
                                              interact::Key::Home};
     if (key < 0 || key >= 7)
         return 0;
-    Session &s = session();
-    return took(s, [&] { return s.gestures.key(shownOf(s), s.texts, keys[key]); });
+    return boundary(0, [&] {
+        Session &s = session();
+        return took(s, [&] { return s.gestures.key(shownOf(s), s.texts, keys[key]); });
+    });
 }
 
 int nt_undo()
 {
-    Session &s = session();
-    return took(s, [&] { return s.gestures.undo(s.texts); });
+    return boundary(0, [] {
+        Session &s = session();
+        return took(s, [&] { return s.gestures.undo(s.texts); });
+    });
 }
 
 int nt_redo()
 {
-    Session &s = session();
-    return took(s, [&] { return s.gestures.redo(s.texts); });
+    return boundary(0, [] {
+        Session &s = session();
+        return took(s, [&] { return s.gestures.redo(s.texts); });
+    });
 }
 
 // Bit 0: a step to undo; bit 1: a step to redo.
 int nt_history()
 {
-    const interact::Gestures &g = session().gestures;
-    return (g.canUndo() ? 1 : 0) | (g.canRedo() ? 2 : 0);
+    return boundary(0, [] {
+        const interact::Gestures &g = session().gestures;
+        return (g.canUndo() ? 1 : 0) | (g.canRedo() ? 2 : 0);
+    });
 }
 
 // Box i's text as the engine holds it: UTF-16 units, valid until the next call into the engine.
@@ -327,34 +372,32 @@ const char16_t *nt_text_units(int box)
 {
     if (box < 0 || box >= 10)
         return nullptr;
-    return session().texts[static_cast<std::size_t>(box)].data();
+    return boundary<const char16_t *>(nullptr, [box] { return session().texts[static_cast<std::size_t>(box)].data(); });
 }
 
 int nt_text_length(int box)
 {
     if (box < 0 || box >= 10)
         return 0;
-    return static_cast<int>(session().texts[static_cast<std::size_t>(box)].size());
+    return boundary(0, [box] { return static_cast<int>(session().texts[static_cast<std::size_t>(box)].size()); });
 }
 
 // How box i's text (as written last) is read, as the desktop's tooltip says it: UTF-16 units,
 // nt_reading_hint_length() of them, empty for a well-formed number; valid until the next call.
 const char16_t *nt_reading_hint(int box)
 {
-    Session &s = session();
-    s.hint.clear();
-    if (box >= 0 && box < 10) {
-        try {
+    return boundary<const char16_t *>(u"", [box] {
+        Session &s = session();
+        s.hint.clear();
+        if (box >= 0 && box < 10)
             s.hint = ext::readingHint(s.texts[static_cast<std::size_t>(box)]);
-        } catch (...) {
-        }
-    }
-    return s.hint.c_str();
+        return s.hint.c_str();
+    });
 }
 
 int nt_reading_hint_length()
 {
-    return static_cast<int>(session().hint.size());
+    return boundary(0, [] { return static_cast<int>(session().hint.size()); });
 }
 
 } // extern "C"

@@ -131,16 +131,19 @@
   }
 
   // ---- texts in and out ----------------------------------------------------------------------
-  // Box i's text as UTF-16 units, exactly as typed.
+  // Box i's text as UTF-16 units, exactly as typed; false when the engine has no room for it.
   function passText(i) {
     const text = boxes[i].value;
     const at = engine._nt_text_buffer(i, text.length);
+    if (!at) return false;
     const units = new Uint16Array(engine.HEAPU8.buffer, at, text.length);
     for (let k = 0; k < text.length; ++k) units[k] = text.charCodeAt(k);
+    return true;
   }
 
+  // False when the engine has no room for one of the texts (its buffer is null).
   function passTexts() {
-    boxes.forEach((_, i) => passText(i));
+    return boxes.every((_, i) => passText(i));
   }
 
   // How the engine reads box i's text, as the box's tooltip and description (empty for a number
@@ -179,14 +182,18 @@
       return;
     }
     const start = performance.now();
-    passTexts();
     let failed;
     let text = '';
     let drawnAt;
     try {
-      failed = engine._nt_draw() !== 0;
-      drawnAt = performance.now();
-      if (failed) text = engine.UTF8ToString(engine._nt_error_text());
+      if (!passTexts()) {
+        failed = true;
+        text = 'Out of memory.';
+      } else {
+        failed = engine._nt_draw() !== 0;
+        drawnAt = performance.now();
+        if (failed) text = engine.UTF8ToString(engine._nt_error_text());
+      }
     } catch (e) {
       // A trap of the WebAssembly machine (a fault of the engine, never of the input): said in
       // the error box and in the console rather than left to end the script.

@@ -1,8 +1,9 @@
 // The bitmap's bytes seen as a QImage, and written through Qt's image writers.
 #include "desktop/platform/BitmapImage.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <array>
 #include <utility>
@@ -39,16 +40,21 @@ bool save(const raster::Bitmap &bitmap, QIODevice &device, const char *format)
     return imageOf(bitmap).save(&device, format);
 }
 
-bool save(const raster::Bitmap &bitmap, const QString &path)
+files::WriteResult save(const raster::Bitmap &bitmap, const QString &path)
 {
     const char *format = fileFormatFor(path);
-    if (!format || bitmap.width() == 0 || bitmap.height() == 0)
-        return false;
-    // The picture replaces the file only once it is complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    return save(bitmap, file, format) && file.commit();
+    if (!format)
+        return {false, "The name does not end in .png, .bmp or .ppm"};
+    if (bitmap.width() == 0 || bitmap.height() == 0)
+        return {false, "The picture is empty"};
+    // The whole file in memory first: it replaces the old one only once every byte is on disk.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !save(bitmap, buffer, format))
+        return {false, "The picture could not be encoded"};
+    const QByteArray name = QFile::encodeName(path);
+    return files::replaceFile(std::string_view(name.constData(), std::size_t(name.size())),
+                              std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 } // namespace platform

@@ -42,6 +42,9 @@ struct PieceBound {
     // An upper bound, in pixels, of the distance between the image of a + s(b - a) and the point
     // at s of the chord between the images of a and b, for every s in [0, 1]; may be infinite.
     double chordDeviation = 0;
+    // False where the image may be cut inside the piece (a map undefined on part of it, or one
+    // that may jump there): such a piece is split, and left out where it cannot be split.
+    bool joinable = true;
 };
 
 // Sound bounds from the terms of F: x^2 and x*y are quadratic along the piece, so their chord

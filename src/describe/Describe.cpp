@@ -58,7 +58,8 @@ std::string picture(const Scene &s)
                        number(s.y1) + " to " + number(s.y2) + ", with the axes in red. ";
     text += "Triangle ABC in teal: " + point("A", s.A, s) + "; " + point("B", s.B, s) + "; " +
             point("C", s.C, s) + ". ";
-    text += "Its image under F in purple, the images of the vertices joined by straight lines: " +
+    text += (s.map.empty() ? std::string("Its image under F") : "Its image under the map " + s.map) +
+            " in purple, the images of the vertices joined by straight lines: " +
             point("F(A)", s.FA, s) + "; " + point("F(B)", s.FB, s) + "; " + point("F(C)", s.FC, s) + ". ";
     text += s.trueImage ? "The true image of the sides is shown in orange: curves through the same corners."
                         : "The true image of the sides is not shown.";

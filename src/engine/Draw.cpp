@@ -19,6 +19,9 @@ double readBox(std::u16string_view text)
 
 void draw(Drawing &d, const BoxTexts &texts)
 {
+    // A formula that does not read draws nothing and changes nothing.
+    if (!d.map.readable())
+        throw MapError(d.map.errorText());
     d.Background(255, 255, 255);
 
     // Each field is stored as soon as its box is read, so a fault in a later box leaves the
@@ -57,9 +60,9 @@ void draw(Drawing &d, const BoxTexts &texts)
     d.ColB = 160;
     // All three images are formed before any side is drawn: a vertex outside the map's domain
     // leaves the image triangle out entirely.
-    Transform(d.A, d.FA);
-    Transform(d.B, d.FB);
-    Transform(d.C, d.FC);
+    d.map.transform(d.A, d.FA);
+    d.map.transform(d.B, d.FB);
+    d.map.transform(d.C, d.FC);
     d.Line(d.FA, d.FB, d.ColR, d.ColG, d.ColB);
     d.Line(d.FB, d.FC, d.ColR, d.ColG, d.ColB);
     d.Line(d.FA, d.FC, d.ColR, d.ColG, d.ColB);
@@ -72,6 +75,19 @@ void draw(Drawing &d, const BoxTexts &texts)
         d.trueImageOfSide(d.B, d.C, d.ColR, d.ColG, d.ColB);
         d.trueImageOfSide(d.A, d.C, d.ColR, d.ColG, d.ColB);
     }
+}
+
+void draw(Drawing &d, const BoxTexts &texts, const MapTexts &map)
+{
+    // Read again only when the texts change: most Draws (every step of a drag) keep the map.
+    if (d.map.text(0) != map[0] || d.map.text(1) != map[1]) {
+        Map typed;
+        typed.setTexts(map[0], map[1]);
+        if (!typed.readable())
+            throw MapError(typed.errorText());
+        d.map = std::move(typed);
+    }
+    draw(d, texts);
 }
 
 } // namespace engine

@@ -17,9 +17,19 @@ inline constexpr BoxTexts kDefaultTexts{u"0", u"0", u"4", u"1", u"1", u"4", u"-2
 
 // Clears the picture, reads the boxes into A, B, C and the world window, fixes the mapping, and
 // draws the axes in red, the triangle in teal, the triangle through the images of its vertices
-// in purple and, when d.TrueImage, the true images of its sides in orange. Raises ext's faults
-// where the arithmetic does: the fields stored before the fault and the picture drawn so far
-// stay as they are.
+// under d.map in purple and, when d.TrueImage, the true images of its sides in orange. Raises
+// ext's faults where the arithmetic does: the fields stored before the fault and the picture
+// drawn so far stay as they are. When a formula of d.map does not read, raises MapError first,
+// before any field or pixel changes.
 void draw(Drawing &d, const BoxTexts &texts);
+
+// The texts of the formulas F₁ and F₂ of the map.
+using MapTexts = std::array<std::u16string_view, 2>;
+inline constexpr MapTexts kBuiltInMapTexts{ext::kBuiltInF1, ext::kBuiltInF2};
+
+// The same with the map's formulas read first: when both read, they become d.map and the Draw
+// goes on as above; otherwise MapError (whose message names the formula, the place and the
+// reason) is raised with nothing changed, d.map included.
+void draw(Drawing &d, const BoxTexts &texts, const MapTexts &map);
 
 } // namespace engine

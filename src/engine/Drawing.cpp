@@ -164,7 +164,7 @@ void Drawing::drawAxis(bool vertical, double a, double b, double across, raster:
 std::optional<curve::Pixel> Drawing::imagePixel(const TPoint2D &P)
 {
     TPoint2D image;
-    if (!tryTransform(P, image))
+    if (!map.tryTransform(P, image))
         return std::nullopt;
     const std::optional<std::int32_t> column = tryPixX(image.x);
     const std::optional<std::int32_t> row = column ? tryPixY(image.y) : std::nullopt;
@@ -175,6 +175,9 @@ std::optional<curve::Pixel> Drawing::imagePixel(const TPoint2D &P)
 
 void Drawing::trueImageOfSide(const TPoint2D &P, const TPoint2D &Q, std::uint8_t R, std::uint8_t G, std::uint8_t B)
 {
+    // Only the built-in map has bounds for its curves yet; a typed map's sides are left out.
+    if (!map.isBuiltIn())
+        return;
     raster::Canvas &canvas = this->canvas();
     canvas.setPenColor(raster::rgb(R, G, B));
     struct Pen {

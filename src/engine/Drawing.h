@@ -4,6 +4,7 @@
 
 #include "raster/Bitmap.h"
 #include "curve/TrueImage.h"
+#include "engine/Map.h"
 #include "engine/Transform.h"
 
 #include <cstdint>
@@ -30,6 +31,8 @@ public:
     std::uint8_t ColR = 0, ColG = 0, ColB = 0;
     // Whether the Draw action also draws the true, curved image of the sides; off at start.
     bool TrueImage = false;
+    // The map whose images the Draw action draws: the built-in one at start.
+    Map map;
 
     raster::Bitmap &bitmap() { return bitmap_; }
     const raster::Bitmap &bitmap() const { return bitmap_; }

@@ -156,8 +156,18 @@ inline Extended roundPack(bool sign, std::int32_t exp, std::uint64_t sig, std::u
     return roundPackOutOfRange(sign, exp, sig, extra);
 }
 
+// How the cores round their exact results: to nearest with the fault policy, unless a caller
+// asks for another rule (the intervals round outward, without faults).
+struct RoundToNearest {
+    static Extended pack(bool sign, std::int32_t exp, std::uint64_t sig, std::uint64_t extra)
+    {
+        return roundPack(sign, exp, sig, extra);
+    }
+};
+
 // The cores take finite nonzero operands with normalized significands (top bit set) and
 // exponents that may lie below 1 (denormals, normalized).
+template <class Round = RoundToNearest>
 inline Extended addCore(bool sa, std::int32_t ea, std::uint64_t ma, bool sb, std::int32_t eb, std::uint64_t mb)
 {
     if (ea < eb || (ea == eb && ma < mb)) {
@@ -181,18 +191,19 @@ inline Extended addCore(bool sa, std::int32_t ea, std::uint64_t ma, bool sb, std
             s = (s >> 1) | (s & 1) | (static_cast<u128>(1) << 127);
             ++e;
         }
-        return roundPack(sa, e, static_cast<std::uint64_t>(s >> 64), static_cast<std::uint64_t>(s));
+        return Round::pack(sa, e, static_cast<std::uint64_t>(s >> 64), static_cast<std::uint64_t>(s));
     }
     if (d == 0 && ma == mb)
-        return Extended(); // exact cancellation is +0 when rounding to nearest
+        return Extended(); // exact cancellation is +0 when rounding to nearest (and for intervals)
     u128 r = a - b;
     const auto hi = static_cast<std::uint64_t>(r >> 64);
     const int shift = hi != 0 ? std::countl_zero(hi) : 64 + std::countl_zero(static_cast<std::uint64_t>(r));
     r <<= shift;
     e -= shift;
-    return roundPack(sa, e, static_cast<std::uint64_t>(r >> 64), static_cast<std::uint64_t>(r));
+    return Round::pack(sa, e, static_cast<std::uint64_t>(r >> 64), static_cast<std::uint64_t>(r));
 }
 
+template <class Round = RoundToNearest>
 inline Extended mulCore(bool sign, std::int32_t ea, std::uint64_t ma, std::int32_t eb, std::uint64_t mb)
 {
     u128 p = static_cast<u128>(ma) * mb;
@@ -201,9 +212,10 @@ inline Extended mulCore(bool sign, std::int32_t ea, std::uint64_t ma, std::int32
         p <<= 1;
         --e;
     }
-    return roundPack(sign, e, static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p));
+    return Round::pack(sign, e, static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p));
 }
 
+template <class Round = RoundToNearest>
 inline Extended divCore(bool sign, std::int32_t ea, std::uint64_t ma, std::int32_t eb, std::uint64_t mb)
 {
     // The quotient gets exactly 64 bits; the remainder decides the half bit and the sticky bit.
@@ -223,7 +235,7 @@ inline Extended divCore(bool sign, std::int32_t ea, std::uint64_t ma, std::int32
         const std::uint64_t rest = mb - r; // r > rest: above the half; r == rest: the half itself
         extra = r > rest ? Extended::kIntegerBit | 1 : r == rest ? Extended::kIntegerBit : 1;
     }
-    return roundPack(sign, e, q, extra);
+    return Round::pack(sign, e, q, extra);
 }
 
 // The cases that are not two normal operands: NaN, infinities, zeros, denormals.

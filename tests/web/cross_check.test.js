@@ -45,7 +45,7 @@ for (const origin of ['file', 'http']) {
           if (want.status === 0) {
             assert.equal(box, null, 'no error box on a drawing that succeeds');
           } else {
-            assert.deepEqual(box, { role: 'alertdialog', modal: true, caption: 'Nonlinear-transform',
+            assert.deepEqual(box, { role: 'alertdialog', modal: true, caption: 'nonlinear-transform',
                                     text: want.report.error, icon: true });
             await page.locator('#ErrorOk').click();
             await page.waitForFunction(() => !document.getElementById('ErrorBox').open, null, longWait);

@@ -144,6 +144,70 @@ describe('drawing', () => {
       assertSamePicture(await canvasRgb(page), reference('defaults'), 'drawn again');
     }));
 
+  test('the error box has the desktop\'s caption', () => withPage(fileUrl, async (page) => {
+    await fillBoxes(page, scenes.get('negative-y').texts);
+    await drawnBy(page, () => page.locator('#Start_Button').click());
+    // The desktop's title is its executable's name, nonlinear-transform, as it stands.
+    assert.equal((await errorBox(page)).caption, 'nonlinear-transform');
+  }));
+
+  test('no export lets an exception into JavaScript, whatever its arguments', () => withPage(fileUrl, async (page) => {
+    const got = await page.evaluate(async () => {
+      // A second engine of the page's own script, called as the page calls it and beyond.
+      const m = await NonlinearTransformEngine();
+      const big = 2147483647;
+      const small = -2147483648;
+      const calls = {
+        hugeBuffer: () => m._nt_text_buffer(0, big),
+        negativeBuffer: () => m._nt_text_buffer(0, -1),
+        noSuchBox: () => m._nt_text_buffer(10, 1),
+        drawAfterHuge: () => m._nt_draw(),
+        errorText: () => m.UTF8ToString(m._nt_error_text()),
+        description: () => m.UTF8ToString(m._nt_description()).length > 0,
+        textLength: () => m._nt_text_length(0),
+        noSuchUnits: () => m._nt_text_units(big),
+        press: () => m._nt_press(big, small, 0),
+        move: () => m._nt_move(small, big),
+        release: () => m._nt_release(),
+        wheel: () => m._nt_wheel(big, small, big),
+        wheelBack: () => m._nt_wheel(0, 0, small),
+        hover: () => m._nt_hover(big, big),
+        key: () => m._nt_key(big),
+        undo: () => m._nt_undo(),
+        redo: () => m._nt_redo(),
+        history: () => m._nt_history(),
+        width: () => m._nt_width(),
+        rgba: () => m._nt_rgba() !== 0,
+        restart: () => m._nt_restart(),
+        drawAgain: () => m._nt_draw(),
+      };
+      const out = {};
+      for (const [name, call] of Object.entries(calls)) {
+        try {
+          out[name] = call();
+        } catch (e) {
+          out[name] = 'threw ' + e;
+        }
+      }
+      return out;
+    });
+    for (const [name, value] of Object.entries(got))
+      assert.ok(!(typeof value === 'string' && value.startsWith('threw')), `${name}: ${value}`);
+    assert.equal(got.hugeBuffer, 0, 'a text no memory holds: null');
+    assert.equal(got.negativeBuffer, 0);
+    assert.equal(got.noSuchBox, 0);
+    assert.equal(got.textLength, 0, 'the box whose buffer failed is empty');
+    // An empty box is a text the number reader refuses: the Draw action's own fault, not a trap.
+    assert.equal(got.drawAfterHuge, 1);
+    assert.ok(got.errorText.length > 0);
+    assert.equal(got.noSuchUnits, 0);
+    assert.equal(got.key, 0);
+    assert.equal(got.width, 500);
+    assert.equal(got.rgba, true);
+    // A fresh session draws again; its boxes are the empty texts a new session starts with.
+    assert.equal(typeof got.drawAgain, 'number');
+  }));
+
   test('the picture\'s text says what is drawn', () => withPage(fileUrl, async (page) => {
     await drawnBy(page, () => page.locator('#Start_Button').click());
     const description = await page.locator('#Image1').getAttribute('aria-label');

@@ -1,0 +1,126 @@
+// The true image of a straight segment under any map of two formulas: the curve
+// F(P + t(Q - P)), t in [0, 1], as chords of pixels within a quarter pixel of the curve wherever
+// it can be seen on the bitmap, from sound bounds of the formulas on each piece (their jets),
+// cut where the map is undefined, may jump, or leaves the ranges. The map's jets, its own image
+// of a point and the drawing are handed in by the caller.
+#pragma once
+
+#include "curve/Jet.h"
+#include "curve/TrueImage.h"
+
+#include <optional>
+#include <vector>
+
+namespace curve {
+
+// The map's two formulas on one piece.
+struct PieceImage {
+    Jet first, second;
+};
+
+// The bounds of a piece from its jets. Nothing reaches the bitmap where the map is undefined
+// all over the piece, or where the box of the values, mapped to pixels and grown by the
+// rounding of the map's store and of PixX / PixY and by the pen, misses it. A piece that may be
+// cut inside (undefined on part of it, or may jump) has an infinite deviation and is not
+// joinable. Otherwise each pixel coordinate strays from its chord by at most a quarter of the
+// width of its rate along the piece (the rate's interval holds the chord's slope too), and at
+// most by the width of its values; the deviation is the length of the two. Example: x^2 from
+// x = 1 to 3 has the rate 2x * 2 in [4, 12], so with kx = 1 its column strays by at most
+// (12 - 4) / 4 = 2 (exactly 1).
+PieceBound boundPiece(const PieceImage &image, const Mapping &m);
+
+// How many pieces one half of a segment may look at: far more than any curve that shows on a
+// bitmap needs, a limit only for formulas whose bounds never settle; the rest of that half is
+// left out.
+inline constexpr int kPiecesPerHalf = 1 << 16;
+
+namespace detail {
+
+// As traceHalf, with the jets' bounds: a piece that cannot be split further (no parameter
+// between its ends, or its middle rounds to one of its world ends) is drawn only when it is
+// joinable and both ends have pixels.
+template <class Enclose, class Image, class Sink>
+void traceHalfOfAnyMap(Point v, Point m, bool reversed, const Mapping &map, Enclose &enclose,
+                       PixelOf<Image> &pixelOf, Runs<Sink> &runs)
+{
+    std::vector<Piece> stack;
+    stack.push_back({{0, v}, {1, m}});
+    int budget = kPiecesPerHalf;
+    while (!stack.empty()) {
+        if (--budget < 0) {
+            runs.end();
+            return;
+        }
+        const Piece p = stack.back();
+        stack.pop_back();
+        const PieceBound bound = boundPiece(enclose(p.a.w, p.b.w), map);
+        if (!bound.mayReachBitmap) {
+            runs.end();
+            continue;
+        }
+        const Node &first = reversed ? p.b : p.a;
+        const Node &last = reversed ? p.a : p.b;
+        std::optional<Pixel> from, to;
+        if (bound.chordDeviation <= kChordTolerance) {
+            from = pixelOf(first);
+            if (from)
+                to = pixelOf(last);
+        }
+        if (!from || !to) {
+            const double t = p.a.t + (p.b.t - p.a.t) / 2;
+            const Node mid{t, pointOnSide(v, m, t)};
+            if (p.a.t < t && t < p.b.t && !(mid.w == p.a.w) && !(mid.w == p.b.w)) {
+                // The piece nearer the start of the chords is taken next.
+                if (reversed) {
+                    stack.push_back({p.a, mid});
+                    stack.push_back({mid, p.b});
+                } else {
+                    stack.push_back({mid, p.b});
+                    stack.push_back({p.a, mid});
+                }
+                continue;
+            }
+            from = bound.joinable ? pixelOf(first) : std::nullopt;
+            to = from ? pixelOf(last) : std::nullopt;
+            if (!from || !to) {
+                runs.end();
+                continue;
+            }
+        }
+        runs.chord(*from, *to);
+    }
+}
+
+} // namespace detail
+
+// Draws the image of the segment from P to Q under a map given by two callables:
+// enclose(Point a, Point b) -> PieceImage, the jets of its formulas on the straight piece from a
+// to b; image(Point) -> std::optional<Pixel>, the map's own image of a point and its pixel, empty
+// where the map is undefined there or its image leaves the 64-bit or the 32-bit range. The pen's
+// moves go to sink.moveTo(Pixel), sink.lineTo(Pixel) and sink.dot(Pixel), as traceImageOfSide
+// sends them. The segment is traced from both ends towards its middle; work is spent only on
+// pieces that can reach the bitmap; P == Q draws the one point. Infinite or NaN ends and an
+// unusable mapping draw nothing. Example: under (x + y/2, y) with the default window, the segment
+// from (0, 0) to (4, 1) is one chord from pixel (105, 467) to (442, 400).
+template <class Enclose, class Image, class Sink>
+void traceImageOfSegment(Point P, Point Q, const Mapping &m, Enclose &&enclose, Image &&image, Sink &&sink)
+{
+    const auto usable = [](double v) { return v - v == 0; };
+    if (!usable(P.x) || !usable(P.y) || !usable(Q.x) || !usable(Q.y) || !usable(m.kx) || !usable(m.qx) ||
+        !usable(m.ky) || !usable(m.qy) || m.kx == 0 || m.ky == 0 || m.width <= 0 || m.height <= 0)
+        return;
+    detail::PixelOf pixelOf(image);
+    detail::Runs runs(sink);
+    if (P == Q) {
+        if (const std::optional<Pixel> p = pixelOf(detail::Node{0, P}))
+            runs.chord(*p, *p);
+    } else {
+        const Point M = pointOnSide(P, Q, 0.5);
+        detail::traceHalfOfAnyMap(P, M, false, m, enclose, pixelOf, runs);
+        pixelOf.forget();
+        detail::traceHalfOfAnyMap(Q, M, true, m, enclose, pixelOf, runs);
+    }
+    runs.end();
+}
+
+} // namespace curve
