@@ -7,6 +7,8 @@ RELEASE_DIR := build-release
 PREFIX      ?= /usr/local
 RUN_DEPS    := deps/run-packages.txt
 TEST_DEPS   := deps/test-packages.txt
+# The tests of the decimal point run in a locale that writes a decimal comma.
+TEST_LOCALES := de_DE.UTF-8
 
 .PHONY: all deps deps-test configure build release run test bench clean check-sanitize fuzz \
         install uninstall package deps-web web check-web bench-web \
@@ -18,9 +20,10 @@ all: build
 deps:
 	@bash tools/install-deps.sh $(RUN_DEPS)
 
-# Everything: the run list and the test, fuzzing and packaging tools.
+# Everything: the run list and the test, fuzzing and packaging tools, and the test locales.
 deps-test:
 	@bash tools/install-deps.sh $(RUN_DEPS) $(TEST_DEPS)
+	@bash tools/install-locales.sh $(TEST_LOCALES)
 
 # The development build (build/): tests and benchmarks, warnings as errors.
 configure: deps-test

@@ -10,6 +10,15 @@
 #include "ui_Graph2d_2005.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QFont>
+#include <QLocale>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
 #include <QBuffer>
 #include <QByteArray>
 #include <QClipboard>
@@ -61,6 +70,8 @@ TDraw2D::TDraw2D(QWidget *parent) : platform::Form(parent), ui(std::make_unique<
     addActions({drawAction, trueImageAction, copyAction, saveAction, showPanelAction});
     connect(showPanelAction, &QAction::triggered, this, &TDraw2D::showPanel);
 
+    addLessonActions();
+
     connect(drawAction, &QAction::triggered, this, &TDraw2D::drawRequested);
     connect(trueImageAction, &QAction::triggered, this, &TDraw2D::switchTrueImage);
     connect(copyAction, &QAction::triggered, this, &TDraw2D::copyPicture);
@@ -78,6 +89,79 @@ TDraw2D::~TDraw2D()
     bitmap().setOnResize({});
 }
 
+void TDraw2D::addLessonActions()
+{
+    // The size of the picture on screen, after the switches of what is drawn.
+    sizeMenu = new QMenu(QStringLiteral("Picture size"), this);
+    sizeGroup_ = new QActionGroup(this);
+    for (int i = 0; i < 3; ++i) {
+        QAction *size = sizeMenu->addAction(QStringLiteral("%1\u00d7").arg(i + 1));
+        size->setCheckable(true);
+        size->setChecked(i == 0);
+        size->setShortcut(QKeySequence(Qt::CTRL | (Qt::Key_1 + i)));
+        sizeGroup_->addAction(size);
+        connect(size, &QAction::triggered, this, [this, i] { setPictureFactor(i + 1); });
+        sizeActions[static_cast<std::size_t>(i)] = size;
+    }
+    menu->insertMenu(menu->actions().value(2), sizeMenu);
+    defaultsAction = new QAction(QStringLiteral("Default triangle and window"), this);
+    menu->insertSeparator(menu->actions().value(3));
+    menu->insertAction(menu->actions().value(4), defaultsAction);
+    printAction = menu->addAction(QStringLiteral("Print\u2026"));
+    printAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(printAction, &QAction::triggered, this, &TDraw2D::printPictureAs);
+    addActions({sizeActions[0], sizeActions[1], sizeActions[2], printAction});
+
+    // Shift+F10 opens the menu as the Menu key does: at the middle of the picture.
+    auto *menuKey = new QAction(this);
+    menuKey->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+    addAction(menuKey);
+    connect(menuKey, &QAction::triggered, this, [this] {
+        const QPoint middle = Image1->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, middle, Image1->mapToGlobal(middle));
+        QCoreApplication::sendEvent(Image1, &event);
+    });
+
+    Image1->setToolTip(QStringLiteral("Red: the axes. Teal: the triangle ABC. Purple: the triangle through the "
+                                      "images of A, B and C under the map. Orange: the true images of the sides."));
+}
+
+int TDraw2D::pictureFactor() const
+{
+    return Image1->pictureFactor();
+}
+
+void TDraw2D::setPictureFactor(int factor)
+{
+    factor = std::clamp(factor, 1, 3);
+    sizeActions[static_cast<std::size_t>(factor - 1)]->setChecked(true);
+    if (factor == pictureFactor())
+        return;
+    const QSize picture = bitmap().width() > 0 ? QSize(bitmap().width(), bitmap().height()) : Image1->size() / pictureFactor();
+    Image1->setPictureFactor(factor);
+    // The control is the picture's size in logical pixels: its blocks are whole device pixels.
+    const qreal ratio = devicePixelRatioF();
+    const QSize client(int(std::ceil(picture.width() * Image1->blockSize() / ratio)),
+                       int(std::ceil(picture.height() * Image1->blockSize() / ratio)));
+    const QRect frame = frameGeometry();
+    const QSize extra = frame.size() - geometry().size();
+    Panel1->resize(client);
+    Image1->resize(client);
+    setFixedSize(client);
+    if (!isVisible())
+        return;
+    const QScreen *where = screen();
+    if (!where)
+        return;
+    const QRect room = where->availableGeometry();
+    const QSize outer = client + extra;
+    int x = frame.x(), y = frame.y();
+    x = std::max(room.left(), std::min(x, room.left() + room.width() - outer.width()));
+    y = std::max(room.top(), std::min(y, room.top() + room.height() - outer.height()));
+    if (x != frame.x() || y != frame.y())
+        moveFrame(x, y);
+}
+
 void TDraw2D::SetSize(std::int32_t W, std::int32_t H)
 {
     Panel1->setGeometry(Panel1->x(), Panel1->y(), W, H);
@@ -88,12 +172,12 @@ void TDraw2D::SetSize(std::int32_t W, std::int32_t H)
 
 int TDraw2D::pictureWidth() const
 {
-    return Image1->width();
+    return Image1->width() / Image1->pictureFactor();
 }
 
 int TDraw2D::pictureHeight() const
 {
-    return Image1->height();
+    return Image1->height() / Image1->pictureFactor();
 }
 
 void TDraw2D::switchTrueImage()
@@ -108,8 +192,9 @@ void TDraw2D::switchTrueImage()
 void TDraw2D::showMenu(const QPoint &at)
 {
     trueImageAction->setChecked(TrueImage);
-    // Closing the panel only hides it; the menu is then where it comes back from.
-    const bool panelHidden = panelForm && !panelForm->isVisible();
+    // Closing the panel only hides it, and a minimised tool window has no taskbar entry: the menu
+    // is then where it comes back from.
+    const bool panelHidden = panelForm && (!panelForm->isVisible() || panelForm->isMinimized());
     if (panelHidden && !menu->actions().contains(showPanelAction)) {
         menu->addAction(panelSeparator_);
         menu->addAction(showPanelAction);
@@ -200,4 +285,68 @@ bool TDraw2D::savePicture(const QString &path)
     box->setWindowModality(Qt::ApplicationModal);
     box->show();
     return false;
+}
+
+QRect TDraw2D::printedPictureRect(const QPrinter &printer, QSize bitmapSize, int *dotsPerPixel)
+{
+    const int dpi = printer.resolution();
+    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
+    // At least 10 cm wide, in whole dots a pixel, no wider than the paper less 1 cm a side.
+    const int minimum = int(std::ceil(100.0 / 25.4 * dpi));
+    int block = std::max(1, (minimum + bitmapSize.width() - 1) / std::max(1, bitmapSize.width()));
+    const int usable = paper.width() - int(2 * 10.0 / 25.4 * dpi);
+    while (block > 1 && bitmapSize.width() * block > usable)
+        --block;
+    if (dotsPerPixel)
+        *dotsPerPixel = block;
+    const QSize size = bitmapSize * block;
+    // On a corner of whole blocks from the paper's corner, 2 cm from the top.
+    const int left = (paper.width() - size.width()) / 2 / block * block;
+    const int top = int(20.0 / 25.4 * dpi) / block * block;
+    return {QPoint(left, top), size};
+}
+
+bool TDraw2D::printPicture(QPrinter &printer)
+{
+    printer.setFullPage(true);
+    const QImage image = platform::imageOf(bitmap());
+    if (image.isNull())
+        return false;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const QRect where = printedPictureRect(printer, image.size());
+    // Whole blocks: the image is enlarged by nearest neighbour, never smoothed,
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // and kept exactly: a PDF printer would otherwise compress it as a photograph.
+    painter.setRenderHint(QPainter::LosslessImageRendering, true);
+    painter.drawImage(where, image);
+
+    const auto number = [](double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); };
+    const auto point = [&number](const TPoint2D &p) {
+        return QStringLiteral("(%1, %2)").arg(number(p.x), number(p.y));
+    };
+    const QString values = QStringLiteral("A = %1    B = %2    C = %3\nx from %4 to %5    y from %6 to %7")
+                               .arg(point(A), point(B), point(C), number(x1), number(x2), number(y1), number(y2));
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(12);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const int gap = printer.resolution() / 4;
+    const QRect text(where.left(), where.bottom() + 1 + gap, where.width(), printer.resolution() * 2);
+    painter.drawText(text, Qt::AlignHCenter | Qt::AlignTop, values);
+    return painter.end();
+}
+
+void TDraw2D::printPictureAs()
+{
+    auto *printer = new QPrinter(QPrinter::HighResolution);
+    auto *dialog = new QPrintDialog(printer, this);
+    dialog->setWindowTitle(QStringLiteral("Print picture"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    connect(dialog, &QDialog::destroyed, [printer] { delete printer; });
+    connect(dialog, &QDialog::accepted, this, [this, printer] { printPicture(*printer); });
+    // Shown without a nested event loop, as the save dialog.
+    dialog->show();
 }

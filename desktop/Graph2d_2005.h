@@ -6,12 +6,16 @@
 #include "engine/Drawing.h"
 
 #include <QFrame>
+#include <QRect>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
 class QAction;
+class QActionGroup;
 class QMenu;
+class QPrinter;
 
 namespace platform {
 class ImageView;
@@ -42,6 +46,14 @@ public:
     // "Show control panel", Ctrl+Shift+P: ShowPanel. In the menu only while the panel is
     // hidden, under a separator of its own; its key works always.
     QAction *showPanelAction = nullptr;
+    // "Picture size": 1x, 2x, 3x (Ctrl+1, Ctrl+2, Ctrl+3), a submenu; setPictureFactor.
+    QMenu *sizeMenu = nullptr;
+    std::array<QAction *, 3> sizeActions{};
+    // "Default triangle and window": the picture's gestures put back the ten texts of start-up,
+    // as an undo step, and draw.
+    QAction *defaultsAction = nullptr;
+    // "Print...", Ctrl+P: printPictureAs.
+    QAction *printAction = nullptr;
     // The window ShowPanel brings back: the control panel, which says so when it creates this
     // window (the drawing window knows no panel of its own).
     platform::Form *panelForm = nullptr;
@@ -62,6 +74,22 @@ public:
     // over this window; returns whether the file was written. Example: "x.jpg" -> false.
     bool savePicture(const QString &path);
 
+    // Shows each bitmap pixel as a factor x factor block (1 to 3; the bitmap stays as it is), the
+    // window's client area growing with it. The frame keeps its corner where the window then
+    // still fits the screen's available area, and moves left and up as far as needed otherwise.
+    void setPictureFactor(int factor);
+    int pictureFactor() const;
+
+    // Opens the print dialog; the printer chosen gets printPicture.
+    void printPictureAs();
+    // Prints the picture on one page, each bitmap pixel a whole block of printer dots, at least
+    // 10 cm wide, centred across the page, with the ten values it was drawn from beneath it.
+    // Returns whether a page was printed.
+    bool printPicture(QPrinter &printer);
+    // Where printPicture puts the picture, in the printer's dots from the paper's corner, and how
+    // many dots a bitmap pixel takes there. Example: on A4 at 1200 dots an inch, 8 dots a pixel.
+    static QRect printedPictureRect(const QPrinter &printer, QSize bitmapSize, int *dotsPerPixel = nullptr);
+
 signals:
     // Draw from the menu or F5, or TrueImage switched once drawn: the Draw action is wanted.
     void drawRequested();
@@ -73,8 +101,11 @@ protected:
 
 private:
     void switchTrueImage();
+    // The menu's entries of picture size, default texts and printing, and Shift+F10.
+    void addLessonActions();
     void showMenu(const QPoint &at);
     QAction *panelSeparator_ = nullptr;
+    QActionGroup *sizeGroup_ = nullptr;
 
     std::unique_ptr<Ui::Draw2D> ui;
 };

@@ -3,9 +3,11 @@
 #include "desktop/PictureGestures.h"
 
 #include "desktop/platform/Application.h"
+#include "desktop/BoxHints.h"
 #include "desktop/ControlPanel.h"
 #include "desktop/Graph2d_2005.h"
 #include "desktop/platform/ImageView.h"
+#include "engine/Draw.h"
 
 #include <QAction>
 #include <QCursor>
@@ -32,6 +34,14 @@ PictureGestures::PictureGestures(TDraw2D *draw, TControl_Panel *panel) : QObject
     connect(undoAction, &QAction::triggered, this, [this] { undo(); });
     connect(redoAction, &QAction::triggered, this, [this] { redo(); });
     updateActions();
+    if (draw->defaultsAction)
+        connect(draw->defaultsAction, &QAction::triggered, this, [this] {
+            Texts defaults;
+            for (std::size_t i = 0; i < defaults.size(); ++i)
+                defaults[i] = std::u16string(engine::kDefaultTexts[i]);
+            show(gestures_.write(texts(), defaults));
+            settle();
+        });
 
     wheelSettle_.setSingleShot(true);
     wheelSettle_.setInterval(kWheelSettleMs);
@@ -61,15 +71,14 @@ void PictureGestures::setTexts(const Texts &t)
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const QString text = QString::fromStdU16String(t[i]);
         if (boxes[i]->text() != text)
-            boxes[i]->setText(text);
+            writeBox(boxes[i], text);
     }
 }
 
 Pixel PictureGestures::pixelAt(const QPointF &position) const
 {
-    // Each bitmap pixel is a block of wholeFactor(ratio) device pixels (see ImageView).
-    const qreal ratio = draw_->Image1->devicePixelRatioF();
-    const qreal scale = ratio / platform::ImageView::wholeFactor(ratio);
+    // Each bitmap pixel is a block of blockSize() device pixels (see ImageView).
+    const qreal scale = draw_->Image1->devicePixelRatioF() / draw_->Image1->blockSize();
     return {static_cast<std::int32_t>(std::floor(position.x() * scale)),
             static_cast<std::int32_t>(std::floor(position.y() * scale))};
 }
@@ -78,7 +87,7 @@ interact::Shown PictureGestures::shown() const
 {
     const TDraw2D &d = *draw_;
     return {d.drawn, {d.x1, d.x2, d.y1, d.y2}, {{{d.A.x, d.A.y}, {d.B.x, d.B.y}, {d.C.x, d.C.y}}},
-            d.Image1->width(), d.Image1->height()};
+            d.Image1->width() / d.Image1->pictureFactor(), d.Image1->height() / d.Image1->pictureFactor()};
 }
 
 void PictureGestures::showCursor(interact::Cursor c)

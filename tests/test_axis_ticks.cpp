@@ -51,6 +51,7 @@ TEST(AxisTicks, StepsEndSlightlyAboveThePowersOfTen)
         {100, 1000, 100.00000000000003, 2},
         {-2, 17, 1.0000000000000004, 0},
         {0, 1, 0.10000000000000005, -1},
+        {0, 3.5, 1.0000000000000004, 0}, // 3.5 steps of 1 are not below 3
         {0, 4e30, 1e30, 30},
         {0, 1e40, 1e30, 30},
     };
@@ -72,6 +73,8 @@ TEST(AxisTicks, IndexTable)
         {-1.5, 6, 0, -1, 4, 6},
         {0, 10, 0, 1, 8, 8},
         {0, 3, -1, 1, 28, 28}, // a range of exactly 3 gets the smaller step
+        {0, 3.5, 0, 1, 2, 2},  // 3.5 steps of the larger one keep it
+        {20, 55, 1, 1, 4, 4},  // as here 3.5 steps of 10
         {0, 1, -1, 1, 8, 8},
         {100, 1000, 2, 1, 8, 8},
         {5, 30, 0, 4, 28, 25},

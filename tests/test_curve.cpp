@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <iomanip>
 #include <random>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +28,14 @@
 using platform::Application;
 using raster::Color;
 using raster::rgb;
+
+namespace curve {
+// A point as a failed comparison shows it.
+void PrintTo(const Point &p, std::ostream *os)
+{
+    *os << std::setprecision(17) << "(" << p.x << ", " << p.y << ")";
+}
+} // namespace curve
 
 namespace {
 
@@ -411,7 +420,7 @@ TEST(TrueImageBounds, KnownPieces)
 
 TEST(TrueImageBounds, PointsOnASideStayInTheDomain)
 {
-    // Ends far apart in size, where a + t (b - a) rounds hardest.
+    // Between the ends: ends far apart in size, where a + t (b - a) rounds hardest.
     const curve::Point ends[][2] = {
         {{1, 1e-300}, {1e-300, 1}}, {{1e300, 0}, {0, 1e-300}}, {{3, 0}, {0.1, 7}}, {{-0.0, 5}, {5, -0.0}}};
     for (const auto &e : ends)
@@ -420,6 +429,13 @@ TEST(TrueImageBounds, PointsOnASideStayInTheDomain)
             EXPECT_GE(p.x, 0);
             EXPECT_GE(p.y, 0);
         }
+    // Between the ends the rounding alone never goes below 0; beyond them a + t (b - a) does,
+    // and a coordinate whose ends are both >= 0 is held at 0, one with an end below 0 is not.
+    EXPECT_EQ(curve::pointOnSide({1, 2}, {0, 3}, 2), (curve::Point{0, 4}));
+    EXPECT_EQ(curve::pointOnSide({0, 1}, {1e-300, 0}, -0.5), (curve::Point{0, 1.5}));
+    EXPECT_EQ(curve::pointOnSide({1e300, 5}, {0, 5}, 1.0000000000000002), (curve::Point{0, 5}));
+    EXPECT_EQ(curve::pointOnSide({1, -1}, {0, -2}, 2), (curve::Point{0, -3}));
+    EXPECT_EQ(curve::pointOnSide({-1, 1}, {3, 1}, -0.25), (curve::Point{-2, 1}));
     EXPECT_EQ(curve::pointOnSide({0, 1}, {2, 1}, 0.5), (curve::Point{1, 1}));
     EXPECT_EQ(curve::pointOnSide({0.1, 0.2}, {0.3, 0.7}, 1), (curve::Point{0.3, 0.7}));
 }

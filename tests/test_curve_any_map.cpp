@@ -2,15 +2,18 @@
 // exact curve for a table of maps, segments and windows (linear, polynomial, with poles, with
 // square roots and kinks, the built-in map written as formulas); cuts at poles and where a root
 // is undefined; the bounds of random pieces against densely sampled exact deviations; and no
-// fault, hang or exception for inputs at the ends of every range.
+// fault, hang or exception for inputs at the ends of every range; the orange pixels of the Draw
+// action with a typed map.
 #include "curve/MapImage.h"
 #include "curve/MapJets.h"
+#include "engine/Draw.h"
 #include "ext/Extended.h"
 #include "ext/MapFormula.h"
 #include "support/ExactCurve.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <random>
@@ -420,5 +423,98 @@ TEST(AnyMapTraceEdges, NeverFaultsNorHangs)
             }
     }
 }
+
+// The Draw action with a typed map and the true image: the orange pixels follow the exact curves,
+// drawn with a pen 2 pixels wide over rounded, rasterised chords; the rest of the picture is the
+// one drawn with the true image off. The built-in formulas are forced through the general path.
+struct DrawCase {
+    const char *name;
+    Map map;
+    std::array<const char16_t *, 10> boxes;
+};
+
+void PrintTo(const DrawCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const DrawCase kDrawCases[] = {
+    {"shear", Map::Shear, {u"0", u"0", u"4", u"1", u"1", u"4", u"-2", u"17", u"-1.5", u"6"}},
+    {"complex square", Map::Square, {u"0.5", u"0.25", u"1.5", u"0.5", u"1", u"1.5", u"-1", u"3", u"-0.5", u"3.5"}},
+    {"inversion", Map::Inversion, {u"0.5", u"0.2", u"1.5", u"0.4", u"0.6", u"1.3", u"-2", u"2", u"-2", u"2"}},
+    {"z + 1/z", Map::ZPlusOneOverZ, {u"0.3", u"0.2", u"1.6", u"0.3", u"0.4", u"1.5", u"-3", u"3", u"-3", u"3"}},
+    {"built-in map", Map::BuiltIn, {u"0", u"0", u"4", u"1", u"1", u"4", u"-2", u"17", u"-1.5", u"6"}},
+    {"built-in map zoomed", Map::BuiltIn,
+     {u"0", u"0", u"4", u"1", u"1", u"4", u"4.585781", u"4.585791", u"1.414208", u"1.414218"}},
+};
+
+std::string drawCaseName(const ::testing::TestParamInfo<DrawCase> &info)
+{
+    std::string s;
+    for (const char *c = info.param.name; *c; ++c)
+        s += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return s;
+}
+
+class TypedMapDraw : public ::testing::TestWithParam<DrawCase> {};
+
+TEST_P(TypedMapDraw, OrangePixelsFollowTheExactCurves)
+{
+    if (!kHaveReference)
+        GTEST_SKIP() << "needs a 64-bit mantissa for the reference";
+    const DrawCase &c = GetParam();
+    engine::BoxTexts boxes;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        boxes[i] = c.boxes[i];
+    const auto [f1, f2] = formulas(c.map);
+    engine::Drawing d;
+    d.SetSize(500, 500);
+    d.map.setTexts(f1, f2, false);
+    ASSERT_FALSE(d.map.isBuiltIn());
+    const auto picture = [&](bool trueImage) {
+        d.TrueImage = trueImage;
+        engine::draw(d, boxes);
+        std::vector<raster::Color> pixels;
+        for (int y = 0; y < 500; ++y)
+            for (int x = 0; x < 500; ++x)
+                pixels.push_back(d.bitmap().pixel(x, y));
+        return pixels;
+    };
+    const auto off = picture(false);
+    const auto on = picture(true);
+    EXPECT_EQ(picture(false), off);
+
+    const curve::Mapping m{d.kx, d.qx, d.ky, d.qy, 500, 500};
+    const curve::Point A{d.A.x, d.A.y}, B{d.B.x, d.B.y}, C{d.C.x, d.C.y};
+    // The pen's square on pixel p covers p - (1, 1) to p: its middle is half a pixel up and left.
+    std::vector<Vec> reference;
+    for (const auto &[P, Q] : triangle(A, B, C))
+        for (const Vec &r : exact_curve::sampleExact(P, Q, m, exactPixel(c.map, m), 0.05L))
+            reference.push_back({r.x - 0.5L, r.y - 0.5L});
+    const exact_curve::PointGrid grid(reference);
+    const raster::Color orange = raster::rgb(255, 128, 0);
+    std::vector<Vec> drawn;
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 500; ++x) {
+            const std::size_t i = std::size_t(y) * 500 + x;
+            if (on[i] == orange) {
+                drawn.push_back({Real(x), Real(y)});
+                // Half a pixel of rasterising, the pen's half diagonal, and the chords' pixel.
+                ASSERT_LE(grid.nearest({Real(x), Real(y)}, 4), 0.5L + 0.71L + 1 + 0.05L)
+                    << "orange pixel (" << x << ", " << y << ") far from the exact curves";
+            } else {
+                ASSERT_EQ(on[i], off[i]) << "pixel (" << x << ", " << y << ") changed";
+            }
+        }
+    ASSERT_FALSE(drawn.empty());
+    const exact_curve::PointGrid orangeGrid(drawn);
+    for (const Vec &r : reference)
+        if (r.x >= 0 && r.y >= 0 && r.x <= 499 && r.y <= 499) {
+            ASSERT_LE(orangeGrid.nearest(r, 4), 0.71L + 0.75L + 1 + 0.05L)
+                << "exact point (" << double(r.x) << ", " << double(r.y) << ") far from any orange pixel";
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, TypedMapDraw, ::testing::ValuesIn(kDrawCases), drawCaseName);
 
 } // namespace

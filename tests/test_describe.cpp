@@ -2,9 +2,12 @@
 // the note on points outside the window, the true-image switch, and a failed Draw.
 #include "describe/Describe.h"
 
+#include "support/DecimalCommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -31,48 +34,49 @@ struct NumberCase {
     const char *spoken;
 };
 
+// Numbers as the description speaks them, in any locale.
+const NumberCase kSpoken[] = {
+    // whole numbers and short decimals as typed
+    {0, "0"},
+    {-0.0, "0"},
+    {4, "4"},
+    {-2, "-2"},
+    {-1.5, "-1.5"},
+    {0.1, "0.1"},
+    {0.1 + 0.2, "0.3"},
+    // rounded to six significant digits
+    {1.0 / 3, "0.333333"},
+    {2.0 / 3, "0.666667"},
+    {1234567, "1.23457e+06"},
+    {123456, "123456"},
+    {0.0001, "0.0001"},
+    {0.00001, "1e-05"},
+    {1e300, "1e+300"},
+    {-4.9e-324, "-4.94066e-324"},
+    // what a box can never give but a field may hold
+    {std::numeric_limits<double>::infinity(), "infinity"},
+    {-std::numeric_limits<double>::infinity(), "minus infinity"},
+    {std::nan(""), "not a number"},
+};
+
 TEST(DescribeNumber, SpokenWithSixSignificantDigitsAndAFullStop)
 {
-    const double inf = std::numeric_limits<double>::infinity();
-    const NumberCase cases[] = {
-        // whole numbers and short decimals as typed
-        {0, "0"},
-        {-0.0, "0"},
-        {4, "4"},
-        {-2, "-2"},
-        {-1.5, "-1.5"},
-        {0.1, "0.1"},
-        {0.1 + 0.2, "0.3"},
-        // rounded to six significant digits
-        {1.0 / 3, "0.333333"},
-        {2.0 / 3, "0.666667"},
-        {1234567, "1.23457e+06"},
-        {123456, "123456"},
-        {0.0001, "0.0001"},
-        {0.00001, "1e-05"},
-        {1e300, "1e+300"},
-        {-4.9e-324, "-4.94066e-324"},
-        // what a box can never give but a field may hold
-        {inf, "infinity"},
-        {-inf, "minus infinity"},
-        {std::nan(""), "not a number"},
-    };
-    for (const NumberCase &c : cases)
+    for (const NumberCase &c : kSpoken)
         EXPECT_EQ(describe::number(c.value), c.spoken) << "value " << c.value;
 }
 
+// Where printf writes a decimal comma, the description still speaks the full stop the boxes
+// read.
 TEST(DescribeNumber, DecimalPointIsAFullStopInAnyLocale)
 {
-    // A locale with a decimal comma, where the machine has one; the classic one otherwise.
-    for (const char *name : {"de_DE.UTF-8", "fr_FR.UTF-8", "C"}) {
-        try {
-            std::locale::global(std::locale(name));
-        } catch (const std::runtime_error &) {
-            continue;
-        }
-        EXPECT_EQ(describe::number(-1.5), "-1.5") << name;
-    }
-    std::locale::global(std::locale::classic());
+    const support::DecimalCommaLocale comma;
+    if (comma.name().empty())
+        GTEST_SKIP() << support::kNoDecimalCommaLocale;
+    char written[16];
+    std::snprintf(written, sizeof written, "%g", -1.5);
+    ASSERT_STREQ(written, "-1,5") << comma.name() << " writes no decimal comma: nothing would be tested";
+    for (const NumberCase &c : kSpoken)
+        EXPECT_EQ(describe::number(c.value), c.spoken) << comma.name() << ", value " << c.value;
 }
 
 Scene defaultScene()

@@ -21,6 +21,7 @@
 #include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -388,16 +389,28 @@ TEST_F(Folder, AReplacedFileKeepsItsOwnerAndGroup)
     EXPECT_EQ(readAll(at("users.png")), "root's copy");
 }
 
+// Root may write any file: the case is tried as another user, in a child that root makes one.
 TEST_F(Folder, AFileThisUserMayNotWriteIsRefused)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write any file";
     writeFile(at("locked.png"), "locked");
     ASSERT_EQ(::chmod(at("locked.png").c_str(), 0444), 0);
-    const files::WriteResult r = files::replaceFile(at("locked.png"), "new");
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.reason, reason(EACCES));
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // 0 refused as it should be, 1 written, 2 another reason, 3 no other user to be.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        const files::WriteResult r = files::replaceFile(at("locked.png"), "new");
+        ::_exit(r.ok ? 1 : r.reason == std::strerror(EACCES) ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 3) << "could not become another user";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written; 2: refused for another reason";
     EXPECT_EQ(readAll(at("locked.png")), "locked");
+    EXPECT_EQ(entries(), std::vector<std::string>{"locked.png"});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -368,7 +369,7 @@ TEST_F(Gestures, NothingChangesUntilUsedAndTheMenuOffersUndoOnceThereIsAStep)
     EXPECT_EQ(picture(), white);
     EXPECT_EQ(texts(), start);
     EXPECT_FALSE(gestures->undoAction->isEnabled());
-    EXPECT_EQ(Draw2D->menu->actions().size(), 5);
+    const qsizetype entries = Draw2D->menu->actions().size();
     EXPECT_FALSE(Draw2D->drawn);
 
     clickDraw();
@@ -381,16 +382,71 @@ TEST_F(Gestures, NothingChangesUntilUsedAndTheMenuOffersUndoOnceThereIsAStep)
     wheel(QPoint(250, 250), 120);
     EXPECT_TRUE(gestures->undoAction->isEnabled());
     const QList<QAction *> actions = Draw2D->menu->actions();
-    ASSERT_EQ(actions.size(), 8);
-    EXPECT_TRUE(actions[5]->isSeparator());
-    EXPECT_EQ(actions[6], gestures->undoAction);
-    EXPECT_EQ(actions[6]->text(), QStringLiteral("Undo"));
-    EXPECT_EQ(actions[7]->text(), QStringLiteral("Redo"));
-    EXPECT_FALSE(actions[7]->isEnabled());
-    actions[6]->trigger();
+    ASSERT_EQ(actions.size(), entries + 3);
+    EXPECT_TRUE(actions[entries]->isSeparator());
+    EXPECT_EQ(actions[entries + 1], gestures->undoAction);
+    EXPECT_EQ(actions[entries + 1]->text(), QStringLiteral("Undo"));
+    EXPECT_EQ(actions[entries + 2]->text(), QStringLiteral("Redo"));
+    EXPECT_FALSE(actions[entries + 2]->isEnabled());
+    actions[entries + 1]->trigger();
     EXPECT_EQ(texts(), start);
     EXPECT_EQ(picture(), drawn);
-    EXPECT_TRUE(actions[7]->isEnabled());
+    EXPECT_TRUE(actions[entries + 2]->isEnabled());
+}
+
+// A zoom writes texts longer than the 39-pixel boxes: each shows its start (a negative bound its
+// minus sign), as a box given the same text and put at its start does, and the whole text is
+// its tooltip; a short text has none.
+TEST_F(Gestures, AZoomLeavesEveryBoxShowingItsFirstCharacter)
+{
+    clickDraw();
+    const QPoint imageOfA = pixelOf(2, -1);
+    for (int notch = 0; notch < 12; ++notch)
+        wheel(imageOfA, 120);
+    ASSERT_TRUE(widgettest::errorBoxes().empty());
+    int longTexts = 0;
+    for (QLineEdit *box : Control_Panel->editBoxes()) {
+        SCOPED_TRACE(box->objectName().toStdString() + " \"" + box->text().toStdString() + "\"");
+        // A box beside it, of the same size, font and text.
+        QLineEdit startShown(box->text(), box->parentWidget());
+        startShown.setGeometry(box->geometry());
+        startShown.setFont(box->font());
+        startShown.setCursorPosition(0);
+        QLineEdit endShown(box->text(), box->parentWidget());
+        endShown.setGeometry(box->geometry());
+        endShown.setFont(box->font());
+        const QImage shown = box->grab().toImage();
+        EXPECT_EQ(shown, startShown.grab().toImage());
+        const bool tooLong = shown != endShown.grab().toImage();
+        longTexts += tooLong;
+        EXPECT_EQ(box->toolTip(), tooLong ? box->text() : QString());
+    }
+    EXPECT_GE(longTexts, 2) << "the window's bounds after twelve notches do not fit their boxes";
+    EXPECT_EQ(Control_Panel->EditY2->toolTip(), Control_Panel->EditY2->text());
+    EXPECT_TRUE(Control_Panel->EditY2->text().startsWith(u'-'));
+}
+
+// "Default triangle and window" puts back the texts of start-up and draws, as one undo step.
+TEST_F(Gestures, TheDefaultTriangleAndWindowIsAnUndoStep)
+{
+    clickDraw();
+    const auto defaultPicture = picture();
+    const QStringList start = texts();
+    wheel(pixelOf(2, -1), 120);
+    support::type(Control_Panel->EditA1, QStringLiteral("1.25"));
+    clickDraw();
+    const QStringList changed = texts();
+    const auto changedPicture = picture();
+    ASSERT_NE(changed, start);
+
+    Draw2D->defaultsAction->trigger();
+    EXPECT_EQ(texts(), start);
+    EXPECT_EQ(picture(), defaultPicture);
+    ASSERT_TRUE(gestures->undoAction->isEnabled());
+    gestures->undoAction->trigger();
+    EXPECT_EQ(texts(), changed);
+    EXPECT_EQ(picture(), changedPicture);
+    EXPECT_TRUE(widgettest::errorBoxes().empty());
 }
 
 } // namespace

@@ -262,6 +262,15 @@ TEST(InteractShortText, ShortestOfARangeAndTheNearestOfEquals)
         {1234567, 1234000, 1235000, "1234567"},   // plain where the exponent form is no shorter
         {3e-9, 2.9e-9, 3.1e-9, "3e-9"},           // the exponent form where it is shorter
         {1.5e20, 1.4e20, 1.6e20, "1.5e20"},
+        // As near as each other: the one the target rounds to, halfway to the even digit.
+        {2.5, 2, 3, "2"},
+        {3.5, 3, 4, "4"},
+        {-2.5, -3, -2, "-2"},
+        {0.5, -1, 1, "0"},                        // zero before 1
+        // As many digits as the value needs to read back, up to seventeen.
+        {0.1 + 0.2, 0.1 + 0.2, 0.1 + 0.2, "0.30000000000000004"},
+        {1.0 / 3, 1.0 / 3, 1.0 / 3, "0.3333333333333333"},
+        {1 + 0x1p-52, 1 + 0x1p-52, 1 + 0x1p-52, "1.0000000000000002"},
     };
     for (const Case &c : cases) {
         const auto text = shortestText(c.target, [&](double v) { return v >= c.low && v <= c.high; });
@@ -326,6 +335,37 @@ TEST(InteractNavigate, APinchZoomsAboutTheFingersMiddle)
         // Fingers that start on one pixel, or meet, give no window.
         EXPECT_FALSE(pinched(v, {5, 5}, {5, 5}, {0, 0}, {100, 100})) << c.name;
         EXPECT_FALSE(pinched(v, {0, 0}, {100, 100}, {50, 50}, {50, 50})) << c.name;
+    }
+}
+
+// Zooming in about one pixel again and again goes on, the point under the pointer kept on its
+// pixel, until a pixel is narrower than the spacing of the 64-bit reals there.
+TEST(InteractNavigate, ZoomGoesOnDownToWindowsAFewUlpsWide)
+{
+    struct Start {
+        Window window;
+        Pixel pointer;
+    } starts[] = {{{-2, 17, -1.5, 6}, {153, 311}}, {{1, 2, 1, 2}, {250, 250}}, {{-1e-9, 3e-9, 7e5, 7.5e5}, {17, 480}}};
+    for (const Start &s : starts) {
+        View v = *viewOf(s.window, 500, 500);
+        int notches = 0;
+        for (; notches < 400; ++notches) {
+            const Point anchor = worldOf(v, s.pointer);
+            const auto texts = zoomedAt(v, s.pointer, 1);
+            if (!texts)
+                break;
+            const Window w{*valueOf(texts->x1), *valueOf(texts->x2), *valueOf(texts->y1), *valueOf(texts->y2)};
+            const auto after = viewOf(w, 500, 500);
+            ASSERT_TRUE(after) << notches;
+            ASSERT_EQ(pixelOf(*after, anchor), s.pointer) << notches << " notches in: " << texts->x1 << " " << texts->x2;
+            v = *after;
+        }
+        ASSERT_LT(notches, 400) << "the zoom never stops";
+        // Where it stops, a pixel of one of the axes is a few ulps of the point zoomed about wide.
+        const Point at = worldOf(v, s.pointer);
+        const double ulpsX = 1 / std::fabs(v.kx) / (std::nextafter(std::fabs(at.x), INFINITY) - std::fabs(at.x));
+        const double ulpsY = 1 / std::fabs(v.ky) / (std::nextafter(std::fabs(at.y), INFINITY) - std::fabs(at.y));
+        EXPECT_LE(std::min(ulpsX, ulpsY), 4) << s.window.x1 << " after " << notches << " notches";
     }
 }
 
@@ -608,14 +648,16 @@ TEST(InteractGestures, TextsBeyondTheExtendedRangeThrowNothing)
                 g.wheel(drawn, t, {300, 200}, 1);
                 g.key(drawn, t, Key::Right);
                 g.key(drawn, t, Key::Home);
-                if (g.press(drawn, t, b, Button::Left)) {
-                    g.move(t, {b.x + 30, b.y - 20});
-                    g.release(t);
-                }
-                if (g.press(drawn, t, {400, 100}, Button::Left)) {
-                    g.move(t, {380, 120});
-                    g.release(t);
-                }
+                // The picture shown has a view whatever the boxes hold: both presses grab.
+                EXPECT_TRUE(g.press(drawn, t, b, Button::Left));
+                // B dragged in the boxes' window, which has no view without x2.
+                EXPECT_EQ(g.move(t, {b.x + 30, b.y - 20}).has_value(), box != 7);
+                g.release(t);
+                EXPECT_TRUE(g.press(drawn, t, {400, 100}, Button::Left));
+                // A pan moves the window shown and writes all four of its boxes.
+                const auto afterPan = g.move(t, {380, 120});
+                EXPECT_TRUE(afterPan && windowOf(*afterPan));
+                g.release(t);
                 g.undo(t);
             }) << "box " << box << " holding " << std::string(t[box].begin(), t[box].end());
         }

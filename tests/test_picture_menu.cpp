@@ -131,21 +131,38 @@ TEST_F(PictureMenu, RightClickOpensTheMenu)
     ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000));
 
     const QList<QAction *> actions = menu->actions();
-    ASSERT_EQ(actions.size(), 5);
     const struct {
         const char16_t *text;
         QKeySequence keys;
-    } expected[] = {{u"Draw", QKeySequence(Qt::Key_F5)},
-                    {u"True image of the sides", QKeySequence(Qt::CTRL | Qt::Key_T)},
-                    {u"", QKeySequence()},
-                    {u"Copy picture", QKeySequence(Qt::CTRL | Qt::Key_C)},
-                    {u"Save picture as\u2026", QKeySequence(Qt::CTRL | Qt::Key_S)}};
-    for (int i = 0; i < 5; ++i) {
+        bool checkable;
+    } expected[] = {{u"Draw", QKeySequence(Qt::Key_F5), false},
+                    {u"True image of the sides", QKeySequence(Qt::CTRL | Qt::Key_T), true},
+                    {u"Picture size", QKeySequence(), false},
+                    {u"", QKeySequence(), false},
+                    {u"Default triangle and window", QKeySequence(), false},
+                    {u"", QKeySequence(), false},
+                    {u"Copy picture", QKeySequence(Qt::CTRL | Qt::Key_C), false},
+                    {u"Save picture as\u2026", QKeySequence(Qt::CTRL | Qt::Key_S), false},
+                    {u"Print\u2026", QKeySequence(Qt::CTRL | Qt::Key_P), false}};
+    ASSERT_EQ(actions.size(), qsizetype(std::size(expected)));
+    for (qsizetype i = 0; i < actions.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(actions[i]->isSeparator(), i == 2);
-        EXPECT_EQ(actions[i]->text(), QString::fromUtf16(expected[i].text));
-        EXPECT_EQ(actions[i]->shortcut(), expected[i].keys);
-        EXPECT_EQ(actions[i]->isCheckable(), i == 1);
+        EXPECT_EQ(actions[i]->isSeparator(), expected[std::size_t(i)].text[0] == 0);
+        EXPECT_EQ(actions[i]->text(), QString::fromUtf16(expected[std::size_t(i)].text));
+        EXPECT_EQ(actions[i]->shortcut(), expected[std::size_t(i)].keys);
+        EXPECT_EQ(actions[i]->isCheckable(), expected[std::size_t(i)].checkable);
+    }
+    // The sizes: one checked at a time, 1x at start.
+    QMenu *sizes = actions[2]->menu();
+    ASSERT_NE(sizes, nullptr);
+    const QList<QAction *> factors = sizes->actions();
+    ASSERT_EQ(factors.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(factors[i]->text(), QStringLiteral("%1\u00d7").arg(i + 1));
+        EXPECT_EQ(factors[i]->shortcut(), QKeySequence(Qt::CTRL | (Qt::Key_1 + i)));
+        EXPECT_TRUE(factors[i]->isCheckable());
+        EXPECT_EQ(factors[i]->isChecked(), i == 0);
     }
     EXPECT_FALSE(actions[1]->isChecked());
 

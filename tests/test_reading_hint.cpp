@@ -3,11 +3,12 @@
 #include "ext/ReadingHint.h"
 #include "ext/ReadNumber.h"
 
+#include "support/DecimalCommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -151,47 +152,90 @@ TEST(ReadingHint, TheNumberNamedIsTheValueReadAndReadsBack)
     }
 }
 
-// The number's text: as short as the shortest decimal that reads back (std::to_chars'), read
-// back to the same value by the program's own reader, whatever the locale's decimal point.
-TEST(ReadingHint, NumberTextIsShortestAndReadsBack)
+// The number's text, written out: the shortest digits that read back, plain from 10^-5 to
+// below 10^16, a mantissa and an exponent outside.
+TEST(ReadingHint, NumberTextIsTheShortestDecimal)
+{
+    const struct {
+        double value;
+        const char *text;
+    } cases[] = {
+        {0, "0"},
+        {1, "1"},
+        {-7.25, "-7.25"},
+        {100, "100"},
+        {0.1, "0.1"},
+        {0.1 + 0.2, "0.30000000000000004"}, // seventeen digits where sixteen read back to 0.3
+        {1.0 / 3, "0.3333333333333333"},
+        {1e15, "1000000000000000"},
+        {9007199254740992.0, "9007199254740992"},
+        {9999999999999998.0, "9999999999999998"}, // the largest plain one
+        {1e16, "1e16"},                           // the smallest with an exponent
+        {1.5e16, "1.5e16"},
+        {123456789012345678.0, "1.2345678901234568e17"},
+        {1e21, "1e21"},
+        {-1e300, "-1e300"},
+        {1e-5, "0.00001"},
+        {2.5e-5, "0.000025"},
+        {9.5e-6, "9.5e-6"},
+        {1e-300, "1e-300"},
+        {DBL_MAX, "1.7976931348623157e308"},
+        {DBL_MIN, "2.2250738585072014e-308"},
+        {4.9e-324, "5e-324"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(utf8(numberText(c.value)), c.text) << std::hexfloat << c.value;
+}
+
+// The number's text: as short as the shortest decimal that reads back (std::to_chars'), and
+// read back to the same value by the program's own reader.
+void expectShortestAndReadsBack(const std::string &locale)
 {
     const double values[] = {0, 1, 15, 100, 1e15, 1e16, 9007199254740992.0, 123456789012345678.0, 0.1,
                              1.0 / 3, 2.5e-5, 1e-300, DBL_MAX, DBL_MIN, 4.9e-324, -7.25, 1e21};
-    const char *before = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = before ? before : "C";
-    for (const char *locale : {"C", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
-        // A locale that is not installed leaves the C one, which is tested anyway.
-        if (!std::setlocale(LC_NUMERIC, locale))
-            continue;
-        for (const double v : values) {
-            SCOPED_TRACE(testing::Message() << locale << " " << v);
-            const std::u16string text = numberText(v);
-            const ext::NumberReading r = ext::ReadNumber(text);
-            ASSERT_EQ(r.errorPosition, 0u) << utf8(text);
-            EXPECT_EQ(ext::store(r.value), v) << utf8(text);
-            char shortest[64];
-            const auto end = std::to_chars(shortest, shortest + sizeof shortest, v, std::chars_format::scientific).ptr;
-            const std::string ref(shortest, end);
-            const std::size_t refDigits = ref.find('e') - (ref.find('.') == std::string::npos ? 0 : 1) - (v < 0 ? 1 : 0);
-            std::size_t digits = 0;
-            bool leading = true;
-            for (char16_t c : text.substr(0, text.find(u'e'))) {
-                if (c < u'0' || c > u'9' || (leading && c == u'0'))
-                    continue;
-                leading = false;
-                ++digits;
-            }
-            // Trailing zeros of a plain integer are not significant.
-            std::u16string mantissa = text.substr(0, text.find(u'e'));
-            if (mantissa.find(u'.') == std::u16string::npos)
-                while (digits > 1 && !mantissa.empty() && mantissa.back() == u'0') {
-                    mantissa.pop_back();
-                    --digits;
-                }
-            EXPECT_EQ(digits, v == 0 ? 0u : refDigits) << utf8(text) << " against " << ref;
+    for (const double v : values) {
+        SCOPED_TRACE(testing::Message() << locale << " " << v);
+        const std::u16string text = numberText(v);
+        const ext::NumberReading r = ext::ReadNumber(text);
+        ASSERT_EQ(r.errorPosition, 0u) << utf8(text);
+        EXPECT_EQ(ext::store(r.value), v) << utf8(text);
+        char shortest[64];
+        const auto end = std::to_chars(shortest, shortest + sizeof shortest, v, std::chars_format::scientific).ptr;
+        const std::string ref(shortest, end);
+        const std::size_t refDigits = ref.find('e') - (ref.find('.') == std::string::npos ? 0 : 1) - (v < 0 ? 1 : 0);
+        std::size_t digits = 0;
+        bool leading = true;
+        for (char16_t c : text.substr(0, text.find(u'e'))) {
+            if (c < u'0' || c > u'9' || (leading && c == u'0'))
+                continue;
+            leading = false;
+            ++digits;
         }
+        // Trailing zeros of a plain integer are not significant.
+        std::u16string mantissa = text.substr(0, text.find(u'e'));
+        if (mantissa.find(u'.') == std::u16string::npos)
+            while (digits > 1 && !mantissa.empty() && mantissa.back() == u'0') {
+                mantissa.pop_back();
+                --digits;
+            }
+        EXPECT_EQ(digits, v == 0 ? 0u : refDigits) << utf8(text) << " against " << ref;
     }
-    std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(ReadingHint, NumberTextIsShortestAndReadsBack)
+{
+    expectShortestAndReadsBack("C");
+}
+
+// printf writes the digits with the locale's decimal point; the text has the reader's.
+TEST(ReadingHint, NumberTextIsShortestAndReadsBackInADecimalCommaLocale)
+{
+    const support::DecimalCommaLocale comma;
+    if (comma.name().empty())
+        GTEST_SKIP() << support::kNoDecimalCommaLocale;
+    expectShortestAndReadsBack(comma.name());
+    EXPECT_EQ(utf8(numberText(-7.25)), "-7.25");
+    EXPECT_EQ(utf8(numberText(1.5e-6)), "1.5e-6");
 }
 
 } // namespace

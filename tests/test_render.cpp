@@ -21,6 +21,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -358,14 +360,65 @@ TEST(RenderOptions, ExtensionAsQtSeesIt)
 // ---------------------------------------------------------------------------------------------
 // The file formats
 
-// The renderer's encoders write the bytes Qt's image writers write for the same pixels at the
-// resolution the pictures have always stated: random pictures of several sizes, mostly white
-// like the program's, and wholly random; and the same with runs of rows equal to the row above,
-// black rows among them (where a trial's sum of 0 settles the choice early).
+// Each encoder's file has the bytes Qt's image writer writes for the same pixels at the
+// resolution the pictures have always stated, and each reads back to those pixels.
+void expectSameFilesAsQt(const std::vector<std::uint8_t> &pixels, int w, int h, const std::string &what)
+{
+    QImage image(pixels.data(), w, h, qsizetype(w) * 3, QImage::Format_RGB888);
+    image.setDotsPerMeterX(render::kDotsPerMeter);
+    image.setDotsPerMeterY(render::kDotsPerMeter);
+    for (const char *format : {"PNG", "BMP", "PPM"}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + " " + format + " " + what);
+        QByteArray qt;
+        QBuffer buffer(&qt);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(image.save(&buffer, format));
+        std::string mine;
+        ASSERT_TRUE(render::encodeImage({pixels.data(), w, h, std::size_t(w) * 3}, format, mine));
+        const QImage read = QImage::fromData(QByteArrayView(mine.data(), qsizetype(mine.size())), format)
+                                .convertToFormat(QImage::Format_RGB888);
+        ASSERT_EQ(read.size(), QSize(w, h));
+        for (int y = 0; y < h; ++y)
+            ASSERT_EQ(std::memcmp(read.constScanLine(y), pixels.data() + std::size_t(y) * std::size_t(w) * 3,
+                                  std::size_t(w) * 3),
+                      0)
+                << "row " << y << " reads back to other pixels";
+        ASSERT_EQ(mine.size(), std::size_t(qt.size()));
+        EXPECT_EQ(std::memcmp(mine.data(), qt.constData(), mine.size()), 0);
+    }
+}
+
+// A PNG file's rows as filtered, each with its filter type first: its IDAT chunks inflated.
+std::vector<std::uint8_t> filteredRows(const std::string &png, std::size_t size)
+{
+    std::string stream;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const auto byte = [&](std::size_t i) { return std::uint32_t(std::uint8_t(png[i])); };
+        const std::uint32_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+        if (png.compare(at + 4, 4, "IDAT") == 0)
+            stream += png.substr(at + 8, length);
+        at += 12 + std::size_t(length);
+    }
+    std::vector<std::uint8_t> rows(size + 1);
+    uLongf got = uLongf(rows.size());
+    const int status = uncompress(rows.data(), &got, reinterpret_cast<const Bytef *>(stream.data()), uLong(stream.size()));
+    EXPECT_EQ(status, Z_OK);
+    rows.resize(status == Z_OK ? got : 0);
+    return rows;
+}
+
+// Random pictures of several sizes, mostly white like the program's, and wholly random; and the
+// same with runs of rows equal to the row above, black rows among them (where a trial's sum of 0
+// settles the choice early). Small pictures are written with the smallest zlib window that holds
+// their filtered rows, and the stream's header says which: the sizes at the edges of each.
 TEST(RenderImageFile, SameBytesAsQtsWriters)
 {
     std::mt19937 rng(20261217);
-    const std::pair<int, int> sizes[] = {{500, 500}, {1500, 1500}, {7, 3}, {1, 1}, {333, 17}, {2, 9}};
+    const std::pair<int, int> sizes[] = {
+        {500, 500}, {1500, 1500}, {7, 3}, {1, 1}, {333, 17}, {2, 9},
+        // 250 and 253 filtered bytes, just below a window of 256 bytes; 256, 512, 1024 and 16384,
+        // which fill one exactly; 512 - 262, 2048 - 262, 1024 - 262.
+        {83, 1}, {84, 1}, {85, 1}, {85, 2}, {21, 8}, {341, 1}, {5461, 1}, {595, 1}, {42, 6}};
     for (const auto &[w, h] : sizes) {
         for (const int inkEvery : {1, 50}) {
             for (const bool repeatedRows : {false, true}) {
@@ -382,21 +435,8 @@ TEST(RenderImageFile, SameBytesAsQtsWriters)
                     else if (y > 0 && rng() % 3 != 0)
                         std::copy(row - rowBytes, row, row);
                 }
-                QImage image(pixels.data(), w, h, qsizetype(w) * 3, QImage::Format_RGB888);
-                image.setDotsPerMeterX(render::kDotsPerMeter);
-                image.setDotsPerMeterY(render::kDotsPerMeter);
-                for (const char *format : {"PNG", "BMP", "PPM"}) {
-                    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + " " + format + " ink 1/" +
-                                 std::to_string(inkEvery) + (repeatedRows ? " repeated rows" : ""));
-                    QByteArray qt;
-                    QBuffer buffer(&qt);
-                    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
-                    ASSERT_TRUE(image.save(&buffer, format));
-                    std::string mine;
-                    ASSERT_TRUE(render::encodeImage({pixels.data(), w, h, std::size_t(w) * 3}, format, mine));
-                    ASSERT_EQ(mine.size(), std::size_t(qt.size()));
-                    EXPECT_EQ(std::memcmp(mine.data(), qt.constData(), mine.size()), 0);
-                }
+                expectSameFilesAsQt(pixels, w, h,
+                                    "ink 1/" + std::to_string(inkEvery) + (repeatedRows ? " repeated rows" : ""));
             }
         }
     }
@@ -405,6 +445,41 @@ TEST(RenderImageFile, SameBytesAsQtsWriters)
     const std::uint8_t one[3] = {1, 2, 3};
     EXPECT_FALSE(render::encodeImage({one, 1, 1, 3}, "GIF", none));
     EXPECT_TRUE(none.empty());
+}
+
+// Smooth shading, where the Paeth filter predicts best and its ties between the neighbours decide
+// the bytes: each colour the one to the left plus the one above less the one above-left, give
+// or take one. The rows are checked to be mostly Paeth-filtered, so the picture keeps testing it.
+TEST(RenderImageFile, SmoothPicturesAreWrittenAsQtWritesThem)
+{
+    std::mt19937 rng(20261218);
+    const auto nudge = [&](int v) { return std::clamp(v + int(rng() % 3) - 1, 0, 255); };
+    for (const auto &[w, h] : {std::pair{64, 48}, std::pair{500, 500}}) {
+        const std::size_t rowBytes = std::size_t(w) * 3;
+        std::vector<std::uint8_t> pixels(rowBytes * std::size_t(h));
+        const auto at = [&](int x, int y, int k) -> std::uint8_t & {
+            return pixels[std::size_t(y) * rowBytes + std::size_t(x) * 3 + std::size_t(k)];
+        };
+        for (int k = 0; k < 3; ++k) {
+            at(0, 0, k) = std::uint8_t(64 + 64 * k);
+            for (int x = 1; x < w; ++x)
+                at(x, 0, k) = std::uint8_t(nudge(at(x - 1, 0, k) + (k == 1 ? 0 : 1) * (x % 7 < 3 ? 1 : -1)));
+            for (int y = 1; y < h; ++y) {
+                at(0, y, k) = std::uint8_t(nudge(at(0, y - 1, k) + (y % 5 < 2 ? 1 : -1)));
+                for (int x = 1; x < w; ++x)
+                    at(x, y, k) = std::uint8_t(nudge(at(x - 1, y, k) + at(x, y - 1, k) - at(x - 1, y - 1, k)));
+            }
+        }
+        std::string png;
+        ASSERT_TRUE(render::encodeImage({pixels.data(), w, h, rowBytes}, "PNG", png));
+        const std::vector<std::uint8_t> rows = filteredRows(png, (rowBytes + 1) * std::size_t(h));
+        ASSERT_EQ(rows.size(), (rowBytes + 1) * std::size_t(h));
+        int paethRows = 0;
+        for (int y = 0; y < h; ++y)
+            paethRows += rows[std::size_t(y) * (rowBytes + 1)] == 4;
+        EXPECT_GT(paethRows, h / 2) << w << " x " << h;
+        expectSameFilesAsQt(pixels, w, h, "smooth");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

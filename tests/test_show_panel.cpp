@@ -140,4 +140,33 @@ TEST_F(ShowPanelTest, TheKeyWithThePanelShownActivatesIt)
     EXPECT_FALSE(Draw2D->drawn) << "nothing drawn";
 }
 
+// A minimised panel (a tool window without a taskbar entry) is offered back as a closed one is,
+// and comes back restored.
+TEST_F(ShowPanelTest, TheMenuOffersAMinimisedPanelAndBringsItBack)
+{
+    const QList<QAction *> shown = menuActions();
+    ASSERT_FALSE(shown.contains(Draw2D->showPanelAction));
+    Control_Panel->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([] { return Control_Panel->isMinimized(); }, 10000));
+    const QList<QAction *> minimised = menuActions();
+    ASSERT_EQ(minimised.size(), shown.size() + 2);
+    EXPECT_TRUE(minimised[shown.size()]->isSeparator());
+    EXPECT_EQ(minimised.back(), Draw2D->showPanelAction);
+
+    Draw2D->showPanelAction->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([] { return Control_Panel->isVisible() && !Control_Panel->isMinimized(); }, 10000));
+    EXPECT_EQ(menuActions(), shown);
+}
+
+// Shift+F10 opens the picture's menu as the Menu key does, at the middle of the picture.
+TEST_F(ShowPanelTest, ShiftF10OpensThePicturesMenu)
+{
+    ASSERT_TRUE(activate(Draw2D));
+    ASSERT_FALSE(Draw2D->menu->isVisible());
+    QTest::keyClick(Draw2D->Image1, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Draw2D->menu->isVisible(); }, 10000));
+    EXPECT_EQ(Draw2D->menu->pos(), Draw2D->Image1->mapToGlobal(Draw2D->Image1->rect().center()));
+    Draw2D->menu->hide();
+}
+
 } // namespace

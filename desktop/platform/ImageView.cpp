@@ -97,6 +97,20 @@ int ImageView::wholeFactor(qreal devicePixelRatio)
     return f < 1 ? 1 : f > 64 ? 64 : int(f);
 }
 
+void ImageView::setPictureFactor(int factor)
+{
+    factor = factor < 1 ? 1 : factor > 8 ? 8 : factor;
+    if (factor == pictureFactor_)
+        return;
+    pictureFactor_ = factor;
+    update();
+}
+
+int ImageView::blockSize() const
+{
+    return wholeFactor(devicePixelRatioF()) * pictureFactor_;
+}
+
 void ImageView::paintEvent(QPaintEvent *)
 {
     const QImage image = imageOf(*bitmap_);
@@ -107,7 +121,7 @@ void ImageView::paintEvent(QPaintEvent *)
     // 1.5 it is one screen pixel, at 2 or 2.5 a 2 x 2 block. The painter then draws 1:1 or
     // doubles, tripling ... by nearest neighbour; the paint event's region clips the rest.
     const qreal ratio = devicePixelRatioF();
-    const qreal scale = wholeFactor(ratio) / ratio;
+    const qreal scale = blockSize() / ratio;
     painter.scale(scale, scale);
     painter.drawImage(QPointF(0, 0), image);
 }

@@ -1,7 +1,8 @@
 // The image control: shows a bitmap at its top-left corner (its own, or one it is given) and
 // repaints when the bitmap's canvas marks it. On a screen of device pixel ratio r each bitmap pixel is a block of
 // wholeFactor(r) x wholeFactor(r) screen pixels, so the picture stays sharp: at r = 1.5 it is
-// shown 1:1 in screen pixels (and covers two thirds of the control), at r = 2 doubled.
+// shown 1:1 in screen pixels (and covers two thirds of the control), at r = 2 doubled; a picture
+// factor enlarges the blocks by a whole number again.
 #pragma once
 
 #include "raster/Bitmap.h"
@@ -30,6 +31,14 @@ public:
 
     QSize sizeHint() const override;
 
+    // Each bitmap pixel shown as factor x factor blocks of what the screen would show it as (1 to
+    // 8); the control does not resize itself for it. Example: setPictureFactor(2) on a screen of
+    // ratio 1 shows each pixel as a 2 x 2 block.
+    int pictureFactor() const { return pictureFactor_; }
+    void setPictureFactor(int factor);
+    // The side of a bitmap pixel on screen in device pixels: wholeFactor(ratio) * pictureFactor.
+    int blockSize() const;
+
     // The largest whole number not above the ratio, at least 1 and at most 64.
     // Example: 1.5 -> 1; 2 -> 2; 2.75 -> 2; 0.5 -> 1.
     static int wholeFactor(qreal devicePixelRatio);
@@ -44,6 +53,7 @@ private:
     raster::Bitmap own_;
     raster::Bitmap *bitmap_ = &own_;
     bool autoSize_ = false;
+    int pictureFactor_ = 1;
     bool repaintPosted_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include "raster/Decimal.h"
 #include "ext/Extended.h"
 #include "axis/TickPainter.h"
+#include "curve/MapJets.h"
 
 #include <algorithm>
 #include <string_view>
@@ -175,8 +176,7 @@ std::optional<curve::Pixel> Drawing::imagePixel(const TPoint2D &P)
 
 void Drawing::trueImageOfSide(const TPoint2D &P, const TPoint2D &Q, std::uint8_t R, std::uint8_t G, std::uint8_t B)
 {
-    // Only the built-in map has bounds for its curves yet; a typed map's sides are left out.
-    if (!map.isBuiltIn())
+    if (!map.readable())
         return;
     raster::Canvas &canvas = this->canvas();
     canvas.setPenColor(raster::rgb(R, G, B));
@@ -193,9 +193,14 @@ void Drawing::trueImageOfSide(const TPoint2D &P, const TPoint2D &Q, std::uint8_t
         }
     } pen{canvas};
     const curve::Mapping mapping{kx, qx, ky, qy, pictureWidth(), pictureHeight()};
-    curve::traceImageOfSide(
-        {P.x, P.y}, {Q.x, Q.y}, mapping,
-        [this](curve::Point w) { return imagePixel(TPoint2D{w.x, w.y, 0}); }, pen);
+    const auto image = [this](curve::Point w) { return imagePixel(TPoint2D{w.x, w.y, 0}); };
+    // The built-in map has exact bounds from its terms; any other map its formulas' jets.
+    if (map.isBuiltIn()) {
+        curve::traceImageOfSide({P.x, P.y}, {Q.x, Q.y}, mapping, image, pen);
+    } else {
+        curve::traceImageOfSegment({P.x, P.y}, {Q.x, Q.y}, mapping, curve::MapJets(map.program(0), map.program(1)),
+                                   image, pen);
+    }
 }
 
 } // namespace engine

@@ -61,9 +61,10 @@ public:
     std::optional<curve::Pixel> imagePixel(const TPoint2D &P);
     // The true image of the side from P to Q under the map, the points F(P + t(Q - P)) for t from
     // 0 to 1, drawn as chords within a quarter pixel of the curve wherever it can show on the
-    // bitmap, in colour (R, G, B) with the pen width in force. Where the image leaves the 64-bit
-    // or the 32-bit pixel range the curve is cut; it never raises a fault. P == Q draws its one
-    // point; a vertex outside the map's domain draws nothing.
+    // bitmap, in colour (R, G, B) with the pen width in force. Where the map is undefined or may
+    // jump (a pole), or the image leaves the 64-bit or the 32-bit pixel range, the curve is cut;
+    // it never raises a fault. P == Q draws its one point. The built-in map draws nothing for a
+    // vertex outside its domain; a typed map draws the parts of the side where it is defined.
     void trueImageOfSide(const TPoint2D &P, const TPoint2D &Q, std::uint8_t R, std::uint8_t G, std::uint8_t B);
 
     void XAxis(double xa, double xb, double y, std::uint8_t R, std::uint8_t G, std::uint8_t B);

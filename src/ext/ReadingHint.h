@@ -15,8 +15,9 @@ namespace ext {
 // u"a4" -> u"Read as 0: not a number"; u"-1.5" -> u"".
 std::u16string readingHint(std::u16string_view text);
 
-// The shortest text the number reader reads back to v, for a finite v: plain digits up to
-// 10^16, otherwise a mantissa and an exponent. Example: 15 -> u"15", 1e300 -> u"1e300".
+// The shortest text the number reader reads back to v, for a finite v: the fewest significant
+// digits, written plainly from 10^-5 to below 10^16, otherwise as a mantissa and an exponent.
+// Example: 15 -> u"15", 0.1 + 0.2 -> u"0.30000000000000004", 1e16 -> u"1e16".
 std::u16string numberText(double v);
 
 } // namespace ext

@@ -210,6 +210,14 @@ std::optional<Texts> Gestures::key(const Shown &shown, const Texts &texts, Key k
     return std::nullopt;
 }
 
+std::optional<Texts> Gestures::write(const Texts &texts, const Texts &to)
+{
+    if (dragging() || to == texts)
+        return std::nullopt;
+    history_.record(texts, to);
+    return to;
+}
+
 std::optional<Texts> Gestures::undo(const Texts &texts)
 {
     if (dragging())

@@ -64,6 +64,10 @@ public:
     std::optional<Texts> wheel(const Shown &shown, const Texts &texts, Pixel at, int notches);
     std::optional<Texts> key(const Shown &shown, const Texts &texts, Key k);
 
+    // All ten texts written at once (the default triangle and window): one undo step; nothing
+    // during a drag or when the boxes hold them already.
+    std::optional<Texts> write(const Texts &texts, const Texts &to);
+
     // One step back or forward from what the boxes hold now; nothing during a drag.
     std::optional<Texts> undo(const Texts &texts);
     std::optional<Texts> redo(const Texts &texts);

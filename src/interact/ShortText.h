@@ -19,8 +19,12 @@ std::optional<double> valueOf(std::u16string_view text);
 
 // The shortest text (fewest characters; of equally short ones the nearest to target) whose
 // value accept takes, among decimals of up to 17 significant digits near target, written
-// plainly ("-0.25", "1200") or with an exponent where that is shorter ("1e-7"). Empty when no
-// such text is accepted. Example: shortestText(2.3684, accept values in [2.36, 2.38]) = "2.37".
+// plainly ("-0.25", "1200") or with an exponent where that is shorter ("1e-7"). Of equally short
+// and equally near ones, the one target rounds to with that many digits (halfway to the even
+// digit, as printf rounds), zero before any other. Empty when no such text is accepted.
+// Example: shortestText(2.3684, accept values in [2.36, 2.38]) = "2.37"; with target 2.5 and
+// [2, 3] accepted, "2"; with 3.5 and [3, 4], "4"; the exact 0.1 + 0.2 needs
+// "0.30000000000000004".
 std::optional<std::string> shortestText(double target, const std::function<bool(double)> &accept);
 
 // The shortest text whose value has the given column (or row) in the view.
