@@ -1,6 +1,7 @@
 // The Draw action with and without the true image of the sides: the default picture, and
 // windows zoomed so far in that the curves are hundreds of millions of pixels long, around the
-// default triangle and around a triangle whose image lies near 10^150.
+// default triangle and around a triangle whose image lies near 10^150; and with the grid and its
+// image.
 #include "desktop/ControlPanel.h"
 #include "desktop/Graph2d_2005.h"
 #include "desktop/platform/Application.h"
@@ -30,17 +31,19 @@ const Inputs kDefaultZoomed{"0", "0", "4", "1", "1", "4", "4.585781", "4.585791"
 // (2.25, 0.75) * 10^150; the window is 10^144 wide around it.
 const Inputs kFar{"1e75", "0", "2e75", "1e75", "1e75", "2e75", "2.2499995e150", "2.2500005e150", "7.499995e149", "7.500005e149"};
 
-void BM_Draw(benchmark::State &state, const Inputs &inputs, bool trueImage)
+void BM_Draw(benchmark::State &state, const Inputs &inputs, bool trueImage, bool grid = false)
 {
     TControl_Panel &p = panel();
     const auto boxes = p.editBoxes();
     for (std::size_t i = 0; i < boxes.size(); ++i)
         boxes[i]->setText(QString::fromLatin1(inputs[i]));
     Draw2D->TrueImage = trueImage;
+    Draw2D->Grid = grid;
     // Not guarded: a fault would end the benchmark rather than pass for a fast picture.
     for (auto _ : state)
         p.Triangle(nullptr);
     Draw2D->TrueImage = false;
+    Draw2D->Grid = false;
     for (std::size_t i = 0; i < boxes.size(); ++i)
         boxes[i]->setText(QString::fromLatin1(kDefaults[i]));
 }
@@ -50,5 +53,14 @@ BENCHMARK_CAPTURE(BM_Draw, zoomed, kDefaultZoomed, false)->Unit(benchmark::kMicr
 BENCHMARK_CAPTURE(BM_Draw, zoomed_true_image, kDefaultZoomed, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Draw, near_1e150, kFar, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Draw, near_1e150_true_image, kFar, true)->Unit(benchmark::kMicrosecond);
+// With the grid and its image: at the defaults, zoomed in, zoomed far out (the image of each
+// grid line mostly far off the picture) and with ticks too dense for a line each.
+const Inputs kFarOut{"0", "0", "4", "1", "1", "4", "-1e6", "4e6", "-1e5", "1e6"};
+const Inputs kDenseTicks{"0", "0", "4", "1", "1", "4", "0", "1e33", "-1e32", "1e32"};
+BENCHMARK_CAPTURE(BM_Draw, defaults_grid, kDefaults, false, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Draw, defaults_grid_true_image, kDefaults, true, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Draw, zoomed_grid, kDefaultZoomed, false, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Draw, far_out_grid, kFarOut, false, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Draw, dense_ticks_grid, kDenseTicks, false, true)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -30,10 +30,11 @@ void send(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::
     QApplication::sendEvent(w, &e);
 }
 
-void BM_DragStep(benchmark::State &state, bool trueImage)
+void BM_DragStep(benchmark::State &state, bool trueImage, bool grid = false)
 {
     TControl_Panel &panel = windows();
     Draw2D->TrueImage = trueImage;
+    Draw2D->Grid = grid;
     panel.Start_Button->click();
     QWidget *image = Draw2D->Image1;
     // B is drawn at (158, 333) with the defaults.
@@ -54,9 +55,12 @@ void BM_DragStep(benchmark::State &state, bool trueImage)
     panel.EditB1->setText("4");
     panel.EditB2->setText("1");
     Draw2D->TrueImage = false;
+    Draw2D->Grid = false;
 }
 BENCHMARK_CAPTURE(BM_DragStep, defaults, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DragStep, true_image, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DragStep, grid, false, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DragStep, grid_true_image, true, true)->Unit(benchmark::kMicrosecond);
 
 // The short texts of one pointer position alone.
 void BM_ShortTexts(benchmark::State &state)

@@ -85,6 +85,14 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
         if (Draw2D)
             Draw2D->trueImageAction->trigger();
     });
+    // And Ctrl+G the grid.
+    auto *gridKey = new QAction(this);
+    gridKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    addAction(gridKey);
+    connect(gridKey, &QAction::triggered, this, [] {
+        if (Draw2D)
+            Draw2D->gridAction->trigger();
+    });
     // A box whose text is not a well-formed number says how it is read.
     for (QLineEdit *box : editBoxes())
         showReadingHints(box);

@@ -57,6 +57,9 @@ TDraw2D::TDraw2D(QWidget *parent) : platform::Form(parent), ui(std::make_unique<
     trueImageAction = menu->addAction(QStringLiteral("True image of the sides"));
     trueImageAction->setCheckable(true);
     trueImageAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    gridAction = menu->addAction(QStringLiteral("Grid and its image"));
+    gridAction->setCheckable(true);
+    gridAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     menu->addSeparator();
     copyAction = menu->addAction(QStringLiteral("Copy picture"));
     copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -67,13 +70,14 @@ TDraw2D::TDraw2D(QWidget *parent) : platform::Form(parent), ui(std::make_unique<
     panelSeparator_ = new QAction(this);
     panelSeparator_->setSeparator(true);
     // Added to the window as well, so that their keys work whenever it is active.
-    addActions({drawAction, trueImageAction, copyAction, saveAction, showPanelAction});
+    addActions({drawAction, trueImageAction, gridAction, copyAction, saveAction, showPanelAction});
     connect(showPanelAction, &QAction::triggered, this, &TDraw2D::showPanel);
 
     addLessonActions();
 
     connect(drawAction, &QAction::triggered, this, &TDraw2D::drawRequested);
     connect(trueImageAction, &QAction::triggered, this, &TDraw2D::switchTrueImage);
+    connect(gridAction, &QAction::triggered, this, &TDraw2D::switchGrid);
     connect(copyAction, &QAction::triggered, this, &TDraw2D::copyPicture);
     connect(saveAction, &QAction::triggered, this, &TDraw2D::savePictureAs);
     Image1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -103,10 +107,11 @@ void TDraw2D::addLessonActions()
         connect(size, &QAction::triggered, this, [this, i] { setPictureFactor(i + 1); });
         sizeActions[static_cast<std::size_t>(i)] = size;
     }
-    menu->insertMenu(menu->actions().value(2), sizeMenu);
+    const qsizetype afterSwitches = menu->actions().indexOf(gridAction) + 1;
+    menu->insertMenu(menu->actions().value(afterSwitches), sizeMenu);
     defaultsAction = new QAction(QStringLiteral("Default triangle and window"), this);
-    menu->insertSeparator(menu->actions().value(3));
-    menu->insertAction(menu->actions().value(4), defaultsAction);
+    menu->insertSeparator(menu->actions().value(afterSwitches + 1));
+    menu->insertAction(menu->actions().value(afterSwitches + 2), defaultsAction);
     printAction = menu->addAction(QStringLiteral("Print\u2026"));
     printAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(printAction, &QAction::triggered, this, &TDraw2D::printPictureAs);
@@ -189,9 +194,18 @@ void TDraw2D::switchTrueImage()
         emit drawRequested();
 }
 
+void TDraw2D::switchGrid()
+{
+    Grid = !Grid;
+    gridAction->setChecked(Grid);
+    if (drawn)
+        emit drawRequested();
+}
+
 void TDraw2D::showMenu(const QPoint &at)
 {
     trueImageAction->setChecked(TrueImage);
+    gridAction->setChecked(Grid);
     // Closing the panel only hides it, and a minimised tool window has no taskbar entry: the menu
     // is then where it comes back from.
     const bool panelHidden = panelForm && (!panelForm->isVisible() || panelForm->isMinimized());

@@ -24,7 +24,7 @@ namespace Ui {
 class Draw2D;
 }
 
-// The drawing operations and the fields kx ... ColB, TrueImage are the engine's (engine::Drawing).
+// The drawing operations and the fields kx ... ColB, TrueImage, Grid are the engine's (engine::Drawing).
 class TDraw2D : public platform::Form, public engine::Drawing {
     Q_OBJECT
 public:
@@ -34,13 +34,14 @@ public:
     // Fields in their declared order; all zero at creation.
     QFrame *Panel1 = nullptr;
     platform::ImageView *Image1 = nullptr; // shows the drawing's bitmap
-    // Whether the Draw action has run: from then on, switching TrueImage draws again at once.
+    // Whether the Draw action has run: from then on, switching TrueImage or Grid draws again at once.
     bool drawn = false;
 
     // The picture's context menu; its actions' keys work while this window is active.
     QMenu *menu = nullptr;
     QAction *drawAction = nullptr;      // "Draw", F5: asks for the Draw action (drawRequested)
     QAction *trueImageAction = nullptr; // "True image of the sides", Ctrl+T: switches TrueImage
+    QAction *gridAction = nullptr;      // "Grid and its image", Ctrl+G: switches Grid
     QAction *copyAction = nullptr;      // "Copy picture", Ctrl+C: copyPicture
     QAction *saveAction = nullptr;      // "Save picture as...", Ctrl+S: savePictureAs
     // "Show control panel", Ctrl+Shift+P: ShowPanel. In the menu only while the panel is
@@ -91,7 +92,7 @@ public:
     static QRect printedPictureRect(const QPrinter &printer, QSize bitmapSize, int *dotsPerPixel = nullptr);
 
 signals:
-    // Draw from the menu or F5, or TrueImage switched once drawn: the Draw action is wanted.
+    // Draw from the menu or F5, or TrueImage or Grid switched once drawn: the Draw action is wanted.
     void drawRequested();
 
 protected:
@@ -101,6 +102,7 @@ protected:
 
 private:
     void switchTrueImage();
+    void switchGrid();
     // The menu's entries of picture size, default texts and printing, and Shift+F10.
     void addLessonActions();
     void showMenu(const QPoint &at);

@@ -198,6 +198,7 @@ enum Option : std::size_t {
     kScale,
     kReport,
     kTrueImage,
+    kGrid,
     kF1,
     kF2,
     kHelp,
@@ -214,6 +215,7 @@ std::vector<OptionRule> optionRules()
     rules.push_back({{"scale"}, true});
     rules.push_back({{"report"}, false});
     rules.push_back({{"true-image"}, false});
+    rules.push_back({{"grid"}, false});
     rules.push_back({{"f1"}, true});
     rules.push_back({{"f2"}, true});
     rules.push_back({{"h", "help"}, false});
@@ -268,6 +270,7 @@ ParseResult parseArguments(const std::vector<std::string> &arguments)
             o.texts[i] = ext::withoutKeptBytes(parser.value(i));
     o.report = parser.isSet(kReport);
     o.trueImage = parser.isSet(kTrueImage);
+    o.grid = parser.isSet(kGrid);
     for (std::size_t i = 0; i < o.map.size(); ++i) {
         const std::size_t option = i == 0 ? kF1 : kF2;
         if (!parser.isSet(option))
@@ -349,6 +352,7 @@ std::string usageText(std::string_view programName)
            "                         default); with a file it must match the extension\n"
            "  --scale N              each pixel becomes an N x N block, N from 1 to 8 (default 1)\n"
            "  --true-image           draw the true, curved image of the triangle's sides\n"
+           "  --grid                 draw the grid through the ticks and its image under the map\n"
            "  --f1 TEXT, --f2 TEXT   the map's formulas in x and y (default: the built-in map,\n"
            "                         x*x - 2*sqrt(y) + 2 and sqrt(x) + x*y - 1); + - * / ^,\n"
            "                         sqrt( ) and abs( ); a formula that does not read is a\n"

@@ -32,6 +32,8 @@ struct Options {
     bool report = false;
     // Draw the true image of the sides, not only the images of the vertices.
     bool trueImage = false;
+    // Draw the grid through the ticks and its image under the map, under the rest.
+    bool grid = false;
     // The map's formulas F₁ and F₂ (--f1, --f2), each read before anything is drawn.
     std::array<std::u16string, 2> map{std::u16string(ext::kBuiltInF1), std::u16string(ext::kBuiltInF2)};
 };

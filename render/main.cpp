@@ -112,6 +112,7 @@ int drawAndSave(const render::Options &options)
     d.SetSize(500, 500);
     d.Background(255, 255, 255);
     d.TrueImage = options.trueImage;
+    d.Grid = options.grid;
 
     engine::BoxTexts texts;
     for (std::size_t i = 0; i < texts.size(); ++i)

@@ -112,6 +112,15 @@ scene true-image-far 0 --true-image --a1 1e75 --a2 1e75 --b1 3e75 --b2 1e75 --c1
 scene true-image-tiny 0 --true-image --a1 1 --a2 1 --b1 1.000001 --b2 1 --c1 1 --c2 1.000001 \
   --x1 0.99999 --x2 1.00001 --y1 0.99999 --y2 1.00001
 scene true-image-negative 1 --true-image --a1 -1
+# the grid and its image: at the defaults, with the true image, zoomed in and far out, with
+# ticks too dense for a line each, and in a drawing that fails after it
+scene grid 0 --grid
+scene grid-true-image 0 --grid --true-image
+scene grid-zoomed-in 0 --grid --x1 1.9 --x2 2.1 --y1 -0.9 --y2 -0.7
+scene grid-far-out 0 --grid --x1 -1e6 --x2 4e6 --y1 -1e5 --y2 1e6
+scene grid-dense-ticks 0 --grid --x1 0 --x2 1e33 --y1 -1e32 --y2 1e32
+scene grid-huge-window 0 --grid --x1 -1e300 --x2 1e300 --y1 -1e300 --y2 1e300
+scene grid-negative 1 --grid --a1 -1
 
 if [ -n "$list_only" ]; then
   for i in "${!names[@]}"; do

@@ -1,5 +1,5 @@
 // The picture in words: how numbers are spoken, which facts of a drawing its description tells,
-// the note on points outside the window, the true-image switch, and a failed Draw.
+// the note on points outside the window, the true-image and grid switches, and a failed Draw.
 #include "describe/Describe.h"
 
 #include "support/DecimalCommaLocale.h"
@@ -176,6 +176,25 @@ TEST(DescribePicture, SaysWhetherTheTrueImageIsShown)
     EXPECT_FALSE(contains(on, "not shown")) << on;
     // Nothing else changes.
     EXPECT_EQ(off.substr(0, off.find("The true image")), on.substr(0, on.find("The true image")));
+}
+
+// The grid is told only when it is on, after everything else, with either true-image setting;
+// a failed Draw tells its error alone, grid or not.
+TEST(DescribePicture, SaysWhenTheGridAndItsImageAreShown)
+{
+    for (const bool trueImage : {false, true}) {
+        Scene s = defaultScene();
+        s.trueImage = trueImage;
+        const std::string off = describe::picture(s);
+        s.grid = true;
+        const std::string on = describe::picture(s);
+        EXPECT_FALSE(contains(off, "grid")) << off;
+        EXPECT_EQ(occurrences(on, "grid"), 1) << on;
+        EXPECT_TRUE(contains(on, "its image under F in light blue")) << on;
+        EXPECT_EQ(on.substr(0, off.size()), off);
+        s.error = "Floating point overflow.";
+        EXPECT_FALSE(contains(describe::picture(s), "grid")) << describe::picture(s);
+    }
 }
 
 TEST(DescribePicture, AFailedDrawTellsItsErrorInsteadOfTheScene)

@@ -358,6 +358,38 @@ TEST_F(Gestures, ABoxBeyondTheExtendedRangeStopsNoGesture)
     EXPECT_EQ(pixelOf(valueOf(Control_Panel->EditB1), valueOf(Control_Panel->EditB2)), b + QPoint(20, -10));
 }
 
+// With the grid on, and the true image switched on midway: a drag, a wheel notch and a pan each
+// show the picture a click on Draw gives, and undo goes back to the first picture, grid and all.
+TEST_F(Gestures, GesturesAndUndoDrawTheGridToo)
+{
+    QTest::keyClick(Draw2D, Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(Draw2D->Grid);
+    clickDraw();
+    const auto first = picture();
+    const QStringList start = texts();
+    const QPoint b = pixelOf(Draw2D->B.x, Draw2D->B.y);
+    press(b);
+    for (const QPoint to : {QPoint(200, 300), QPoint(260, 120)}) {
+        moveHeld(to);
+        EXPECT_TRUE(pictureIsDrawOfBoxes());
+    }
+    release(QPoint(260, 120));
+    QTest::keyClick(Draw2D, Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(Draw2D->TrueImage);
+    wheel(QPoint(250, 250), -120);
+    EXPECT_TRUE(pictureIsDrawOfBoxes());
+    press(QPoint(420, 60));
+    moveHeld(QPoint(380, 100));
+    release(QPoint(380, 100));
+    EXPECT_TRUE(pictureIsDrawOfBoxes());
+    QTest::keyClick(Draw2D, Qt::Key_T, Qt::ControlModifier);
+    for (int step = 0; step < 3; ++step)
+        QTest::keyClick(Draw2D, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(texts(), start);
+    EXPECT_EQ(picture(), first);
+    EXPECT_TRUE(widgettest::errorBoxes().empty());
+}
+
 TEST_F(Gestures, NothingChangesUntilUsedAndTheMenuOffersUndoOnceThereIsAStep)
 {
     const auto white = picture();

@@ -1,5 +1,5 @@
 // The drawing window's menu and keys on the real windows: the context menu, drawing with F5 and
-// Ctrl+Return, switching the true image with Ctrl+T (and drawing again), copying the picture to
+// Ctrl+Return, switching the true image with Ctrl+T and the grid with Ctrl+G (and drawing again), copying the picture to
 // the clipboard and saving it through Qt's file dialog, which the tests answer as a user would.
 #include "support/WidgetTest.h"
 #include "support/ChildProcess.h"
@@ -9,6 +9,7 @@
 #include "desktop/platform/Application.h"
 #include "raster/Bitmap.h"
 #include "desktop/platform/ImageView.h"
+#include "engine/Draw.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <array>
+#include <exception>
+#include <string>
 
 #include <string>
 
@@ -137,6 +141,7 @@ TEST_F(PictureMenu, RightClickOpensTheMenu)
         bool checkable;
     } expected[] = {{u"Draw", QKeySequence(Qt::Key_F5), false},
                     {u"True image of the sides", QKeySequence(Qt::CTRL | Qt::Key_T), true},
+                    {u"Grid and its image", QKeySequence(Qt::CTRL | Qt::Key_G), true},
                     {u"Picture size", QKeySequence(), false},
                     {u"", QKeySequence(), false},
                     {u"Default triangle and window", QKeySequence(), false},
@@ -153,7 +158,7 @@ TEST_F(PictureMenu, RightClickOpensTheMenu)
         EXPECT_EQ(actions[i]->isCheckable(), expected[std::size_t(i)].checkable);
     }
     // The sizes: one checked at a time, 1x at start.
-    QMenu *sizes = actions[2]->menu();
+    QMenu *sizes = actions[3]->menu();
     ASSERT_NE(sizes, nullptr);
     const QList<QAction *> factors = sizes->actions();
     ASSERT_EQ(factors.size(), 3);
@@ -165,6 +170,7 @@ TEST_F(PictureMenu, RightClickOpensTheMenu)
         EXPECT_EQ(factors[i]->isChecked(), i == 0);
     }
     EXPECT_FALSE(actions[1]->isChecked());
+    EXPECT_FALSE(actions[2]->isChecked());
 
     // Draw from the menu, as a click on Draw.
     actions[0]->trigger();
@@ -172,9 +178,11 @@ TEST_F(PictureMenu, RightClickOpensTheMenu)
     EXPECT_TRUE(drawn());
     // The menu shows the switch as it is, even when it was set without the menu.
     Draw2D->TrueImage = true;
+    Draw2D->Grid = true;
     QApplication::sendEvent(Draw2D->Image1, &event);
     ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000));
     EXPECT_TRUE(actions[1]->isChecked());
+    EXPECT_TRUE(actions[2]->isChecked());
     menu->hide();
 }
 
@@ -294,6 +302,83 @@ TEST_F(PictureMenu, CtrlTInThePanelSwitchesTheTrueImageAsInTheDrawingWindow)
         EXPECT_EQ(picture(), plain);
     }
     EXPECT_EQ(box->text(), QStringLiteral("1"));
+    EXPECT_TRUE(widgettest::errorBoxes().empty());
+}
+
+// The engine's picture of the boxes' texts, drawn as the renderer and the page draw it: a plain
+// engine drawing of 500 x 500 pixels, white, with the switches given.
+QImage engineDrawing(bool grid, bool trueImage)
+{
+    engine::Drawing d;
+    d.SetSize(500, 500);
+    d.Background(255, 255, 255);
+    d.Grid = grid;
+    d.TrueImage = trueImage;
+    std::array<std::u16string, 10> texts;
+    engine::BoxTexts views;
+    const auto boxes = Control_Panel->editBoxes();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        texts[i] = boxes[i]->text().toStdU16String();
+        views[i] = texts[i];
+    }
+    try {
+        engine::draw(d, views);
+    } catch (const std::exception &) {
+    }
+    return platform::imageOf(d.bitmap()).copy();
+}
+
+// Ctrl+G switches the grid, its check mark and, once drawn, the picture, which is the engine's
+// own (the renderer's and the page's) at the defaults, zoomed in and far out, with the true
+// image too; off again, the picture without it. Ctrl+G in the panel is the same switch.
+TEST_F(PictureMenu, CtrlGSwitchesTheGridAndDrawsTheEnginesPicture)
+{
+    ASSERT_TRUE(activate(Draw2D));
+    QTest::keyClick(Draw2D, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(Draw2D->Grid);
+    EXPECT_TRUE(Draw2D->gridAction->isChecked());
+    EXPECT_EQ(count(kWhite), 500 * 500) << "nothing drawn before the first Draw";
+    QTest::keyClick(Draw2D, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_FALSE(Draw2D->Grid);
+
+    const struct {
+        const char *name;
+        const char *x1, *x2, *y1, *y2;
+    } windows[] = {{"defaults", "-2", "17", "-1.5", "6"},
+                   {"zoomed in", "1.9", "2.1", "-0.9", "-0.7"},
+                   {"zoomed far out", "-1e6", "4e6", "-1e5", "1e6"}};
+    for (const auto &w : windows) {
+        SCOPED_TRACE(w.name);
+        Control_Panel->EditX1->setText(w.x1);
+        Control_Panel->EditX2->setText(w.x2);
+        Control_Panel->EditY1->setText(w.y1);
+        Control_Panel->EditY2->setText(w.y2);
+        ASSERT_TRUE(activate(Draw2D));
+        QTest::keyClick(Draw2D, Qt::Key_F5);
+        const QImage plain = picture().copy();
+        EXPECT_EQ(plain, engineDrawing(false, false));
+        QTest::keyClick(Draw2D, Qt::Key_G, Qt::ControlModifier);
+        ASSERT_TRUE(Draw2D->Grid);
+        const QImage gridded = picture().copy();
+        EXPECT_NE(gridded, plain);
+        EXPECT_EQ(gridded, engineDrawing(true, false));
+        QTest::keyClick(Draw2D, Qt::Key_T, Qt::ControlModifier);
+        EXPECT_EQ(picture(), engineDrawing(true, true));
+        QTest::keyClick(Draw2D, Qt::Key_T, Qt::ControlModifier);
+        EXPECT_EQ(picture(), gridded);
+
+        // From the panel, wherever its keyboard is.
+        ASSERT_TRUE(activate(Control_Panel));
+        Control_Panel->EditB2->setFocus();
+        QTest::keyClick(Control_Panel->EditB2, Qt::Key_G, Qt::ControlModifier);
+        EXPECT_FALSE(Draw2D->Grid);
+        EXPECT_FALSE(Draw2D->gridAction->isChecked());
+        EXPECT_EQ(picture(), plain);
+        QTest::keyClick(Control_Panel->EditB2, Qt::Key_G, Qt::ControlModifier);
+        EXPECT_EQ(picture(), gridded);
+        QTest::keyClick(Control_Panel->EditB2, Qt::Key_G, Qt::ControlModifier);
+        EXPECT_EQ(Control_Panel->EditB2->text(), QStringLiteral("1"));
+    }
     EXPECT_TRUE(widgettest::errorBoxes().empty());
 }
 

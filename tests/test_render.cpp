@@ -100,6 +100,7 @@ TEST(RenderOptions, ValuesAreTakenVerbatimInBothForms)
         }
         EXPECT_FALSE(r.options.report);
         EXPECT_FALSE(r.options.trueImage);
+        EXPECT_FALSE(r.options.grid);
         EXPECT_EQ(r.options.scale, 1);
         EXPECT_EQ(r.options.out, "a.png");
     }
@@ -113,13 +114,14 @@ TEST(RenderOptions, EveryBoxHasItsOption)
         storage.push_back("text of " + std::string(name));
     }
     std::vector<std::string_view> args(storage.begin(), storage.end());
-    args.insert(args.end(), {"--report", "--true-image", "--out=p.ppm"});
+    args.insert(args.end(), {"--report", "--true-image", "--grid", "--out=p.ppm"});
     const render::ParseResult r = parse(args);
     ASSERT_EQ(r.action, render::ParseResult::Action::Render) << r.error;
     for (std::size_t i = 0; i < render::kBoxOptions.size(); ++i)
         EXPECT_EQ(r.options.texts[i], render::fromUtf8("text of " + std::string(render::kBoxOptions[i])));
     EXPECT_TRUE(r.options.report);
     EXPECT_TRUE(r.options.trueImage);
+    EXPECT_TRUE(r.options.grid);
     EXPECT_EQ(r.options.out, "p.ppm");
     EXPECT_STREQ(r.options.format, "PPM");
 }
@@ -256,6 +258,7 @@ TEST(RenderOptions, SameOutcomeAsQtsParser)
         {"-ob.png", "--a2=", "--b1", "--c1"}, {"--o", "a.png", "--output=b.png", "--out", "c.png"},
         {"--", "--out", "a.png"}, {"-", "-o", "a.png"}, {"-o", "-", "--scale=3", "--format", "Bmp"},
         {"-vo", "x"}, {"-ov"}, {"--true-image", "--report", "-oa.ppm"}, {"--scale", "-o", "x.png"},
+        {"--grid", "-o", "g.png"}, {"--grid=on", "-o", "g.png"},
     };
     for (const auto &args : cases) {
         SCOPED_TRACE(joined(args));
@@ -270,7 +273,7 @@ TEST(RenderOptions, SameOutcomeAsQtsParser)
         const QCommandLineOption format("format", QString(), "FORMAT");
         const QCommandLineOption scale("scale", QString(), "N");
         const QCommandLineOption flags[] = {QCommandLineOption("report"), QCommandLineOption("true-image"),
-                                            QCommandLineOption(QStringList{"h", "help"}), QCommandLineOption(QStringList{"v", "version"})};
+                                            QCommandLineOption("grid"), QCommandLineOption(QStringList{"h", "help"}), QCommandLineOption(QStringList{"v", "version"})};
         for (const QCommandLineOption *o : {&out, &format, &scale})
             qt.addOption(*o);
         for (const QCommandLineOption &o : flags)
@@ -308,6 +311,7 @@ TEST(RenderOptions, SameOutcomeAsQtsParser)
             EXPECT_EQ(r.options.out, qt.value(out).toLocal8Bit().toStdString());
             EXPECT_EQ(r.options.report, qt.isSet("report"));
             EXPECT_EQ(r.options.trueImage, qt.isSet("true-image"));
+            EXPECT_EQ(r.options.grid, qt.isSet("grid"));
         }
     }
 }
@@ -895,6 +899,20 @@ TEST_F(Renderer, TrueImageIsAcceptedAndKeepsTheFields)
     // The switch changes how the sides are drawn, not what the drawing window stores.
     EXPECT_EQ(curved.out, plain.out);
     EXPECT_EQ(image("curved.png").size(), QSize(500, 500));
+}
+
+// --grid draws the grid and its image under the rest and stores nothing else; the help names it.
+TEST_F(Renderer, GridIsAcceptedAndKeepsTheFields)
+{
+    const Outcome plain = run({"--report", "-o", "plain.png"});
+    const Outcome gridded = run({"--grid", "--report", "-o", "grid.png"});
+    EXPECT_EQ(gridded.exitCode, 0);
+    EXPECT_EQ(gridded.err, "");
+    EXPECT_EQ(gridded.out, plain.out);
+    const QImage img = image("grid.png");
+    EXPECT_EQ(colours(img), (std::set<QRgb>{kWhite, kRed, kTeal, kPurple, qRgb(200, 200, 200), qRgb(160, 180, 250)}));
+    EXPECT_NE(img, image("plain.png"));
+    EXPECT_TRUE(run({"--help"}).out.contains("--grid"));
 }
 
 TEST_F(Renderer, ReportOfTheDefaults)

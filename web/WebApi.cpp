@@ -195,6 +195,16 @@ int nt_true_image()
     return boundary(0, [] { return session().drawing.TrueImage ? 1 : 0; });
 }
 
+void nt_set_grid(int on)
+{
+    session().drawing.Grid = on != 0;
+}
+
+int nt_grid()
+{
+    return session().drawing.Grid ? 1 : 0;
+}
+
 // The bitmap as the canvas takes it: rows of width * 4 bytes R, G, B and an opaque alpha, valid
 // until the next call into the engine. Null when the memory does not hold it.
 const std::uint8_t *nt_rgba()

@@ -12,6 +12,7 @@
   const desktop = $('desktop');
   const context = canvas.getContext('2d', { willReadFrequently: true });
   const trueImageBox = $('TrueImage');
+  const gridBox = $('Grid');
   const menu = $('PictureMenu');
   const errorBox = $('ErrorBox');
   const menuItem = (command) => menu.querySelector(`[data-command="${command}"]`);
@@ -255,6 +256,15 @@
     if (drawn) draw();
   }
 
+  // The grid's switch, alike.
+  function setGrid(on) {
+    if (!engine || ended) return;
+    engine._nt_set_grid(on ? 1 : 0);
+    gridBox.checked = on;
+    menuItem('grid').setAttribute('aria-checked', String(on));
+    if (drawn) draw();
+  }
+
   function pictureBlob() {
     return new Promise((resolve, reject) =>
       canvas.toBlob((blob) => (blob ? resolve(blob) : reject(new Error('no picture'))), 'image/png'));
@@ -303,6 +313,7 @@
       name, text: true, read: (drawnValues) => drawnValues[i], write: (v) => { boxes[i].value = v; },
     })),
     { name: 'true-image', read: () => (trueImageBox.checked ? '1' : '0'), write: (v) => setTrueImage(v === '1') },
+    { name: 'grid', read: () => (gridBox.checked ? '1' : '0'), write: (v) => setGrid(v === '1') },
   ];
   // Longer addresses are refused by some browsers and unwieldy in every message.
   const longestLink = 100000;
@@ -411,6 +422,7 @@
     undo: () => historyStep(() => engine._nt_undo()),
     redo: () => historyStep(() => engine._nt_redo()),
     trueImage: () => setTrueImage(!trueImageBox.checked),
+    grid: () => setGrid(!gridBox.checked),
     copy: copyPicture,
     save: savePicture,
     copyLink,
@@ -637,6 +649,7 @@
     if (e.key === 'F5' && !ctrl && !e.altKey) command = 'draw';
     else if (e.key === 'Enter' && ctrl) command = 'draw';
     else if (!engine) return;
+    else if (ctrl && !e.altKey && !e.shiftKey && key === 'g') command = 'grid';
     else if (ctrl && !e.altKey && !e.shiftKey && key === 's') command = 'save';
     // Ctrl+C copies the picture only where no text would be copied: on the picture itself.
     else if (ctrl && !e.altKey && !e.shiftKey && key === 'c' && document.activeElement === canvas && canCopy) command = 'copy';
@@ -649,6 +662,7 @@
   // ---- buttons -------------------------------------------------------------------------------
   $('Start_Button').addEventListener('click', draw);
   trueImageBox.addEventListener('change', () => setTrueImage(trueImageBox.checked));
+  gridBox.addEventListener('change', () => setGrid(gridBox.checked));
   $('CopyButton').addEventListener('click', copyPicture);
   $('SaveButton').addEventListener('click', savePicture);
   $('UndoButton').addEventListener('click', commands.undo);
@@ -676,6 +690,8 @@
     boxes.forEach((box, i) => { box.value = box.defaultValue; passText(i); showHint(i); });
     trueImageBox.checked = false;
     menuItem('trueImage').setAttribute('aria-checked', 'false');
+    gridBox.checked = false;
+    menuItem('grid').setAttribute('aria-checked', 'false');
     drawn = false;
     ended = false;
     drawnTexts = boxes.map((box) => box.value);

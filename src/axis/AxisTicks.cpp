@@ -83,6 +83,13 @@ std::int64_t lastTick(double b, double step)
     return j <= -kClamp ? -kClamp : j - 1;
 }
 
+double tickValue(double step, std::int64_t i)
+{
+    // Exact conversion of the index (|i| < 2^63 fits the 64-bit significand), one rounding in the
+    // product, one in the store.
+    return ext::store(ext::mul(Extended(i), step));
+}
+
 TickRange ticksBetween(double a, double b)
 {
     TickRange r;

@@ -41,4 +41,9 @@ struct TickRange {
 };
 TickRange ticksBetween(double a, double b);
 
+// The world value of tick i: i * step rounded once to the extended format and stored as a 64-bit
+// real, where the tick mark and every line through it stand. Never faults for |i| < 2^63.
+// Example: tickValue(1.0000000000000004, 15) = 15.000000000000007.
+double tickValue(double step, std::int64_t i);
+
 } // namespace axis

@@ -2,6 +2,7 @@
 // binary search over the tick index, and only the elements that stay visible are drawn.
 #include "axis/TickPainter.h"
 
+#include "axis/AxisTicks.h"
 #include "raster/Decimal.h"
 #include "ext/Extended.h"
 
@@ -16,21 +17,14 @@ namespace {
 
 using ext::Extended;
 
-double tickValue(const TickLayout &layout, std::int64_t i)
-{
-    // Exact conversion of the index (|i| < 2^63 fits the 64-bit significand), one rounding in the
-    // product, one in the store.
-    return ext::store(ext::mul(Extended(i), layout.step));
-}
-
 std::int32_t position(const TickLayout &layout, std::int64_t i)
 {
-    return pixelOf(layout.mapping, tickValue(layout, i));
+    return pixelOf(layout.mapping, tickValue(layout.step, i));
 }
 
 std::optional<std::int32_t> tryPosition(const TickLayout &layout, std::int64_t i)
 {
-    return tryPixelOf(layout.mapping, tickValue(layout, i));
+    return tryPixelOf(layout.mapping, tickValue(layout.step, i));
 }
 
 // A point given along and across the axis, as a canvas point.

@@ -63,6 +63,9 @@ std::string picture(const Scene &s)
             point("F(A)", s.FA, s) + "; " + point("F(B)", s.FB, s) + "; " + point("F(C)", s.FC, s) + ". ";
     text += s.trueImage ? "The true image of the sides is shown in orange: curves through the same corners."
                         : "The true image of the sides is not shown.";
+    if (s.grid)
+        text += std::string(" The grid through the tick marks is shown in light grey, and its image under ") +
+                (s.map.empty() ? "F" : "the map") + " in light blue.";
     return text;
 }
 

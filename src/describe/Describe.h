@@ -20,6 +20,7 @@ struct Scene {
     Point A, B, C;         // the triangle
     Point FA, FB, FC;      // the images of its vertices under the map
     bool trueImage = false;
+    bool grid = false; // the grid through the ticks and its image
     // The map's two formulas, "(F₁, F₂)" in UTF-8, when it is not the built-in one; else empty.
     std::string map;
     // The error box's text when the Draw stopped at a fault (possibly empty); then the rest is
@@ -37,8 +38,10 @@ std::string number(double v);
 // A (0, 0); B (4, 1); C (1, 4). Its image under F in purple, the images of the vertices joined
 // by straight lines: F(A) (2, -1); F(B) (16, 5); F(C) (-1, 4). The true image of the sides is
 // not shown." A typed map is named by its formulas: "Its image under the map (x + y/2, y) in
-// purple, ..." A point outside the world window is followed by ", outside the picture". After a
-// fault only the error is told: "Draw stopped with the error: Invalid floating point operation.
+// purple, ..." With the grid on, "The grid through the tick marks is shown in light grey, and
+// its image under F in light blue." follows (under "the map" for a typed one). A point outside the world window is followed by
+// ", outside the picture". After a fault only the error is told: "Draw stopped with the error:
+// Invalid floating point operation.
 // The picture keeps what was drawn before the error."
 std::string picture(const Scene &scene);
 

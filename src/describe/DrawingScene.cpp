@@ -20,6 +20,7 @@ Scene sceneOf(const engine::Drawing &d, std::optional<std::string> error)
     s.FB = {d.FB.x, d.FB.y};
     s.FC = {d.FC.x, d.FC.y};
     s.trueImage = d.TrueImage;
+    s.grid = d.Grid;
     if (!d.map.isBuiltIn())
         s.map = "(" + ext::toUtf8(d.map.text(0)) + ", " + ext::toUtf8(d.map.text(1)) + ")";
     s.error = std::move(error);

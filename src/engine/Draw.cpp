@@ -39,6 +39,22 @@ void draw(Drawing &d, const BoxTexts &texts)
     d.SetWindow(d.x1, d.x2, d.y1, d.y2);
 
     raster::Canvas &canvas = d.canvas();
+    if (d.Grid) {
+        canvas.setPenWidth(1);
+        d.ColR = 200;
+        d.ColG = 200;
+        d.ColB = 200;
+        d.drawGridLines(d.ColR, d.ColG, d.ColB);
+        // A light cornflower blue for the image of the grid: under simulated protanopia,
+        // deuteranopia and tritanopia (Machado et al. 2009) it stays at least 15 CIEDE2000 units
+        // from the teal triangle, the purple image, the orange true image, the red axes, the grey
+        // grid and the white ground. Light olive, the other light colour that is not grey, turns
+        // into the orange's yellow for red-green colour-blind viewers (8 to 10 units).
+        d.ColR = 160;
+        d.ColG = 180;
+        d.ColB = 250;
+        d.drawGridImage(d.ColR, d.ColG, d.ColB);
+    }
     d.ColR = 255;
     d.ColG = 0;
     d.ColB = 0;

@@ -16,11 +16,12 @@ using BoxTexts = std::array<std::u16string_view, 10>;
 inline constexpr BoxTexts kDefaultTexts{u"0", u"0", u"4", u"1", u"1", u"4", u"-2", u"17", u"-1.5", u"6"};
 
 // Clears the picture, reads the boxes into A, B, C and the world window, fixes the mapping, and
-// draws the axes in red, the triangle in teal, the triangle through the images of its vertices
-// under d.map in purple and, when d.TrueImage, the true images of its sides in orange. Raises
-// ext's faults where the arithmetic does: the fields stored before the fault and the picture
-// drawn so far stay as they are. When a formula of d.map does not read, raises MapError first,
-// before any field or pixel changes.
+// draws, when d.Grid, the grid through the ticks in light grey and its image under d.map in
+// light blue (never a fault), then the axes in red, the triangle in teal, the triangle through
+// the images of its vertices under d.map in purple and, when d.TrueImage, the true images of its
+// sides in orange. Raises ext's faults where the arithmetic does: the fields stored before the
+// fault and the picture drawn so far stay as they are. When a formula of d.map does not read,
+// raises MapError first, before any field or pixel changes.
 void draw(Drawing &d, const BoxTexts &texts);
 
 // The texts of the formulas F₁ and F₂ of the map.

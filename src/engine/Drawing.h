@@ -2,6 +2,7 @@
 // world-to-pixel mapping, world segments, decimal axes and the true image of the sides.
 #pragma once
 
+#include "axis/GridLines.h"
 #include "raster/Bitmap.h"
 #include "curve/TrueImage.h"
 #include "engine/Map.h"
@@ -31,6 +32,9 @@ public:
     std::uint8_t ColR = 0, ColG = 0, ColB = 0;
     // Whether the Draw action also draws the true, curved image of the sides; off at start.
     bool TrueImage = false;
+    // Whether the Draw action also draws the grid through the ticks and its image under the
+    // map, under everything else; off at start.
+    bool Grid = false;
     // The map whose images the Draw action draws: the built-in one at start.
     Map map;
 
@@ -66,6 +70,22 @@ public:
     // it never raises a fault. P == Q draws its one point. The built-in map draws nothing for a
     // vertex outside its domain; a typed map draws the parts of the side where it is defined.
     void trueImageOfSide(const TPoint2D &P, const TPoint2D &Q, std::uint8_t R, std::uint8_t G, std::uint8_t B);
+
+    // The grid's lines along x (vertical lines, at x values) and along y (horizontal lines), at
+    // the ticks that XAxis(x1, x2, ...) and YAxis(y1, y2, ...) draw on the mapping set, thinned so
+    // that they stand at least axis::kMinGridSpacing pixels apart (axis::gridLinesOf). An axis
+    // whose window is reversed, empty or not finite has none. Never raises a fault.
+    struct GridLines {
+        axis::GridLines x, y;
+    };
+    GridLines gridLines();
+    // Draws each line of gridLines() across the whole picture, in colour (R, G, B) with the pen
+    // width in force.
+    void drawGridLines(std::uint8_t R, std::uint8_t G, std::uint8_t B);
+    // Draws the image under the map of the part of each grid line inside the world window, traced
+    // as the true image of a side (trueImageOfSide): cut where the map is undefined, never a
+    // fault.
+    void drawGridImage(std::uint8_t R, std::uint8_t G, std::uint8_t B);
 
     void XAxis(double xa, double xb, double y, std::uint8_t R, std::uint8_t G, std::uint8_t B);
     void YAxis(double ya, double yb, double x, std::uint8_t R, std::uint8_t G, std::uint8_t B);

@@ -1,6 +1,7 @@
 // Benchmark of the web page (not a test: it prints figures and the targets, and fails nothing):
 // from opening the page to the first picture in headless Chromium (target 300 ms), and one Draw
-// in the page against the native engine's Draw, both measured in this one run (target 3x).
+// in the page against the native engine's Draw, both measured in this one run (target 3x); a Draw
+// and a drag step with the grid and its image (targets 15 ms and 16 ms; native Draw 5 ms).
 // Usage: node tests/web/bench.js   (make bench-web)
 'use strict';
 
@@ -15,9 +16,10 @@ const nativeBench = path.resolve(process.env.NT_BENCH || path.join(root, 'build'
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const ms = (v) => `${v.toFixed(2)} ms`;
 
-// The native Draw action on the default scene, per Google Benchmark (real time, median of runs).
-function nativeDraw() {
-  const out = execFileSync(nativeBench, ['--benchmark_filter=^BM_DrawAction/defaults$', '--benchmark_format=json',
+// A native benchmark, the default Draw action unless named, per Google Benchmark (real time,
+// median of runs).
+function nativeDraw(filter = '^BM_DrawAction/defaults$') {
+  const out = execFileSync(nativeBench, [`--benchmark_filter=${filter}`, '--benchmark_format=json',
                                          '--benchmark_repetitions=5', '--benchmark_report_aggregates_only=true'],
                            { encoding: 'utf8', env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
   const runs = JSON.parse(out).benchmarks;
@@ -81,6 +83,50 @@ async function main() {
     });
     const native = nativeDraw();
 
+    // With the grid and its image: one Draw, and one step of dragging B (the pointer moved over a
+    // few pixels with the button held: texts, Draw and the bitmap shown), without and with it.
+    const withGrid = await page.evaluate(() => {
+      const med = (xs) => xs.sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+      const button = document.getElementById('Start_Button');
+      const grid = document.getElementById('Grid');
+      const canvas = document.getElementById('Image1');
+      const timed = (step) => {
+        for (let i = 0; i < 10; ++i) step(i); // warm up
+        const runs = [];
+        for (let r = 0; r < 9; ++r) {
+          const n = 20;
+          const start = performance.now();
+          for (let i = 0; i < n; ++i) step(i);
+          runs.push((performance.now() - start) / n);
+        }
+        return med(runs);
+      };
+      const pointer = (type, x, y, buttons) => {
+        const r = canvas.getBoundingClientRect();
+        canvas.dispatchEvent(new PointerEvent(type, {
+          bubbles: true, pointerId: 1, pointerType: 'mouse', isPrimary: true, button: 0, buttons,
+          clientX: r.left + (x + 0.5) * r.width / canvas.width, clientY: r.top + (y + 0.5) * r.height / canvas.height,
+        }));
+      };
+      const drag = () => {
+        // B is drawn at (158, 333) with the defaults.
+        pointer('pointerdown', 158, 333, 1);
+        const t = timed((i) => pointer('pointermove', 160 + (i % 7), 330 - (i % 5), 1));
+        pointer('pointerup', 158, 333, 0);
+        document.getElementById('EditB1').value = '4';
+        document.getElementById('EditB2').value = '1';
+        button.click();
+        return t;
+      };
+      const plainDrag = drag();
+      grid.click(); // on, and drawn again
+      const draw = timed(() => button.click());
+      const gridDrag = drag();
+      grid.click();
+      return { draw, drag: gridDrag, plainDrag };
+    });
+    const nativeGrid = nativeDraw('^BM_Draw/defaults_grid$');
+
     console.log(`page open -> white picture shown:   median ${ms(median(opened))} (runs: ${opened.map((v) => v.toFixed(0)).join(', ')})`);
     console.log(`page open -> first picture drawn:   median ${ms(median(firstDrawn))} (target <= 300 ms)`);
     console.log(`a blank page, open -> loaded:       median ${ms(median(blank))} (what any page costs here)`);
@@ -88,6 +134,8 @@ async function main() {
     console.log(`one Draw in the page, click to bitmap shown:          ${ms(pageDraw.total)}`);
     console.log(`one Draw of the native engine:                        ${ms(native)}`);
     console.log(`ratio, engine: ${(pageDraw.engine / native).toFixed(2)}x, click to shown: ${(pageDraw.total / native).toFixed(2)}x (target <= 3x)`);
+    console.log(`with the grid and its image: one Draw in the page, click to shown: ${ms(withGrid.draw)} (target <= 15 ms); native ${ms(nativeGrid)} (target <= 5 ms)`);
+    console.log(`one drag step in the page, pointer move to shown: ${ms(withGrid.plainDrag)}; with the grid ${ms(withGrid.drag)} (target <= 16 ms)`);
     console.log(`(load average of this machine: ${require('node:os').loadavg().map((v) => v.toFixed(1)).join(' ')})`);
   } finally {
     await browser.close();

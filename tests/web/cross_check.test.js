@@ -39,6 +39,7 @@ for (const origin of ['file', 'http']) {
         try {
           await fillBoxes(page, scene.texts);
           if (scene.trueImage) await page.locator('#TrueImage').check();
+          if (scene.grid) await page.locator('#Grid').check();
           await drawnBy(page, () => page.locator('#Start_Button').click());
 
           const box = await errorBox(page);

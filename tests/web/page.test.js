@@ -258,14 +258,39 @@ describe('the true image', () => {
   }));
 });
 
+describe('the grid and its image', () => {
+  test('Ctrl+G, the box and the menu switch it; the renderer\'s pixels; the words say so', () => withPage(fileUrl, async (page) => {
+    await page.keyboard.press('Control+g');
+    await page.waitForFunction(() => document.getElementById('Grid').checked, null, longWait);
+    assert.equal(await draws(page), 0, 'before the first Draw the switch only switches');
+    await drawnBy(page, () => page.locator('#Start_Button').click());
+    assertSamePicture(await canvasRgb(page), reference('grid'), 'drawn with it');
+    const description = await page.locator('#Image1').getAttribute('aria-label');
+    assert.match(description, /grid through the tick marks is shown/, description);
+    await page.locator('#Image1').focus();
+    await drawnBy(page, () => page.keyboard.press('t'));
+    assertSamePicture(await canvasRgb(page), reference('grid-true-image'), 'with the true image');
+    await drawnBy(page, () => page.keyboard.press('t'));
+    await drawnBy(page, () => page.locator('#Grid').uncheck());
+    assertSamePicture(await canvasRgb(page), reference('defaults'), 'switched off by the box');
+    assert.doesNotMatch(await page.locator('#Image1').getAttribute('aria-label'), /grid/);
+    await page.locator('#Image1').click({ button: 'right', position: { x: 250, y: 250 } });
+    await drawnBy(page, () => page.getByRole('menuitemcheckbox', { name: 'Grid and its image', exact: true }).click());
+    assert.equal(await page.locator('#PictureMenu [data-command="grid"]').getAttribute('aria-checked'), 'true');
+    assert.equal(await page.locator('#Grid').isChecked(), true);
+    assertSamePicture(await canvasRgb(page), reference('grid'), 'switched on from the menu');
+  }));
+});
+
 describe('the picture\'s menu, copy and save', () => {
   test('right click: the menu\'s commands', () => withPage(fileUrl, async (page) => {
     await page.locator('#Image1').click({ button: 'right', position: { x: 100, y: 100 } });
     const menu = page.getByRole('menu', { name: 'Picture' });
     await menu.waitFor({ state: 'visible', ...longWait });
     const items = await menu.locator('li').evaluateAll((li) => li.map((e) => e.firstChild.textContent));
-    assert.deepEqual(items, ['Draw', 'Undo', 'Redo', 'True image of the sides', 'Copy picture', 'Save picture', 'Copy link']);
-    // The switch is a checkable item whose state is read from it, not a symbol in its name.
+    assert.deepEqual(items, ['Draw', 'Undo', 'Redo', 'True image of the sides', 'Grid and its image', 'Copy picture',
+                             'Save picture', 'Copy link']);
+    // The switches are checkable items whose state is read from them, not a symbol in their names.
     const trueImage = page.getByRole('menuitemcheckbox', { name: 'True image of the sides', exact: true });
     assert.equal(await trueImage.getAttribute('aria-checked'), 'false');
     await drawnBy(page, () => page.getByRole('menuitem', { name: 'Draw', exact: true }).click());

@@ -14,7 +14,8 @@ const renderer = path.resolve(process.env.NT_RENDERER || path.join(root, 'build'
 const boxOptions = ['a1', 'a2', 'b1', 'b2', 'c1', 'c2', 'x1', 'x2', 'y1', 'y2'];
 const boxIds = ['EditA1', 'EditA2', 'EditB1', 'EditB2', 'EditC1', 'EditC2', 'EditX1', 'EditX2', 'EditY1', 'EditY2'];
 
-// Each scene as { name, status, args, texts: {EditA1: text, ...} for the boxes it sets, trueImage }.
+// Each scene as { name, status, args, texts: {EditA1: text, ...} for the boxes it sets, trueImage,
+// grid }.
 function loadScenes() {
   const out = execFileSync('bash', [path.join(root, 'tests', 'cross_check.sh'), '--list-scenes'],
                            { encoding: 'utf8', maxBuffer: 1 << 26 });
@@ -27,12 +28,13 @@ function loadScenes() {
     const count = Number(fields[i++]);
     const args = fields.slice(i, i + count);
     i += count;
-    const scene = { name, status, args, texts: {}, trueImage: false };
+    const scene = { name, status, args, texts: {}, trueImage: false, grid: false };
     for (let k = 0; k < args.length; ++k) {
       const option = args[k].replace(/^--/, '');
       const box = boxOptions.indexOf(option);
       if (box >= 0) scene.texts[boxIds[box]] = args[++k];
       else if (option === 'true-image') scene.trueImage = true;
+      else if (option === 'grid') scene.grid = true;
       else throw new Error(`scene ${name}: the page has no counterpart of ${args[k]}`);
     }
     scenes.push(scene);
