@@ -453,6 +453,14 @@
 
   canvas.addEventListener('contextmenu', (e) => {
     e.preventDefault();
+    // A finger held still opens the menu; one that has already moved something is dragging.
+    if (following.length > 0) {
+      if (gestureDrew) return;
+      following = [];
+      contacts.clear();
+      engine._nt_release();
+      settle();
+    }
     if (e.clientX || e.clientY) {
       openMenu(e.clientX, e.clientY);
     } else {

@@ -196,6 +196,7 @@ describe('the picture as a link', () => {
   test('any text travels: spaces, signs of the address, letters beyond ASCII', () => withPage(fileUrl, async (page) => {
     const odd = { EditA1: '1,5 & #x=+é%', EditB2: ' 1 ', EditX2: '17#' };
     await fillBoxes(page, odd);
+    await page.locator('#Grid').check();
     await drawnBy(page, () => page.locator('#Start_Button').click());
     const written = await boxTexts(page);
     if (await errorBox(page)) await page.keyboard.press('Enter');
@@ -205,6 +206,8 @@ describe('the picture as a link', () => {
       await other.goto(link);
       await other.waitForFunction(() => Number(document.body.dataset.draws || 0) === 1, null, longWait);
       assert.deepEqual(await boxTexts(other), written);
+      assert.equal(await other.locator('#Grid').isChecked(), true, 'the grid\'s switch too');
+      assert.equal(await other.locator('#TrueImage').isChecked(), false);
     } finally {
       await other.close();
     }

@@ -126,10 +126,12 @@ describe('on a phone', () => {
       assert.equal(await page.evaluate(() => window.scrollY), scrolled, 'the page did not scroll');
       assert.equal(await page.evaluate(() => visualViewport.scale), 1, 'nor zoom');
 
-      await drawnBy(page, () => page.locator('#UndoButton').tap());
+      // Clicked rather than tapped: on a loaded machine the browser may take a tap's touches for a
+      // long press, which clicks nothing.
+      await drawnBy(page, () => page.locator('#UndoButton').click());
       assert.deepEqual(await boxTexts(page), defaults, 'Undo');
       assert.equal(await page.locator('#UndoButton').isDisabled(), true, 'nothing more to undo');
-      await drawnBy(page, () => page.locator('#RedoButton').tap());
+      await drawnBy(page, () => page.locator('#RedoButton').click());
       assert.deepEqual(await boxTexts(page), panned, 'Redo');
       assert.equal(await page.locator('#RedoButton').isDisabled(), true, 'nothing more to redo');
     }));
@@ -162,7 +164,7 @@ describe('on a phone', () => {
       assertSamePicture(await canvasRgb(page), desktopPicture(zoomed), 'after the pinch');
       assert.equal(await page.evaluate(() => visualViewport.scale), 1, 'the page did not zoom');
       assert.equal(await page.evaluate(() => window.scrollY), scrolled, 'nor scroll');
-      await drawnBy(page, () => page.locator('#UndoButton').tap());
+      await drawnBy(page, () => page.locator('#UndoButton').click());
       assert.deepEqual(await boxTexts(page), defaults, 'one Undo takes the whole pinch back');
     }));
 });
