@@ -5,6 +5,8 @@
 #include "desktop/Accessible.h"
 #include "engine/Draw.h"
 #include "desktop/Graph2d_2005.h"
+#include "desktop/MapWindow.h"
+#include "desktop/platform/ShowAgain.h"
 #include "desktop/PictureGestures.h"
 #include "desktop/platform/Utf16.h"
 #include "desktop/BoxHints.h"
@@ -54,6 +56,7 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
         // The drawing window's Draw, and its switch of the true image, draw as a click does.
         if (Draw2D) {
             connect(Draw2D, &TDraw2D::drawRequested, Start_Button, &QPushButton::click);
+            connect(Draw2D, &TDraw2D::mapRequested, this, &TControl_Panel::showMapWindow);
             Draw2D->panelForm = this;
             makeAccessible(*this, *Draw2D);
             // Dragging the vertices, zoom, pan and undo on the picture.
@@ -144,5 +147,33 @@ void TControl_Panel::Triangle(QObject * /*Sender*/)
         texts[i] = boxes[i]->text();
         views[i] = platform::utf16(texts[i]);
     }
-    engine::draw(d, views);
+    if (!mapWindow) {
+        engine::draw(d, views);
+        return;
+    }
+    const std::array<QString, 2> formulas = mapWindow->formulas();
+    engine::draw(d, views, {platform::utf16(formulas[0]), platform::utf16(formulas[1])});
+}
+
+void TControl_Panel::showMapWindow()
+{
+    if (mapWindow) {
+        platform::showAgain(*mapWindow);
+        return;
+    }
+    auto *app = platform::Application::instance();
+    if (!app)
+        return;
+    mapWindow = app->createForm<MapWindow>();
+    // Right of the picture, its top level with the picture's.
+    mapWindow->moveFrame(730, 40);
+    // An example sets the triangle and the window too, and draws.
+    connect(mapWindow, &MapWindow::exampleChosen, this, [this](const engine::MapExample &e) {
+        const auto boxes = editBoxes();
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            boxes[i]->setText(QString::fromStdU16String(std::u16string(e.boxes[i])));
+        Start_Button->click();
+    });
+    connect(mapWindow, &MapWindow::drawRequested, Start_Button, &QPushButton::click);
+    platform::showAgain(*mapWindow);
 }

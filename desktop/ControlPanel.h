@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QObject;
 class QPushButton;
+class MapWindow;
 namespace Ui {
 class Control_Panel;
 }
@@ -56,6 +57,11 @@ public:
     void Triangle(QObject *Sender);
     // Button1: hides the drawing window and ends the program.
     void Exit(QObject *Sender);
+
+    // The Map window, made when first asked for (until then the Draw action keeps the map it
+    // has, the built-in one); shown again and activated on each request.
+    MapWindow *mapWindow = nullptr;
+    void showMapWindow();
 
 private:
     std::unique_ptr<Ui::Control_Panel> ui;

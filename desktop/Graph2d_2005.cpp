@@ -60,6 +60,8 @@ TDraw2D::TDraw2D(QWidget *parent) : platform::Form(parent), ui(std::make_unique<
     gridAction = menu->addAction(QStringLiteral("Grid and its image"));
     gridAction->setCheckable(true);
     gridAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    mapAction = menu->addAction(QStringLiteral("Map\u2026"));
+    mapAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     menu->addSeparator();
     copyAction = menu->addAction(QStringLiteral("Copy picture"));
     copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -70,12 +72,13 @@ TDraw2D::TDraw2D(QWidget *parent) : platform::Form(parent), ui(std::make_unique<
     panelSeparator_ = new QAction(this);
     panelSeparator_->setSeparator(true);
     // Added to the window as well, so that their keys work whenever it is active.
-    addActions({drawAction, trueImageAction, gridAction, copyAction, saveAction, showPanelAction});
+    addActions({drawAction, trueImageAction, gridAction, mapAction, copyAction, saveAction, showPanelAction});
     connect(showPanelAction, &QAction::triggered, this, &TDraw2D::showPanel);
 
     addLessonActions();
 
     connect(drawAction, &QAction::triggered, this, &TDraw2D::drawRequested);
+    connect(mapAction, &QAction::triggered, this, &TDraw2D::mapRequested);
     connect(trueImageAction, &QAction::triggered, this, &TDraw2D::switchTrueImage);
     connect(gridAction, &QAction::triggered, this, &TDraw2D::switchGrid);
     connect(copyAction, &QAction::triggered, this, &TDraw2D::copyPicture);

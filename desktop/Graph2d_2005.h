@@ -44,6 +44,7 @@ public:
     QAction *gridAction = nullptr;      // "Grid and its image", Ctrl+G: switches Grid
     QAction *copyAction = nullptr;      // "Copy picture", Ctrl+C: copyPicture
     QAction *saveAction = nullptr;      // "Save picture as...", Ctrl+S: savePictureAs
+    QAction *mapAction = nullptr;       // "Map...", Ctrl+M: asks for the Map window (mapRequested)
     // "Show control panel", Ctrl+Shift+P: ShowPanel. In the menu only while the panel is
     // hidden, under a separator of its own; its key works always.
     QAction *showPanelAction = nullptr;
@@ -94,6 +95,8 @@ public:
 signals:
     // Draw from the menu or F5, or TrueImage or Grid switched once drawn: the Draw action is wanted.
     void drawRequested();
+    // "Map..." from the menu or Ctrl+M: the Map window is wanted.
+    void mapRequested();
 
 protected:
     // The mapping and the axes see the picture at the size of the image control.

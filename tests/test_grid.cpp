@@ -1,5 +1,6 @@
 // The grid and its image: the lines stand on the axes' own tick marks and at least 8 pixels apart
-// at every zoom; the image of each line follows the exact curve within a pixel; with the switch
+// at every zoom; the image of each line follows the exact curve within a pixel, under the built-in
+// map and typed ones; with the switch
 // off every picture is the one drawn without the grid, and with it on everything else is drawn
 // over the grid unchanged. The exact curves are sampled with the x87 unit's 64-bit mantissa.
 #include "engine/Draw.h"
@@ -203,16 +204,40 @@ Real distance(Vec a, Vec b)
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-// The exact image, in unrounded pixels, of the straight piece from P to Q under the built-in map.
+// The built-in map and two typed ones: the complex square and the inversion in the unit circle.
+enum class Formula { BuiltIn, Square, Inversion };
+
+// The exact image, in unrounded pixels, of the straight piece from P to Q under the map; a point
+// where it is undefined (the inversion's pole) is far off the bitmap.
 struct ExactLine {
     Vec P, Q;
     double kx, qx, ky, qy;
+    Formula f = Formula::BuiltIn;
     Vec at(Real t) const
     {
-        const Real x = std::max<Real>(P.x + t * (Q.x - P.x), 0);
-        const Real y = std::max<Real>(P.y + t * (Q.y - P.y), 0);
-        const Real fx = x * x - 2 * std::sqrt(y) + 2;
-        const Real fy = std::sqrt(x) + x * y - 1;
+        Real x = P.x + t * (Q.x - P.x);
+        Real y = P.y + t * (Q.y - P.y);
+        Real fx = 0, fy = 0;
+        switch (f) {
+        case Formula::BuiltIn:
+            x = std::max<Real>(x, 0);
+            y = std::max<Real>(y, 0);
+            fx = x * x - 2 * std::sqrt(y) + 2;
+            fy = std::sqrt(x) + x * y - 1;
+            break;
+        case Formula::Square:
+            fx = x * x - y * y;
+            fy = 2 * x * y;
+            break;
+        case Formula::Inversion: {
+            const Real r2 = x * x + y * y;
+            if (r2 == 0)
+                return {1e30L, 1e30L};
+            fx = x / r2;
+            fy = y / r2;
+            break;
+        }
+        }
         return {kx * fx + qx, qy - ky * fy};
     }
 };
@@ -293,6 +318,7 @@ struct Window {
     const char *name;
     double x1, x2, y1, y2;
     bool shows = true; // whether some of the image lies on the bitmap
+    Formula f = Formula::BuiltIn;
 };
 
 void PrintTo(const Window &w, std::ostream *os)
@@ -311,6 +337,10 @@ const Window kWindows[] = {
     {"zoomed far out", -1e6, 4e6, -1e5, 1e6},
     {"the domain's corner and its image", -1, 3, -1.5, 1.5},
     {"near 1e150", 0, 5e150, -1e150, 3e150},
+    // Typed maps, each line's image traced over the whole line, cut where the map is undefined.
+    {"complex square at its example window", -1, 3, -0.5, 3.5, true, Formula::Square},
+    {"complex square through 0", -2, 2, -2, 2, true, Formula::Square},
+    {"inversion, lines through its pole", -2, 2, -2, 2, true, Formula::Inversion},
 };
 
 class GridImage : public ::testing::TestWithParam<Window> {};
@@ -325,22 +355,30 @@ TEST_P(GridImage, FollowsTheExactCurvesWithinAPixel)
         GTEST_SKIP() << "needs a 64-bit mantissa for the reference";
     const Window &w = GetParam();
     Picture p;
+    if (w.f == Formula::Square)
+        p.d.map.setTexts(u"x^2 - y^2", u"2*x*y");
+    else if (w.f == Formula::Inversion)
+        p.d.map.setTexts(u"x/(x^2 + y^2)", u"y/(x^2 + y^2)");
+    ASSERT_EQ(p.d.map.isBuiltIn(), w.f == Formula::BuiltIn);
     p.setWindow(w.x1, w.x2, w.y1, w.y2);
     p.d.canvas().setPenWidth(1);
     p.d.drawGridImage(160, 180, 250);
 
     const engine::Drawing::GridLines lines = p.d.gridLines();
     std::vector<Vec> exact;
-    const Real lowY = std::max(w.y1, 0.0), lowX = std::max(w.x1, 0.0);
+    // The built-in map is defined on x >= 0, y >= 0 only; a typed map's curves are sampled
+    // over the whole line.
+    const bool builtIn = w.f == Formula::BuiltIn;
+    const Real lowY = builtIn ? std::max(w.y1, 0.0) : w.y1, lowX = builtIn ? std::max(w.x1, 0.0) : w.x1;
     for (std::int64_t i : indicesOf(lines.x)) {
         const Real x = axis::tickValue(lines.x.step, i);
-        if (x >= 0 && w.y2 >= 0)
-            sample({{x, lowY}, {x, w.y2}, p.d.kx, p.d.qx, p.d.ky, p.d.qy}, 0.1L, exact);
+        if ((x >= 0 && w.y2 >= 0) || !builtIn)
+            sample({{x, lowY}, {x, w.y2}, p.d.kx, p.d.qx, p.d.ky, p.d.qy, w.f}, 0.1L, exact);
     }
     for (std::int64_t i : indicesOf(lines.y)) {
         const Real y = axis::tickValue(lines.y.step, i);
-        if (y >= 0 && w.x2 >= 0)
-            sample({{lowX, y}, {w.x2, y}, p.d.kx, p.d.qx, p.d.ky, p.d.qy}, 0.1L, exact);
+        if ((y >= 0 && w.x2 >= 0) || !builtIn)
+            sample({{lowX, y}, {w.x2, y}, p.d.kx, p.d.qx, p.d.ky, p.d.qy, w.f}, 0.1L, exact);
     }
     const PointBuckets buckets(exact);
     constexpr Real kTolerance = 1.5L + 0.1L;

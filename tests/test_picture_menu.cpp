@@ -145,6 +145,7 @@ TEST_F(PictureMenu, RightClickOpensTheMenu)
                     {u"Picture size", QKeySequence(), false},
                     {u"", QKeySequence(), false},
                     {u"Default triangle and window", QKeySequence(), false},
+                    {u"Map\u2026", QKeySequence(Qt::CTRL | Qt::Key_M), false},
                     {u"", QKeySequence(), false},
                     {u"Copy picture", QKeySequence(Qt::CTRL | Qt::Key_C), false},
                     {u"Save picture as\u2026", QKeySequence(Qt::CTRL | Qt::Key_S), false},

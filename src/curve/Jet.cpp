@@ -13,14 +13,20 @@ using ext::Interval;
 
 const Interval kZero = Interval::point(0);
 
+// The largest finite value or an infinity: where the bounds saturate.
+bool atTop(Extended v)
+{
+    return v.isInf() || (v.biasedExponent() == 0x7FFE && v.significand() == ~std::uint64_t{0});
+}
+
 // A value that reaches the top of the extended range overflows there (on all of the piece when
 // all of its values do).
 Jet checked(Jet j)
 {
-    const Extended top = ext::kLargestExtended;
-    if (!ext::lessBound(j.value.lo, top) || !ext::lessBound(-top, j.value.hi))
+    const Interval &v = j.value;
+    if ((atTop(v.lo) && !v.lo.signBit()) || (atTop(v.hi) && v.hi.signBit()))
         j.flags |= kUndefined;
-    else if (!ext::lessBound(j.value.hi, top) || !ext::lessBound(-top, j.value.lo))
+    else if (atTop(v.hi) || atTop(v.lo))
         j.flags |= kPartlyUndefined;
     return j;
 }
@@ -72,8 +78,8 @@ Jet div(const Jet &a, const Jet &b)
         // Towards a pole: a divisor of one sign that reaches 0 and a dividend without 0 still
         // bound the quotient on one side, far from a picture near the pole.
         const Interval &n = a.value, &d = b.value;
-        const bool dividendPositive = ext::lessBound(0, n.lo), dividendNegative = ext::lessBound(n.hi, 0);
-        const bool divisorUp = !ext::lessBound(d.lo, 0), divisorDown = !ext::lessBound(0, d.hi);
+        const bool dividendPositive = ext::isPositive(n.lo), dividendNegative = ext::isNegative(n.hi);
+        const bool divisorUp = !ext::isNegative(d.lo), divisorDown = !ext::isPositive(d.hi);
         Jet j = unknown(flags | kMayJump);
         if (dividendPositive && divisorUp)
             j.value.lo = ext::divDown(n.lo, d.hi);
@@ -111,24 +117,24 @@ Jet pow(const Jet &a, int n)
 Jet sqrt(const Jet &a)
 {
     std::uint8_t flags = a.flags;
-    if (ext::lessBound(a.value.hi, 0))
+    if (ext::isNegative(a.value.hi))
         return unknown(flags | kUndefined);
-    if (ext::lessBound(a.value.lo, 0))
+    if (ext::isNegative(a.value.lo))
         flags |= kPartlyUndefined;
     const Interval root = ext::sqrt(a.value);
     // (sqrt u)' = u' / (2 sqrt u): unbounded where the root reaches 0, unless u stands still.
     Interval rate = kZero;
     if (!a.rate.isZero())
-        rate = ext::lessBound(0, root.lo) ? ext::div(a.rate, ext::add(root, root)) : Interval::entire();
+        rate = ext::isPositive(root.lo) ? ext::div(a.rate, ext::add(root, root)) : Interval::entire();
     return {root, rate, flags};
 }
 
 Jet abs(const Jet &a)
 {
     const Interval value = ext::abs(a.value);
-    if (!ext::lessBound(a.value.lo, 0))
+    if (!ext::isNegative(a.value.lo))
         return {value, a.rate, a.flags};
-    if (!ext::lessBound(0, a.value.hi))
+    if (!ext::isPositive(a.value.hi))
         return {value, ext::neg(a.rate), a.flags};
     const Extended m = a.rate.magnitude();
     return {value, {-m, m}, a.flags};

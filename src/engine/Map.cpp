@@ -15,6 +15,12 @@ const std::array<ext::MapProgram, 2> &builtInPrograms()
 
 } // namespace
 
+std::string formulaMessage(std::u16string_view text)
+{
+    const ext::MapFormulaReading r = ext::readMapFormula(text);
+    return r.error ? "at " + std::to_string(r.error->position) + ": " + r.error->message : std::string();
+}
+
 Map::Map()
 {
     setTexts(ext::kBuiltInF1, ext::kBuiltInF2);

@@ -24,6 +24,10 @@ public:
 // The names of the two formulas, as the boxes and messages call them.
 inline constexpr std::array<std::string_view, 2> kFormulaNames{"F\u2081", "F\u2082"};
 
+// The message beside a formula's box: empty when the text reads, else the place and the reason,
+// "at 7: expected ')' after 'x + 1'".
+std::string formulaMessage(std::u16string_view text);
+
 class Map {
 public:
     // The built-in map.

@@ -131,15 +131,17 @@ Extended stepDown(Extended v)
     return Extended::fromBits(static_cast<std::uint16_t>(exp), sig - 1);
 }
 
+// By the sign alone: no NaN takes part, and -0 counts as 0.
 bool nonNegative(Extended v)
 {
-    return !lessBound(v, Extended());
+    return !v.signBit() || v.isZero();
 }
 
 bool nonPositive(Extended v)
 {
-    return !lessBound(Extended(), v);
+    return v.signBit() || v.isZero();
 }
+
 
 Extended magnitudeOf(Extended v)
 {
@@ -281,14 +283,14 @@ Interval mul(const Interval &a, const Interval &b)
 
 Interval div(const Interval &a, const Interval &b)
 {
-    if (lessBound(Extended(), b.lo)) {
+    if (isPositive(b.lo)) {
         if (nonNegative(a.lo))
             return {divDown(a.lo, b.hi), divUp(a.hi, b.lo)};
         if (nonPositive(a.hi))
             return {divDown(a.lo, b.lo), divUp(a.hi, b.hi)};
         return {divDown(a.lo, b.lo), divUp(a.hi, b.lo)};
     }
-    if (lessBound(b.hi, Extended())) {
+    if (isNegative(b.hi)) {
         if (nonNegative(a.lo))
             return {divDown(a.hi, b.hi), divUp(a.lo, b.lo)};
         if (nonPositive(a.hi))
@@ -329,7 +331,7 @@ Interval pow(const Interval &a, unsigned n)
 
 Interval sqrt(const Interval &a)
 {
-    if (lessBound(a.hi, Extended()))
+    if (isNegative(a.hi))
         return Interval::point(0);
     return {sqrtDown(a.lo), sqrtUp(a.hi)};
 }

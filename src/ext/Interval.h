@@ -64,6 +64,10 @@ Extended divUp(Extended a, Extended b);
 Extended sqrtDown(Extended a);
 Extended sqrtUp(Extended a);
 
+// The sign of a bound, -0 counting as 0, read from its bits.
+inline bool isPositive(Extended v) { return !v.signBit() && !v.isZero(); }
+inline bool isNegative(Extended v) { return v.signBit() && !v.isZero(); }
+
 // The order of bounds; no NaN ever takes part, so these never fault.
 bool lessBound(Extended a, Extended b);
 Extended minBound(Extended a, Extended b);

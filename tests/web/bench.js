@@ -108,11 +108,20 @@ async function main() {
           clientX: r.left + (x + 0.5) * r.width / canvas.width, clientY: r.top + (y + 0.5) * r.height / canvas.height,
         }));
       };
+      // What was measured is what was meant: the grid's grey on the picture, B moved by the drag.
+      const greyPixels = () => {
+        const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        let n = 0;
+        for (let i = 0; i < rgba.length; i += 4) n += rgba[i] === 200 && rgba[i + 1] === 200 && rgba[i + 2] === 200;
+        return n;
+      };
+      const problems = [];
       const drag = () => {
         // B is drawn at (158, 333) with the defaults.
         pointer('pointerdown', 158, 333, 1);
         const t = timed((i) => pointer('pointermove', 160 + (i % 7), 330 - (i % 5), 1));
         pointer('pointerup', 158, 333, 0);
+        if (document.getElementById('EditB1').value === '4') problems.push('the drag did not move B');
         document.getElementById('EditB1').value = '4';
         document.getElementById('EditB2').value = '1';
         button.click();
@@ -121,9 +130,11 @@ async function main() {
       const plainDrag = drag();
       grid.click(); // on, and drawn again
       const draw = timed(() => button.click());
+      if (greyPixels() < 1000) problems.push('no grid on the picture');
       const gridDrag = drag();
+      if (greyPixels() < 1000) problems.push('no grid on the picture after the drag');
       grid.click();
-      return { draw, drag: gridDrag, plainDrag };
+      return { draw, drag: gridDrag, plainDrag, problems };
     });
     const nativeGrid = nativeDraw('^BM_Draw/defaults_grid$');
 
@@ -136,6 +147,7 @@ async function main() {
     console.log(`ratio, engine: ${(pageDraw.engine / native).toFixed(2)}x, click to shown: ${(pageDraw.total / native).toFixed(2)}x (target <= 3x)`);
     console.log(`with the grid and its image: one Draw in the page, click to shown: ${ms(withGrid.draw)} (target <= 15 ms); native ${ms(nativeGrid)} (target <= 5 ms)`);
     console.log(`one drag step in the page, pointer move to shown: ${ms(withGrid.plainDrag)}; with the grid ${ms(withGrid.drag)} (target <= 16 ms)`);
+    if (withGrid.problems.length) console.log(`NOT MEASURED AS MEANT: ${withGrid.problems.join('; ')}`);
     console.log(`(load average of this machine: ${require('node:os').loadavg().map((v) => v.toFixed(1)).join(' ')})`);
   } finally {
     await browser.close();

@@ -476,6 +476,31 @@ describe('touching the picture', () => {
       assert.deepEqual(await boxTexts(page), dragged, 'redone');
     }));
 
+  test('with the grid on: a drag and a wheel notch draw the renderer\'s --grid picture, and undo goes back', () =>
+    withPage(fileUrl, async (page) => {
+      const withGrid = (texts) => renderReference({
+        name: 'grid ' + texts.join(' '), args: [...texts.map((t, i) => `--${options[i]}=${t}`), '--grid'],
+      }).picture;
+      await page.locator('#Grid').check();
+      await drawnBy(page, () => page.locator('#Start_Button').click());
+      assertSamePicture(await canvasRgb(page), reference('grid'), 'drawn with the grid');
+      const f = await fields(page);
+      const [bx, by] = pixelOf(f, f[10], f[11]);
+      await page.mouse.move(...await at(page, bx, by));
+      await drawnBy(page, async () => {
+        await page.mouse.down();
+        for (let step = 1; step <= 3; ++step) await page.mouse.move(...await at(page, bx + 12 * step, by - 9 * step));
+        await page.mouse.up();
+      });
+      assertSamePicture(await canvasRgb(page), withGrid(await boxTexts(page)), 'after the drag');
+      await page.mouse.move(...await at(page, 250, 250));
+      await drawnBy(page, () => page.mouse.wheel(0, 100));
+      assertSamePicture(await canvasRgb(page), withGrid(await boxTexts(page)), 'after a wheel notch');
+      await drawnBy(page, () => page.keyboard.press('Control+Z'));
+      await drawnBy(page, () => page.keyboard.press('Control+Z'));
+      assertSamePicture(await canvasRgb(page), reference('grid'), 'both undone');
+    }));
+
   test('a wheel notch and the keys move the window; the point under the pointer keeps its pixel', () =>
     withPage(fileUrl, async (page) => {
       await drawnBy(page, () => page.locator('#Start_Button').click());

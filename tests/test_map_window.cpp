@@ -1,0 +1,150 @@
+// The Map window on the real windows: Ctrl+M and the menu open it, the boxes take typed
+// formulas and say what is wrong while they are typed, a Draw draws the typed map or shows the
+// reason in the error box leaving the picture as it was, and the examples set everything.
+#include "support/WidgetTest.h"
+
+#include "desktop/ControlPanel.h"
+#include "desktop/Graph2d_2005.h"
+#include "desktop/MapWindow.h"
+#include "desktop/platform/Application.h"
+#include "desktop/platform/ImageView.h"
+#include "engine/MapExamples.h"
+#include "raster/Bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using platform::Application;
+using raster::rgb;
+
+namespace {
+
+const raster::Color kPurple = rgb(160, 0, 160);
+
+class MapWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        widgettest::clearErrorBoxes();
+        Control_Panel = Application::instance()->createForm<TControl_Panel>();
+        ASSERT_NE(Draw2D, nullptr);
+    }
+    void TearDown() override
+    {
+        Application::instance()->destroyForms();
+        Control_Panel = nullptr;
+        Draw2D = nullptr;
+        widgettest::clearErrorBoxes();
+    }
+
+    static MapWindow *openWithKey()
+    {
+        Draw2D->activateWindow();
+        if (!QTest::qWaitFor([] { return Draw2D->isActiveWindow(); }, 10000))
+            return nullptr;
+        QTest::keyClick(Draw2D, Qt::Key_M, Qt::ControlModifier);
+        MapWindow *w = Control_Panel->mapWindow;
+        if (!w || !QTest::qWaitFor([w] { return w->isVisible(); }, 10000))
+            return nullptr;
+        return w;
+    }
+    static std::vector<std::uint8_t> picture()
+    {
+        const raster::Bitmap &b = Draw2D->bitmap();
+        return {b.bits(), b.bits() + b.stride() * std::size_t(b.height())};
+    }
+    static QStringList boxTexts()
+    {
+        QStringList all;
+        for (QLineEdit *box : Control_Panel->editBoxes())
+            all << box->text();
+        return all;
+    }
+};
+
+} // namespace
+
+TEST_F(MapWindowTest, CtrlMOpensItWithTheBuiltInFormulas)
+{
+    EXPECT_EQ(Control_Panel->mapWindow, nullptr) << "made only when asked for";
+    MapWindow *w = openWithKey();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Map");
+    EXPECT_EQ(w->borderStyle(), platform::Form::BorderStyle::ToolWindow);
+    EXPECT_EQ(w->EditF1->text(), "x*x - 2*sqrt(y) + 2");
+    EXPECT_EQ(w->EditF2->text(), "sqrt(x) + x*y - 1");
+    EXPECT_EQ(w->MessageF1->text(), "");
+    EXPECT_EQ(w->EditF1->accessibleName(), QString::fromUtf8("F\u2081(x, y)"));
+    EXPECT_EQ(w->EditF2->accessibleName(), QString::fromUtf8("F\u2082(x, y)"));
+    EXPECT_EQ(w->Examples->count(), int(engine::kMapExamples.size()));
+    // Closed, it only hides; the menu entry brings the same window back.
+    w->close();
+    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->isVisible(); }, 10000));
+    Draw2D->mapAction->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->isVisible(); }, 10000));
+    EXPECT_EQ(Control_Panel->mapWindow, w);
+}
+
+TEST_F(MapWindowTest, TypingShowsTheReasonAndDrawShowsItInTheErrorBox)
+{
+    Control_Panel->Start_Button->click();
+    MapWindow *w = openWithKey();
+    ASSERT_NE(w, nullptr);
+    const auto before = picture();
+
+    w->EditF2->clear();
+    QTest::keyClicks(w->EditF2, "x + (y");
+    EXPECT_EQ(w->MessageF2->text(), "at 7: expected ')' after 'y'");
+    EXPECT_EQ(w->EditF2->accessibleDescription(), w->MessageF2->text());
+    EXPECT_EQ(w->MessageF1->text(), "");
+    // Return in the box asks for the Draw: the error box says which formula, where and why, and
+    // the picture stays.
+    QTest::keyClick(w->EditF2, Qt::Key_Return);
+    ASSERT_EQ(widgettest::errorBoxes().size(), 1u);
+    EXPECT_EQ(widgettest::errorBoxes()[0].text, QString::fromUtf8("F\u2082: at 7: expected ')' after 'y'"));
+    EXPECT_EQ(picture(), before);
+
+    QTest::keyClick(w->EditF2, Qt::Key_Backspace);
+    QTest::keyClick(w->EditF2, Qt::Key_Backspace);
+    QTest::keyClick(w->EditF2, Qt::Key_Backspace);
+    QTest::keyClick(w->EditF2, Qt::Key_Backspace);
+    EXPECT_EQ(w->EditF2->text(), "x ");
+    EXPECT_EQ(w->MessageF2->text(), "");
+    w->EditF1->clear();
+    QTest::keyClicks(w->EditF1, "x + y/2");
+    // The panel's Draw now draws the typed map (x + y/2, x): F(B) = (4.5, 4).
+    Control_Panel->Start_Button->click();
+    EXPECT_EQ(widgettest::errorBoxes().size(), 1u);
+    EXPECT_EQ(Draw2D->FB.x, 4.5);
+    EXPECT_EQ(Draw2D->FB.y, 4);
+    EXPECT_EQ(Draw2D->bitmap().pixel(Draw2D->PixX(4.5), Draw2D->PixY(4)), kPurple);
+}
+
+TEST_F(MapWindowTest, AnExampleSetsTheMapTheTriangleAndTheWindowAndDraws)
+{
+    MapWindow *w = openWithKey();
+    ASSERT_NE(w, nullptr);
+    for (int row = int(engine::kMapExamples.size()) - 1; row >= 0; --row) {
+        SCOPED_TRACE(row);
+        const engine::MapExample &e = engine::kMapExamples[std::size_t(row)];
+        QListWidgetItem *item = w->Examples->item(row);
+        QTest::mouseClick(w->Examples->viewport(), Qt::LeftButton, {}, w->Examples->visualItemRect(item).center());
+        EXPECT_EQ(w->EditF1->text(), QString::fromStdU16String(std::u16string(e.map[0])));
+        EXPECT_EQ(w->EditF2->text(), QString::fromStdU16String(std::u16string(e.map[1])));
+        QStringList expected;
+        for (std::u16string_view t : e.boxes)
+            expected << QString::fromStdU16String(std::u16string(t));
+        EXPECT_EQ(boxTexts(), expected);
+        EXPECT_TRUE(widgettest::errorBoxes().empty());
+        EXPECT_EQ(Draw2D->map.isBuiltIn(), row == 0);
+        // Drawn: the image of each vertex is purple.
+        for (const TPoint2D *image : {&Draw2D->FA, &Draw2D->FB, &Draw2D->FC})
+            EXPECT_EQ(Draw2D->bitmap().pixel(Draw2D->PixX(image->x), Draw2D->PixY(image->y)), kPurple);
+    }
+}
