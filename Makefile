@@ -55,7 +55,7 @@ check-sanitize: deps-test
 
 # The libFuzzer targets (clang), each run FUZZ_SECONDS from its seeds: make fuzz FUZZ_SECONDS=600
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := fuzz_readnumber fuzz_draw fuzz_canvas fuzz_extended fuzz_curve
+FUZZ_TARGETS := fuzz_readnumber fuzz_draw fuzz_canvas fuzz_extended fuzz_map_formula fuzz_curve
 fuzz: deps-test
 	@test -f build-fuzz/build.ninja || cmake --preset fuzz
 	cmake --build --preset fuzz --target $(FUZZ_TARGETS)

@@ -146,13 +146,31 @@ void TControl_Panel::Triangle(QObject * /*Sender*/)
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         texts[i] = boxes[i]->text();
         views[i] = platform::utf16(texts[i]);
+        unmarkFault(boxes[i]);
     }
+    // A fault leaves the Draw without a Done: the box it came from is then marked, on the way
+    // out, while the fault goes on to the error box.
+    engine::DrawProgress progress;
+    struct MarkOnFault {
+        engine::DrawProgress &progress;
+        TDraw2D &d;
+        const engine::BoxTexts &views;
+        const std::array<QLineEdit *, 10> &boxes;
+        ~MarkOnFault()
+        {
+            if (progress.step == engine::DrawStep::Done)
+                return;
+            if (const auto faulty = engine::faultyBoxes(progress, d, views))
+                for (const int i : faulty->boxes)
+                    markFault(boxes[static_cast<std::size_t>(i)], QString::fromStdU16String(faulty->reason));
+        }
+    } mark{progress, d, views, boxes};
     if (!mapWindow) {
-        engine::draw(d, views);
+        engine::draw(d, views, &progress);
         return;
     }
     const std::array<QString, 2> formulas = mapWindow->formulas();
-    engine::draw(d, views, {platform::utf16(formulas[0]), platform::utf16(formulas[1])});
+    engine::draw(d, views, {platform::utf16(formulas[0]), platform::utf16(formulas[1])}, &progress);
 }
 
 void TControl_Panel::showMapWindow()
@@ -171,7 +189,7 @@ void TControl_Panel::showMapWindow()
     connect(mapWindow, &MapWindow::exampleChosen, this, [this](const engine::MapExample &e) {
         const auto boxes = editBoxes();
         for (std::size_t i = 0; i < boxes.size(); ++i)
-            boxes[i]->setText(QString::fromStdU16String(std::u16string(e.boxes[i])));
+            writeBox(boxes[i], QString::fromStdU16String(std::u16string(e.boxes[i])));
         Start_Button->click();
     });
     connect(mapWindow, &MapWindow::drawRequested, Start_Button, &QPushButton::click);

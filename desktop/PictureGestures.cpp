@@ -231,6 +231,14 @@ bool PictureGestures::wheel(QWheelEvent *e)
 
 bool PictureGestures::keyPress(QKeyEvent *e)
 {
+    // Escape takes back the drag going on: the texts and the picture from before its press.
+    if (e->key() == Qt::Key_Escape && gestures_.dragging()) {
+        show(gestures_.cancel(texts()));
+        button_ = Qt::NoButton;
+        showCursor(interact::Cursor::Normal);
+        settle();
+        return true;
+    }
     const Qt::KeyboardModifiers mods = e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
     if (mods != Qt::NoModifier)
         return false;

@@ -275,7 +275,7 @@ ParseResult parseArguments(const std::vector<std::string> &arguments)
         const std::size_t option = i == 0 ? kF1 : kF2;
         if (!parser.isSet(option))
             continue;
-        o.map[i] = parser.value(option);
+        o.map[i] = ext::withoutKeptBytes(parser.value(option));
         const ext::MapFormulaReading reading = ext::readMapFormula(o.map[i]);
         if (reading.error)
             return usageError(u"--f" + ascii(std::to_string(i + 1)) + u": at " +

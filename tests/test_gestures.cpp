@@ -481,4 +481,54 @@ TEST_F(Gestures, TheDefaultTriangleAndWindowIsAnUndoStep)
     EXPECT_TRUE(widgettest::errorBoxes().empty());
 }
 
+// A drag holds the pointer's pixel inside the bitmap: C dragged far out of the window stays on
+// the picture's edge, where it can be grabbed again.
+TEST_F(Gestures, ADragBeyondTheEdgeKeepsTheVertexOnThePicture)
+{
+    clickDraw();
+    const struct {
+        QPoint beyond, edge;
+    } cases[] = {{{700, -50}, {499, 0}}, {{250, -80}, {250, 0}}, {{600, 300}, {499, 300}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.edge.x() * 1000 + c.edge.y());
+        const QPoint from = pixelOf(Draw2D->C.x, Draw2D->C.y);
+        press(from);
+        moveHeld(c.beyond);
+        release(c.beyond);
+        EXPECT_EQ(pixelOf(Draw2D->C.x, Draw2D->C.y), c.edge);
+        EXPECT_TRUE(pictureIsDrawOfBoxes());
+        // Grabbed again where it is.
+        press(c.edge);
+        moveHeld(QPoint(200, 200));
+        release(QPoint(200, 200));
+        EXPECT_EQ(pixelOf(Draw2D->C.x, Draw2D->C.y), QPoint(200, 200));
+    }
+    EXPECT_TRUE(widgettest::errorBoxes().empty());
+}
+
+// Escape during a drag puts back the texts and the picture from before it, and makes no step.
+TEST_F(Gestures, EscapeCancelsTheDragInProgress)
+{
+    clickDraw();
+    const auto before = picture();
+    const QStringList textsBefore = texts();
+    for (const bool pan : {false, true}) {
+        SCOPED_TRACE(pan ? "pan" : "vertex");
+        const QPoint from = pan ? QPoint(400, 420) : pixelOf(Draw2D->B.x, Draw2D->B.y);
+        press(from);
+        moveHeld(from + QPoint(-60, 40));
+        moveHeld(from + QPoint(-90, 70));
+        ASSERT_NE(texts(), textsBefore);
+        QTest::keyClick(Draw2D, Qt::Key_Escape);
+        EXPECT_EQ(texts(), textsBefore);
+        EXPECT_EQ(picture(), before);
+        // The rest of the drag moves nothing.
+        moveHeld(from + QPoint(-120, 90));
+        release(from + QPoint(-120, 90));
+        EXPECT_EQ(texts(), textsBefore);
+        EXPECT_FALSE(gestures->undoAction->isEnabled()) << "no undo step";
+    }
+    EXPECT_TRUE(widgettest::errorBoxes().empty());
+}
+
 } // namespace

@@ -497,8 +497,10 @@ TEST(InteractGestures, AVertexDragWritesItsBoxesAndIsOneStep)
     EXPECT_FALSE(g.press(shown, t, {10, 10}, Button::Middle));
     EXPECT_FALSE(g.wheel(shown, t, {10, 10}, 1));
     EXPECT_FALSE(g.key(shown, t, Key::Home));
-    for (const Pixel to : {Pixel{200, 300}, Pixel{201, 300}, Pixel{-30, 520}}) {
-        const auto next = g.move(t, to);
+    // Beyond the picture the pointer's pixel is held on its edge.
+    const std::pair<Pixel, Pixel> moves[] = {{{200, 300}, {200, 300}}, {{201, 300}, {201, 300}}, {{-30, 520}, {0, 499}}};
+    for (const auto &[pointer, to] : moves) {
+        const auto next = g.move(t, pointer);
         ASSERT_TRUE(next);
         for (int i : {0, 1, 4, 5, 6, 7, 8, 9})
             EXPECT_EQ((*next)[i], t[i]) << i;
@@ -506,8 +508,9 @@ TEST(InteractGestures, AVertexDragWritesItsBoxesAndIsOneStep)
         EXPECT_EQ(pixelOf(v, moved), to);
         t = *next;
     }
-    // The same pixel again writes nothing new.
+    // The same pixel again writes nothing new, nor does another beyond the same edge corner.
     EXPECT_FALSE(g.move(t, {-30, 520}));
+    EXPECT_FALSE(g.move(t, {-300, 900}));
     g.release(t);
     EXPECT_FALSE(g.dragging());
     EXPECT_EQ(g.undo(t), defaults());

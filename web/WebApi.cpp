@@ -4,6 +4,9 @@
 // reaches JavaScript.
 #include "engine/Draw.h"
 #include "engine/Drawing.h"
+#include "engine/Map.h"
+#include "engine/MapExamples.h"
+#include "ext/Utf8.h"
 #include "describe/DrawingScene.h"
 #include "interact/Gestures.h"
 #include "ext/ReadingHint.h"
@@ -25,6 +28,9 @@ constexpr int kSide = 500;
 struct Session {
     engine::Drawing drawing;
     std::array<std::u16string, 10> texts;
+    // The map's formulas F₁ and F₂ as the boxes EditF1 and EditF2 hold them.
+    std::array<std::u16string, 2> formulas{std::u16string(ext::kBuiltInF1), std::u16string(ext::kBuiltInF2)};
+    std::string message; // the last nt_formula_message or example text asked for
     std::string errorText; // the error box's text of the last Draw, empty when it drew
     std::string description;
     std::u16string hint; // the reading hint asked for last
@@ -150,7 +156,7 @@ int nt_draw()
         s.failed = false;
         s.errorText.clear();
         try {
-            engine::draw(s.drawing, views);
+            engine::draw(s.drawing, views, {s.formulas[0], s.formulas[1]});
         } catch (const std::exception &e) {
             // The floating-point faults (ext::FloatingPointError) with their own texts, as the
             // desktop's guard shows them.
@@ -161,6 +167,58 @@ int nt_draw()
         }
         s.description = descriptionOf(s);
         return s.failed ? 1 : 0;
+    });
+}
+
+// A buffer for formula i's text (0 for F₁, 1 for F₂), as nt_text_buffer does for the boxes.
+char16_t *nt_formula_buffer(int formula, int units)
+{
+    if (formula < 0 || formula >= 2 || units < 0)
+        return nullptr;
+    return boundary<char16_t *>(nullptr, [&] {
+        std::u16string &t = session().formulas[static_cast<std::size_t>(formula)];
+        try {
+            t.assign(static_cast<std::size_t>(units), u'\0');
+        } catch (...) {
+            std::u16string().swap(t);
+            throw;
+        }
+        return t.data();
+    });
+}
+
+// What is wrong with formula i as written last (UTF-8), "at 7: expected ')' after 'x + 1'", or
+// empty when it reads; valid until the next call.
+const char *nt_formula_message(int formula)
+{
+    if (formula < 0 || formula >= 2)
+        return "";
+    return boundary<const char *>("", [&] {
+        Session &s = session();
+        s.message = engine::formulaMessage(s.formulas[static_cast<std::size_t>(formula)]);
+        return s.message.c_str();
+    });
+}
+
+int nt_example_count()
+{
+    return static_cast<int>(engine::kMapExamples.size());
+}
+
+// Example e's texts (UTF-8), valid until the next call: part 0 its name, 1 .. 10 the boxes A1 ..
+// Y2, 11 and 12 the formulas F₁ and F₂. Empty for what does not exist.
+const char *nt_example_text(int example, int part)
+{
+    if (example < 0 || example >= nt_example_count() || part < 0 || part > 12)
+        return "";
+    return boundary<const char *>("", [&] {
+        const engine::MapExample &e = engine::kMapExamples[static_cast<std::size_t>(example)];
+        const std::u16string_view text = part == 0   ? e.name
+                                         : part <= 10 ? e.boxes[static_cast<std::size_t>(part - 1)]
+                                                      : e.map[static_cast<std::size_t>(part - 11)];
+        Session &s = session();
+        s.message = ext::toUtf8(text);
+        return s.message.c_str();
     });
 }
 
@@ -197,12 +255,12 @@ int nt_true_image()
 
 void nt_set_grid(int on)
 {
-    session().drawing.Grid = on != 0;
+    boundary([on] { session().drawing.Grid = on != 0; });
 }
 
 int nt_grid()
 {
-    return session().drawing.Grid ? 1 : 0;
+    return boundary(0, [] { return session().drawing.Grid ? 1 : 0; });
 }
 
 // The bitmap as the canvas takes it: rows of width * 4 bytes R, G, B and an opaque alpha, valid

@@ -7,6 +7,8 @@
                   'EditX1', 'EditX2', 'EditY1', 'EditY2'];
   const $ = (id) => document.getElementById(id);
   const boxes = boxIds.map($);
+  const formulaBoxes = [$('EditF1'), $('EditF2')];
+  const formulaMessages = [$('MessageF1'), $('MessageF2')];
   const canvas = $('Image1');
   const frame = canvas.parentElement;
   const desktop = $('desktop');
@@ -23,7 +25,9 @@
   let lastDraw = null; // how long the last Draw took, in ms: in the engine, and until shown
   let pendingFault = null; // the error box's text of a Draw made during a gesture
   let gestureDrew = false; // a gesture under way has drawn
-  let drawnTexts = boxes.map((box) => box.value); // what the last Draw drew, for the link and the print
+  // The ten boxes' texts, then the map's two formulas.
+  const typedTexts = () => [...boxes, ...formulaBoxes].map((box) => box.value);
+  let drawnTexts = typedTexts(); // what the last Draw drew, for the link and the print
 
   // Copying a picture needs the asynchronous clipboard, which browsers give secure pages only.
   const canCopy = window.isSecureContext && !!(navigator.clipboard && navigator.clipboard.write) &&
@@ -84,6 +88,7 @@
     const fits = (r) => Math.min(natural, Math.floor((r.width * ratio + 1e-6) / canvas.width),
                                  Math.floor((r.height * ratio + 1e-6) / canvas.height));
     desktop.classList.remove('stacked');
+    desktop.classList.add('measuring');
     const side = fits(room());
     let k = side;
     if (side < natural) {
@@ -97,6 +102,7 @@
         desktop.classList.remove('stacked');
       }
     }
+    desktop.classList.remove('measuring');
     block = k;
     sizePicture(k);
   }
@@ -132,19 +138,56 @@
   }
 
   // ---- texts in and out ----------------------------------------------------------------------
-  // Box i's text as UTF-16 units, exactly as typed; false when the engine has no room for it.
-  function passText(i) {
-    const text = boxes[i].value;
-    const at = engine._nt_text_buffer(i, text.length);
+  // A text as UTF-16 units, exactly as typed, into the engine's buffer for box i; false when the
+  // engine has no room for it (its buffer is null).
+  function passText(buffer, i, text) {
+    const at = buffer(i, text.length);
     if (!at) return false;
     const units = new Uint16Array(engine.HEAPU8.buffer, at, text.length);
     for (let k = 0; k < text.length; ++k) units[k] = text.charCodeAt(k);
     return true;
   }
 
-  // False when the engine has no room for one of the texts (its buffer is null).
+  function passBox(i) {
+    return passText(engine._nt_text_buffer, i, boxes[i].value);
+  }
+
   function passTexts() {
-    return boxes.every((_, i) => passText(i));
+    return boxes.every((_, i) => passBox(i)) &&
+      formulaBoxes.every((box, i) => passText(engine._nt_formula_buffer, i, box.value));
+  }
+
+  // What is wrong with a formula, below its box while it is typed.
+  function showFormulaMessage(i) {
+    if (!engine) return;
+    const box = formulaBoxes[i];
+    const text = passText(engine._nt_formula_buffer, i, box.value)
+      ? engine.UTF8ToString(engine._nt_formula_message(i)) : '';
+    formulaMessages[i].textContent = text;
+    box.setAttribute('aria-invalid', String(text !== ''));
+  }
+
+  // The examples, from the engine's list: each sets the formulas, the triangle and the window,
+  // and draws.
+  function listExamples() {
+    const list = $('Examples');
+    list.textContent = '';
+    const count = engine._nt_example_count();
+    for (let e = 0; e < count; ++e) {
+      const text = (part) => engine.UTF8ToString(engine._nt_example_text(e, part));
+      const item = document.createElement('li');
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = text(0);
+      button.addEventListener('click', () => {
+        if (!engine || ended) return;
+        boxes.forEach((box, i) => { box.value = text(i + 1); passBox(i); showHint(i); });
+        formulaBoxes.forEach((box, i) => { box.value = text(11 + i); showFormulaMessage(i); });
+        draw();
+      });
+      item.appendChild(button);
+      list.appendChild(item);
+    }
   }
 
   // How the engine reads box i's text, as the box's tooltip and description (empty for a number
@@ -167,7 +210,7 @@
   }
   boxes.forEach((box, i) => box.addEventListener('input', () => {
     if (!engine) return;
-    passText(i);
+    passBox(i);
     showHint(i);
   }));
 
@@ -207,7 +250,7 @@
     const end = performance.now();
     lastDraw = { engine: (drawnAt || end) - start, total: end - start };
     document.body.dataset.draws = String(Number(document.body.dataset.draws || 0) + 1);
-    drawnTexts = boxes.map((box) => box.value);
+    drawnTexts = typedTexts();
     showHistory();
     pendingFault = null;
     if (quiet === true) {
@@ -304,16 +347,18 @@
   }
 
   // ---- the picture as a link -----------------------------------------------------------------
-  // The address's fragment holds what the last Draw drew: the ten texts by the renderer's option
-  // names and the switches, URL-encoded. Nothing leaves the page: the address changes in place.
-  // A fragment is taken only whole (every text, known names, switches 0 or 1); any other is left
-  // alone and the page starts as new.
+  // The address's fragment holds what the last Draw drew: the ten texts and the map's formulas
+  // by the renderer's option names, and the switches, URL-encoded. Nothing leaves the page: the
+  // address changes in place. A fragment is taken only whole (all ten boxes, known names once
+  // each, switches 0 or 1; the formulas and switches may be left out, as in links made before
+  // there were any); any other is left alone and the page starts as new.
   const linkFields = [
-    ...['a1', 'a2', 'b1', 'b2', 'c1', 'c2', 'x1', 'x2', 'y1', 'y2'].map((name, i) => ({
-      name, text: true, read: (drawnValues) => drawnValues[i], write: (v) => { boxes[i].value = v; },
+    ...['a1', 'a2', 'b1', 'b2', 'c1', 'c2', 'x1', 'x2', 'y1', 'y2', 'f1', 'f2'].map((name, i) => ({
+      name, required: i < 10, read: (drawnValues) => drawnValues[i],
+      write: (v) => { (i < 10 ? boxes[i] : formulaBoxes[i - 10]).value = v; },
     })),
-    { name: 'true-image', read: () => (trueImageBox.checked ? '1' : '0'), write: (v) => setTrueImage(v === '1') },
-    { name: 'grid', read: () => (gridBox.checked ? '1' : '0'), write: (v) => setGrid(v === '1') },
+    { name: 'true-image', onOff: true, read: () => (trueImageBox.checked ? '1' : '0'), write: (v) => setTrueImage(v === '1') },
+    { name: 'grid', onOff: true, read: () => (gridBox.checked ? '1' : '0'), write: (v) => setGrid(v === '1') },
   ];
   // Longer addresses are refused by some browsers and unwieldy in every message.
   const longestLink = 100000;
@@ -350,10 +395,10 @@
     const values = new Map();
     for (const [name, value] of params) {
       const field = linkFields.find((f) => f.name === name);
-      if (!field || values.has(name) || (!field.text && value !== '0' && value !== '1')) return null;
+      if (!field || values.has(name) || (field.onOff && value !== '0' && value !== '1')) return null;
       values.set(name, value);
     }
-    return linkFields.every((f) => !f.text || values.has(f.name)) ? values : null;
+    return linkFields.every((f) => !f.required || values.has(f.name)) ? values : null;
   }
 
   // Fills the boxes and switches from the address and draws; false when it holds no link.
@@ -364,13 +409,14 @@
     drawn = false; // a switch only switches: the Draw below draws once
     for (const f of linkFields) if (values.has(f.name)) f.write(values.get(f.name));
     drawn = drawnBefore;
-    boxes.forEach((_, i) => { passText(i); showHint(i); });
+    boxes.forEach((_, i) => { passBox(i); showHint(i); });
+    formulaBoxes.forEach((_, i) => showFormulaMessage(i));
     draw();
     return true;
   }
 
   async function copyLink() {
-    const link = linkOf(drawn ? drawnTexts : boxes.map((box) => box.value));
+    const link = linkOf(drawn ? drawnTexts : typedTexts());
     if (!link) {
       say('The boxes hold too much for a link.');
       return;
@@ -669,6 +715,16 @@
 
   // ---- buttons -------------------------------------------------------------------------------
   $('Start_Button').addEventListener('click', draw);
+  formulaBoxes.forEach((box, i) => {
+    box.addEventListener('input', () => showFormulaMessage(i));
+    // Return in a formula box draws, as in the desktop's Map window.
+    box.addEventListener('keydown', (e) => {
+      if (e.key === 'Enter' && !e.ctrlKey && !e.metaKey && !e.altKey) {
+        e.preventDefault();
+        draw();
+      }
+    });
+  });
   trueImageBox.addEventListener('change', () => setTrueImage(trueImageBox.checked));
   gridBox.addEventListener('change', () => setGrid(gridBox.checked));
   $('CopyButton').addEventListener('click', copyPicture);
@@ -695,14 +751,15 @@
   });
   $('Restart').addEventListener('click', () => {
     engine._nt_restart();
-    boxes.forEach((box, i) => { box.value = box.defaultValue; passText(i); showHint(i); });
+    boxes.forEach((box, i) => { box.value = box.defaultValue; passBox(i); showHint(i); });
+    formulaBoxes.forEach((box, i) => { box.value = box.defaultValue; showFormulaMessage(i); });
     trueImageBox.checked = false;
     menuItem('trueImage').setAttribute('aria-checked', 'false');
     gridBox.checked = false;
     menuItem('grid').setAttribute('aria-checked', 'false');
     drawn = false;
     ended = false;
-    drawnTexts = boxes.map((box) => box.value);
+    drawnTexts = typedTexts();
     history.replaceState(history.state, '', location.href.replace(/#.*$/, ''));
     showPrintValues();
     $('Ended').hidden = true;
@@ -718,7 +775,7 @@
   const printNames = boxes.map((box) => box.getAttribute('aria-label'));
   function showPrintValues() {
     const list = $('PrintValues');
-    list.replaceChildren(...drawnTexts.flatMap((text, i) => {
+    list.replaceChildren(...drawnTexts.slice(0, 10).flatMap((text, i) => {
       const name = document.createElement('dt');
       name.textContent = printNames[i];
       const value = document.createElement('dd');
@@ -742,9 +799,12 @@
       lastDraw: () => lastDraw,
     };
     showBitmap();
-    boxes.forEach((_, i) => { passText(i); showHint(i); });
+    boxes.forEach((_, i) => { passBox(i); showHint(i); });
     showHistory();
     canvas.removeAttribute('aria-busy');
+    listExamples();
+    // A browser may have kept typed formulas over a reload.
+    formulaBoxes.forEach((box, i) => showFormulaMessage(i));
     document.body.dataset.ready = 'true';
     performance.mark('nt-ready');
     const waiting = drawWaiting;

@@ -3,6 +3,7 @@
 #include "curve/Jet.h"
 
 #include <cfloat>
+#include <utility>
 
 namespace curve {
 
@@ -21,14 +22,14 @@ bool atTop(Extended v)
 
 // A value that reaches the top of the extended range overflows there (on all of the piece when
 // all of its values do).
-Jet checked(Jet j)
+Jet checked(Jet &&j)
 {
     const Interval &v = j.value;
     if ((atTop(v.lo) && !v.lo.signBit()) || (atTop(v.hi) && v.hi.signBit()))
         j.flags |= kUndefined;
     else if (atTop(v.hi) || atTop(v.lo))
         j.flags |= kPartlyUndefined;
-    return j;
+    return std::move(j);
 }
 
 Jet unknown(std::uint8_t flags)

@@ -1,36 +1,57 @@
-// The bounds of a piece of a segment from the jets of a map's formulas, in interval arithmetic.
+// The bounds of a piece of a segment from the jets of a map's formulas: the jets' intervals
+// rounded outward to 64-bit reals, then plain arithmetic with explicit margins for its rounding.
 #include "curve/MapImage.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace curve {
 
 namespace {
 
-using ext::Extended;
 using ext::Interval;
 
 // As for the built-in map: a quarter pixel of chord, half a pixel from rounding the ends, half
 // a pixel of rasterising and a pixel of pen, with room to spare.
 constexpr double kPixelMargin = 4;
 
-// The values of a formula once stored to a 64-bit real: within 2^-53 of themselves.
-Interval storedValues(const Interval &v)
+// The few 64-bit operations below, each rounded once, stay within this relative error; the
+// map's store of its values adds 2^-53.
+constexpr double kRelativeMargin = 0x1p-48;
+
+struct Range {
+    double lo, hi;
+};
+
+// An interval's bounds as 64-bit reals, rounded outward (infinite beyond the range).
+Range outward(const Interval &v)
 {
-    return ext::mul(v, Interval{1 - 0x1p-52, 1 + 0x1p-52});
+    return {ext::toDoubleDown(v.lo), ext::toDoubleUp(v.hi)};
 }
 
-// Whether the pixel coordinates c, one way or other off by the margin, miss 0 .. last.
-bool misses(const Interval &c, int last)
+// k * v + q in pixels, each end with how far rounding (of the map's store, of PixX / PixY and of
+// this arithmetic) and the pen may move it, against 0 .. last. An infinite end lies beyond every
+// pixel; no NaN arises while k is finite and nonzero and q finite.
+bool misses(double k, Range v, double q, int last)
 {
-    return ext::lessBound(Extended(last + kPixelMargin), c.lo) || ext::lessBound(c.hi, Extended(-kPixelMargin));
+    const auto end = [&](double value, double away) {
+        const double p = k * value + q;
+        if (!std::isfinite(p))
+            return p;
+        return p + away * ((std::fabs(k * value) + std::fabs(q)) * kRelativeMargin + kPixelMargin);
+    };
+    // The end further down after the map, and the end further up, each moved outward.
+    const bool rising = k > 0;
+    const double lo = end(rising ? v.lo : v.hi, -1), hi = end(rising ? v.hi : v.lo, +1);
+    return lo > last || hi < 0;
 }
 
 // How far one pixel coordinate, scaled by |k|, strays from its chord.
-Extended deviation(const Jet &j, double k)
+double deviation(const Jet &j, double k)
 {
-    const Extended byRate = ext::mulUp(j.rate.width(), 0.25);
-    return ext::mulUp(ext::minBound(byRate, j.value.width()), std::fabs(k));
+    const Range rate = outward(j.rate), value = outward(j.value);
+    return std::fabs(k) * std::min((rate.hi - rate.lo) / 4, value.hi - value.lo);
 }
 
 } // namespace
@@ -39,16 +60,9 @@ PieceBound boundPiece(const PieceImage &image, const Mapping &m)
 {
     PieceBound bound;
     const std::uint8_t flags = image.first.flags | image.second.flags;
-    if ((flags & kUndefined) != 0) {
-        bound.mayReachBitmap = false;
-        return bound;
-    }
     // Column kx * x + qx and row qy - ky * y, as PixX and PixY form them.
-    const Interval column =
-        ext::add(ext::mul(Interval::point(m.kx), storedValues(image.first.value)), Interval::point(m.qx));
-    const Interval row =
-        ext::sub(Interval::point(m.qy), ext::mul(Interval::point(m.ky), storedValues(image.second.value)));
-    if (misses(column, m.width - 1) || misses(row, m.height - 1)) {
+    if ((flags & kUndefined) != 0 || misses(m.kx, outward(image.first.value), m.qx, m.width - 1) ||
+        misses(-m.ky, outward(image.second.value), m.qy, m.height - 1)) {
         bound.mayReachBitmap = false;
         return bound;
     }
@@ -57,9 +71,11 @@ PieceBound boundPiece(const PieceImage &image, const Mapping &m)
         bound.joinable = false;
         return bound;
     }
-    const Extended dx = deviation(image.first, m.kx);
-    const Extended dy = deviation(image.second, m.ky);
-    bound.chordDeviation = ext::toDoubleUp(ext::sqrtUp(ext::addUp(ext::mulUp(dx, dx), ext::mulUp(dy, dy))));
+    const double dx = deviation(image.first, m.kx);
+    const double dy = deviation(image.second, m.ky);
+    // A NaN can only come from an unusable mapping; it reads as infinitely far.
+    const double d = std::sqrt(dx * dx + dy * dy) * (1 + kRelativeMargin) + 1e-9;
+    bound.chordDeviation = d == d ? d : HUGE_VAL;
     return bound;
 }
 

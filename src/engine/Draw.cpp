@@ -17,8 +17,12 @@ double readBox(std::u16string_view text)
 
 } // namespace
 
-void draw(Drawing &d, const BoxTexts &texts)
+void draw(Drawing &d, const BoxTexts &texts, DrawProgress *progress)
 {
+    DrawProgress ignored;
+    DrawProgress &at = progress ? *progress : ignored;
+    const auto note = [&at](DrawStep step, int index = 0) { at = {step, index}; };
+    note(DrawStep::Start);
     // A formula that does not read draws nothing and changes nothing.
     if (!d.map.readable())
         throw MapError(d.map.errorText());
@@ -26,16 +30,12 @@ void draw(Drawing &d, const BoxTexts &texts)
 
     // Each field is stored as soon as its box is read, so a fault in a later box leaves the
     // earlier fields new.
-    d.A.x = readBox(texts[0]);
-    d.A.y = readBox(texts[1]);
-    d.B.x = readBox(texts[2]);
-    d.B.y = readBox(texts[3]);
-    d.C.x = readBox(texts[4]);
-    d.C.y = readBox(texts[5]);
-    d.x1 = readBox(texts[6]);
-    d.x2 = readBox(texts[7]);
-    d.y1 = readBox(texts[8]);
-    d.y2 = readBox(texts[9]);
+    double *const fields[] = {&d.A.x, &d.A.y, &d.B.x, &d.B.y, &d.C.x, &d.C.y, &d.x1, &d.x2, &d.y1, &d.y2};
+    for (int i = 0; i < 10; ++i) {
+        note(DrawStep::ReadBox, i);
+        *fields[i] = readBox(texts[static_cast<std::size_t>(i)]);
+    }
+    note(DrawStep::Window);
     d.SetWindow(d.x1, d.x2, d.y1, d.y2);
 
     raster::Canvas &canvas = d.canvas();
@@ -60,15 +60,20 @@ void draw(Drawing &d, const BoxTexts &texts)
     d.ColB = 0;
     canvas.setPenWidth(1);
     canvas.setFontHeight(10);
+    note(DrawStep::XAxis);
     d.XAxis(d.x1, d.x2, 0, d.ColR, d.ColG, d.ColB);
+    note(DrawStep::YAxis);
     d.YAxis(d.y1, d.y2, 0, d.ColR, d.ColG, d.ColB);
 
     d.ColR = 0;
     d.ColG = 160;
     d.ColB = 160;
     canvas.setPenWidth(2);
+    note(DrawStep::Triangle, 0);
     d.Line(d.A, d.B, d.ColR, d.ColG, d.ColB);
+    note(DrawStep::Triangle, 1);
     d.Line(d.B, d.C, d.ColR, d.ColG, d.ColB);
+    note(DrawStep::Triangle, 2);
     d.Line(d.A, d.C, d.ColR, d.ColG, d.ColB);
 
     d.ColR = 160;
@@ -76,13 +81,20 @@ void draw(Drawing &d, const BoxTexts &texts)
     d.ColB = 160;
     // All three images are formed before any side is drawn: a vertex outside the map's domain
     // leaves the image triangle out entirely.
+    note(DrawStep::Image, 0);
     d.map.transform(d.A, d.FA);
+    note(DrawStep::Image, 1);
     d.map.transform(d.B, d.FB);
+    note(DrawStep::Image, 2);
     d.map.transform(d.C, d.FC);
+    note(DrawStep::ImageTriangle, 0);
     d.Line(d.FA, d.FB, d.ColR, d.ColG, d.ColB);
+    note(DrawStep::ImageTriangle, 1);
     d.Line(d.FB, d.FC, d.ColR, d.ColG, d.ColB);
+    note(DrawStep::ImageTriangle, 2);
     d.Line(d.FA, d.FC, d.ColR, d.ColG, d.ColB);
 
+    note(DrawStep::TrueImage);
     if (d.TrueImage) {
         d.ColR = 255;
         d.ColG = 128;
@@ -91,10 +103,13 @@ void draw(Drawing &d, const BoxTexts &texts)
         d.trueImageOfSide(d.B, d.C, d.ColR, d.ColG, d.ColB);
         d.trueImageOfSide(d.A, d.C, d.ColR, d.ColG, d.ColB);
     }
+    note(DrawStep::Done);
 }
 
-void draw(Drawing &d, const BoxTexts &texts, const MapTexts &map)
+void draw(Drawing &d, const BoxTexts &texts, const MapTexts &map, DrawProgress *progress)
 {
+    if (progress)
+        *progress = {};
     // Read again only when the texts change: most Draws (every step of a drag) keep the map.
     if (d.map.text(0) != map[0] || d.map.text(1) != map[1]) {
         Map typed;
@@ -103,7 +118,7 @@ void draw(Drawing &d, const BoxTexts &texts, const MapTexts &map)
             throw MapError(typed.errorText());
         d.map = std::move(typed);
     }
-    draw(d, texts);
+    draw(d, texts, progress);
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 // The Draw action: from the ten edit-box texts to the finished picture.
 #pragma once
 
+#include "engine/DrawFault.h"
 #include "engine/Drawing.h"
 
 #include <array>
@@ -21,8 +22,9 @@ inline constexpr BoxTexts kDefaultTexts{u"0", u"0", u"4", u"1", u"1", u"4", u"-2
 // the images of its vertices under d.map in purple and, when d.TrueImage, the true images of its
 // sides in orange. Raises ext's faults where the arithmetic does: the fields stored before the
 // fault and the picture drawn so far stay as they are. When a formula of d.map does not read,
-// raises MapError first, before any field or pixel changes.
-void draw(Drawing &d, const BoxTexts &texts);
+// raises MapError first, before any field or pixel changes. With progress, each step is noted
+// there as it begins (Done at the end), so faultyBoxes can tell which box a fault came from.
+void draw(Drawing &d, const BoxTexts &texts, DrawProgress *progress = nullptr);
 
 // The texts of the formulas F₁ and F₂ of the map.
 using MapTexts = std::array<std::u16string_view, 2>;
@@ -31,6 +33,6 @@ inline constexpr MapTexts kBuiltInMapTexts{ext::kBuiltInF1, ext::kBuiltInF2};
 // The same with the map's formulas read first: when both read, they become d.map and the Draw
 // goes on as above; otherwise MapError (whose message names the formula, the place and the
 // reason) is raised with nothing changed, d.map included.
-void draw(Drawing &d, const BoxTexts &texts, const MapTexts &map);
+void draw(Drawing &d, const BoxTexts &texts, const MapTexts &map, DrawProgress *progress = nullptr);
 
 } // namespace engine

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace engine {
 
@@ -89,6 +90,9 @@ public:
 
     void XAxis(double xa, double xb, double y, std::uint8_t R, std::uint8_t G, std::uint8_t B);
     void YAxis(double ya, double yb, double x, std::uint8_t R, std::uint8_t G, std::uint8_t B);
+
+    // pictureWidth() and pictureHeight(), for the rules that reason about the mapping.
+    std::pair<int, int> pictureSize() const { return {pictureWidth(), pictureHeight()}; }
 
 protected:
     // The size of the picture as the mapping and the axes see it: the bitmap's, unless a front

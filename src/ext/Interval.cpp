@@ -17,29 +17,6 @@ Extended signed_(bool negative, Extended magnitude)
     return negative ? -magnitude : magnitude;
 }
 
-// The exact value (-1)^sign * (sig + extra / 2^64) * 2^(exp - 16383 - 63), sig's top bit set,
-// rounded towards +inf (Up) or -inf. Beyond the range: the largest finite value towards 0, an
-// infinity away from it; below the normal range (exp < 1): 0 towards 0, the smallest normal
-// value away from it, both of which enclose a value that small.
-template <bool Up>
-struct Directed {
-    static Extended pack(bool sign, std::int32_t exp, std::uint64_t sig, std::uint64_t extra)
-    {
-        const bool awayFromZero = Up != sign;
-        if (exp >= 1 && exp <= 0x7FFE) {
-            if (extra != 0 && awayFromZero && ++sig == 0) {
-                sig = Extended::kIntegerBit;
-                if (++exp == 0x7FFF)
-                    return signed_(sign, kPlusInf);
-            }
-            return Extended::fromBits(static_cast<std::uint16_t>((sign ? 0x8000 : 0) | exp), sig);
-        }
-        if (exp > 0x7FFE)
-            return signed_(sign, awayFromZero ? kPlusInf : kLargestExtended);
-        return signed_(sign, awayFromZero ? Extended::fromBits(1, Extended::kIntegerBit) : Extended());
-    }
-};
-
 // A finite nonzero value with its significand shifted up to the integer bit; a denormal gets an
 // exponent below 1.
 struct Parts {
@@ -61,7 +38,7 @@ Parts unpack(Extended v)
 }
 
 template <bool Up>
-Extended addDirected(Extended a, Extended b)
+Extended addAny(Extended a, Extended b)
 {
     if (a.isInf() || b.isInf()) {
         if (a.isInf() && b.isInf() && a.signBit() != b.signBit())
@@ -73,11 +50,11 @@ Extended addDirected(Extended a, Extended b)
     if (b.isZero())
         return a;
     const Parts pa = unpack(a), pb = unpack(b);
-    return detail::addCore<Directed<Up>>(pa.sign, pa.exp, pa.sig, pb.sign, pb.exp, pb.sig);
+    return detail::addCore<detail::RoundDirected<Up>>(pa.sign, pa.exp, pa.sig, pb.sign, pb.exp, pb.sig);
 }
 
 template <bool Up>
-Extended mulDirected(Extended a, Extended b)
+Extended mulAny(Extended a, Extended b)
 {
     const bool sign = a.signBit() != b.signBit();
     if (a.isZero() || b.isZero())
@@ -85,11 +62,11 @@ Extended mulDirected(Extended a, Extended b)
     if (a.isInf() || b.isInf())
         return signed_(sign, kPlusInf);
     const Parts pa = unpack(a), pb = unpack(b);
-    return detail::mulCore<Directed<Up>>(sign, pa.exp, pa.sig, pb.exp, pb.sig);
+    return detail::mulCore<detail::RoundDirected<Up>>(sign, pa.exp, pa.sig, pb.exp, pb.sig);
 }
 
 template <bool Up>
-Extended divDirected(Extended a, Extended b)
+Extended divAny(Extended a, Extended b)
 {
     const bool sign = a.signBit() != b.signBit();
     if (a.isInf() && b.isInf())
@@ -103,7 +80,7 @@ Extended divDirected(Extended a, Extended b)
     if (a.isZero())
         return signed_(sign, Extended());
     const Parts pa = unpack(a), pb = unpack(b);
-    return detail::divCore<Directed<Up>>(sign, pa.exp, pa.sig, pb.exp, pb.sig);
+    return detail::divCore<detail::RoundDirected<Up>>(sign, pa.exp, pa.sig, pb.exp, pb.sig);
 }
 
 // The neighbours of a positive normal value.
@@ -156,7 +133,7 @@ Extended powMagnitude(Extended m, unsigned n)
 {
     Extended result = m;
     for (unsigned i = 1; i < n; ++i)
-        result = mulDirected<Up>(result, m);
+        result = detail::mulDirected<Up>(result, m);
     return result;
 }
 
@@ -183,12 +160,36 @@ Extended sqrtDirected(Extended a)
 
 } // namespace
 
-Extended addDown(Extended a, Extended b) { return addDirected<false>(a, b); }
-Extended addUp(Extended a, Extended b) { return addDirected<true>(a, b); }
-Extended mulDown(Extended a, Extended b) { return mulDirected<false>(a, b); }
-Extended mulUp(Extended a, Extended b) { return mulDirected<true>(a, b); }
-Extended divDown(Extended a, Extended b) { return divDirected<false>(a, b); }
-Extended divUp(Extended a, Extended b) { return divDirected<true>(a, b); }
+namespace detail {
+
+// Beyond the range: the largest finite value towards 0, an infinity away from it; below the
+// normal range (exp < 1): 0 towards 0, the smallest normal value away from it, both of which
+// enclose a value that small.
+Extended directedOutOfRange(bool up, bool sign, std::int32_t exp)
+{
+    const bool awayFromZero = up != sign;
+    if (exp > 0x7FFE)
+        return signed_(sign, awayFromZero ? kPlusInf : kLargestExtended);
+    return signed_(sign, awayFromZero ? Extended::fromBits(1, Extended::kIntegerBit) : Extended());
+}
+
+Extended addDirectedSpecial(Extended a, Extended b, bool up)
+{
+    return up ? addAny<true>(a, b) : addAny<false>(a, b);
+}
+
+Extended mulDirectedSpecial(Extended a, Extended b, bool up)
+{
+    return up ? mulAny<true>(a, b) : mulAny<false>(a, b);
+}
+
+Extended divDirectedSpecial(Extended a, Extended b, bool up)
+{
+    return up ? divAny<true>(a, b) : divAny<false>(a, b);
+}
+
+} // namespace detail
+
 Extended sqrtDown(Extended a) { return sqrtDirected<false>(a); }
 Extended sqrtUp(Extended a) { return sqrtDirected<true>(a); }
 
@@ -338,6 +339,11 @@ Interval sqrt(const Interval &a)
 
 double toDoubleDown(Extended v)
 {
+    // Below 2^1023 in magnitude (and normal or zero) the store cannot overflow.
+    if (v.biasedExponent() < 0x3FFF + 1023 && (v.isZero() || (v.significand() & Extended::kIntegerBit) != 0)) {
+        const double d = store(v);
+        return less(v, d) ? std::nextafter(d, -HUGE_VAL) : d;
+    }
     if (greater(v, DBL_MAX))
         return DBL_MAX;
     if (less(v, -DBL_MAX))

@@ -54,12 +54,64 @@ Interval abs(const Interval &a);
 // at infinity is never reached: 0 * inf is 0 and x / inf is 0; inf / inf is the widest value of
 // its sign (0 or an infinity, whichever the direction allows) and x / 0 an infinity of the
 // direction. Example: addUp(1, 2^-70) = 1 + 2^-63, addDown(1, 2^-70) = 1.
-Extended addDown(Extended a, Extended b);
-Extended addUp(Extended a, Extended b);
-Extended mulDown(Extended a, Extended b);
-Extended mulUp(Extended a, Extended b);
-Extended divDown(Extended a, Extended b);
-Extended divUp(Extended a, Extended b);
+namespace detail {
+
+// The cores' rounding towards +inf (Up) or -inf, inline for results in the normal range.
+Extended directedOutOfRange(bool up, bool sign, std::int32_t exp);
+template <bool Up>
+struct RoundDirected {
+    static Extended pack(bool sign, std::int32_t exp, std::uint64_t sig, std::uint64_t extra)
+    {
+        if (static_cast<std::uint32_t>(exp - 1) < 0x7FFEu) [[likely]] {
+            if (extra != 0 && Up != sign && ++sig == 0) {
+                sig = Extended::kIntegerBit;
+                if (++exp == 0x7FFF)
+                    return directedOutOfRange(Up, sign, exp);
+            }
+            return Extended::fromBits(static_cast<std::uint16_t>((sign ? 0x8000 : 0) | exp), sig);
+        }
+        return directedOutOfRange(Up, sign, exp);
+    }
+};
+
+// Everything that is not two normal operands.
+Extended addDirectedSpecial(Extended a, Extended b, bool up);
+Extended mulDirectedSpecial(Extended a, Extended b, bool up);
+Extended divDirectedSpecial(Extended a, Extended b, bool up);
+
+template <bool Up>
+inline Extended addDirected(Extended a, Extended b)
+{
+    if (bothNormal(a, b)) [[likely]]
+        return addCore<RoundDirected<Up>>(a.signBit(), static_cast<std::int32_t>(a.biasedExponent()), a.significand(),
+                                          b.signBit(), static_cast<std::int32_t>(b.biasedExponent()), b.significand());
+    return addDirectedSpecial(a, b, Up);
+}
+template <bool Up>
+inline Extended mulDirected(Extended a, Extended b)
+{
+    if (bothNormal(a, b)) [[likely]]
+        return mulCore<RoundDirected<Up>>(a.signBit() != b.signBit(), static_cast<std::int32_t>(a.biasedExponent()),
+                                          a.significand(), static_cast<std::int32_t>(b.biasedExponent()), b.significand());
+    return mulDirectedSpecial(a, b, Up);
+}
+template <bool Up>
+inline Extended divDirected(Extended a, Extended b)
+{
+    if (bothNormal(a, b)) [[likely]]
+        return divCore<RoundDirected<Up>>(a.signBit() != b.signBit(), static_cast<std::int32_t>(a.biasedExponent()),
+                                          a.significand(), static_cast<std::int32_t>(b.biasedExponent()), b.significand());
+    return divDirectedSpecial(a, b, Up);
+}
+
+} // namespace detail
+
+inline Extended addDown(Extended a, Extended b) { return detail::addDirected<false>(a, b); }
+inline Extended addUp(Extended a, Extended b) { return detail::addDirected<true>(a, b); }
+inline Extended mulDown(Extended a, Extended b) { return detail::mulDirected<false>(a, b); }
+inline Extended mulUp(Extended a, Extended b) { return detail::mulDirected<true>(a, b); }
+inline Extended divDown(Extended a, Extended b) { return detail::divDirected<false>(a, b); }
+inline Extended divUp(Extended a, Extended b) { return detail::divDirected<true>(a, b); }
 // For a >= 0 (or +inf). Example: sqrtDown(4) = sqrtUp(4) = 2.
 Extended sqrtDown(Extended a);
 Extended sqrtUp(Extended a);

@@ -4,6 +4,7 @@
 
 #include "interact/ShortText.h"
 
+#include <algorithm>
 #include <string>
 
 namespace interact {
@@ -129,6 +130,8 @@ std::optional<Texts> Gestures::move(const Texts &texts, Pixel to)
 {
     Texts t = texts;
     if (mode_ == Mode::Vertex) {
+        to.x = std::clamp(to.x, 0, std::max(0, pressView_.width - 1));
+        to.y = std::clamp(to.y, 0, std::max(0, pressView_.height - 1));
         const auto view = viewOf(texts, pressView_.width, pressView_.height);
         if (!view)
             return std::nullopt;
@@ -149,6 +152,17 @@ std::optional<Texts> Gestures::move(const Texts &texts, Pixel to)
     if (t == texts)
         return std::nullopt;
     return t;
+}
+
+std::optional<Texts> Gestures::cancel(const Texts &texts)
+{
+    if (!dragging())
+        return std::nullopt;
+    mode_ = Mode::None;
+    vertex_ = -1;
+    if (pressTexts_ == texts)
+        return std::nullopt;
+    return pressTexts_;
 }
 
 void Gestures::release(const Texts &texts)

@@ -54,8 +54,13 @@ public:
     // The pointer at a new pixel with the button held: the texts to write and draw, if they
     // change. A grabbed vertex gets the short texts of the pixel in the view of the boxes'
     // window (the one the next Draw forms); a pan moves the window so that the world point
-    // pressed follows the pointer.
+    // pressed follows the pointer. For a vertex the pointer's pixel is held inside the bitmap
+    // first, so it never leaves the picture. Example: in a 500 x 500 picture a vertex dragged to
+    // (640, -3) goes to (499, 0).
     std::optional<Texts> move(const Texts &texts, Pixel to);
+    // Escape during a drag: the drag ends without an undo step, and the texts from before its
+    // press come back (empty when the boxes hold them still).
+    std::optional<Texts> cancel(const Texts &texts);
     // The button let go: the drag from press to now is one undo step.
     void release(const Texts &texts);
 

@@ -53,7 +53,7 @@ launch_program keyboard
 wait_until 30 bash -c "xprop -root _NET_ACTIVE_WINDOW | grep -q '0x'" || fail "openbox made no window active"
 
 # ---- F6, both ways ------------------------------------------------------------------------------
-wait_until 30 bash -c "$(declare -f active_is); active_is $panel || active_is $draw" ||
+wait_until 30 bash -c "$(declare -f active_window active_is); active_is $panel || active_is $draw" ||
   fail "neither window is active at start"
 if active_is "$panel"; then first=$panel other=$draw; else first=$draw other=$panel; fi
 keys F6

@@ -210,4 +210,7 @@ minimum_is_not() {
 click_in_panel() { xdotool mousemove --window "$panel" "$1" "$2" click 1; }
 
 # Whether the window manager names the window as the active one.
-active_is() { [ "$(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}')" = "$(printf '0x%x' "$1")" ]; }
+# The window the window manager calls active: the first id of _NET_ACTIVE_WINDOW (xfwm4 gives a
+# second, the window active before it).
+active_window() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p'; }
+active_is() { [ "$(active_window)" = "$(printf '0x%x' "$1")" ]; }

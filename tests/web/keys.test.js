@@ -164,7 +164,7 @@ describe('the picture as a link', () => {
       await page.locator('#TrueImage').check();
       await drawnBy(page, () => page.locator('#Start_Button').click());
       const link = page.url();
-      assert.match(link, /#a1=0\.5&a2=0\.25&b1=4&b2=1\.5&c1=1&c2=4&x1=-2&x2=17&y1=-1\.5&y2=6&true-image=1&grid=0$/);
+      assert.match(link, /#a1=0\.5&a2=0\.25&b1=4&b2=1\.5&c1=1&c2=4&x1=-2&x2=17&y1=-1\.5&y2=6&f1=[^&]+&f2=[^&]+&true-image=1&grid=0$/);
       const want = desktopPicture(Object.values(texts), true);
       assertSamePicture(await canvasRgb(page), want, 'drawn');
       // A gesture's Draw too, once the gesture ends; no history entries pile up.

@@ -176,8 +176,17 @@ describe('drawing', () => {
         undo: () => m._nt_undo(),
         redo: () => m._nt_redo(),
         history: () => m._nt_history(),
+        grid: () => m._nt_set_grid(big),
+        gridOn: () => m._nt_grid(),
         width: () => m._nt_width(),
         rgba: () => m._nt_rgba() !== 0,
+        hugeFormula: () => m._nt_formula_buffer(0, big),
+        noSuchFormula: () => m._nt_formula_buffer(2, 1),
+        formulaMessage: () => m.UTF8ToString(m._nt_formula_message(0)),
+        noSuchMessage: () => m.UTF8ToString(m._nt_formula_message(small)),
+        noSuchExample: () => m.UTF8ToString(m._nt_example_text(big, 0)),
+        noSuchPart: () => m.UTF8ToString(m._nt_example_text(0, 13)),
+        drawEmptyFormula: () => m._nt_draw(),
         restart: () => m._nt_restart(),
         drawAgain: () => m._nt_draw(),
       };
@@ -202,6 +211,13 @@ describe('drawing', () => {
     assert.ok(got.errorText.length > 0);
     assert.equal(got.noSuchUnits, 0);
     assert.equal(got.key, 0);
+    assert.equal(got.hugeFormula, 0);
+    assert.equal(got.noSuchFormula, 0);
+    assert.equal(got.formulaMessage, 'at 1: the formula is empty');
+    assert.equal(got.noSuchMessage, '');
+    assert.equal(got.noSuchExample, '');
+    assert.equal(got.noSuchPart, '');
+    assert.equal(got.drawEmptyFormula, 1, 'a formula that does not read fails the Draw');
     assert.equal(got.width, 500);
     assert.equal(got.rgba, true);
     // A fresh session draws again; its boxes are the empty texts a new session starts with.
@@ -219,6 +235,59 @@ describe('drawing', () => {
     // The desktop program's words (src/describe), not a text of the page's own.
     assert.ok(description.startsWith('Picture of x from -2 to 17 and y from -1.5 to 6, with the axes in red.'), description);
   }));
+});
+
+describe('the map', () => {
+  // The renderer's picture of ten box texts, two formulas and the switch.
+  function mapPicture(boxes, f1, f2, trueImage) {
+    const options = ['a1', 'a2', 'b1', 'b2', 'c1', 'c2', 'x1', 'x2', 'y1', 'y2'];
+    const args = boxes.map((t, i) => `--${options[i]}=${t}`).concat(['--f1', f1, '--f2', f2]);
+    if (trueImage) args.push('--true-image');
+    return renderReference({ name: args.join(' '), args }).picture;
+  }
+  async function values(page, ids) {
+    const out = [];
+    for (const id of ids) out.push(await page.locator('#' + id).inputValue());
+    return out;
+  }
+
+  test('the boxes hold the built-in formulas, named; a typed error shows below its box and in the error box', () =>
+    withPage(fileUrl, async (page) => {
+      assert.deepEqual(await values(page, ['EditF1', 'EditF2']), ['x*x - 2*sqrt(y) + 2', 'sqrt(x) + x*y - 1']);
+      assert.equal(await page.locator('#EditF1').getAttribute('aria-label'), 'F\u2081(x, y)');
+      assert.equal(await page.locator('#EditF2').getAttribute('aria-label'), 'F\u2082(x, y)');
+      assert.equal(await page.locator('#Examples button').count(), 5);
+      await drawnBy(page, () => page.locator('#Start_Button').click());
+      const before = await canvasRgb(page);
+      await typeInto(page, 'EditF2', 'x + (y');
+      assert.equal((await page.locator('#MessageF2').textContent()).trim(), "at 7: expected ')' after 'y'");
+      assert.equal(await page.locator('#EditF2').getAttribute('aria-invalid'), 'true');
+      await drawnBy(page, () => page.keyboard.press('Enter'));
+      assert.equal((await errorBox(page)).text, "F\u2082: at 7: expected ')' after 'y'");
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => !document.getElementById('ErrorBox').open, null, longWait);
+      assertSamePicture(await canvasRgb(page), before, 'the picture stays as it was');
+      await typeInto(page, 'EditF2', 'y');
+      assert.equal((await page.locator('#MessageF2').textContent()).trim(), '');
+      await typeInto(page, 'EditF1', 'x + y/2');
+      await drawnBy(page, () => page.locator('#Start_Button').click());
+      assert.equal(await errorBox(page), null);
+      assertSamePicture(await canvasRgb(page), mapPicture(await values(page, boxIds), 'x + y/2', 'y', false), 'the shear');
+      const description = await page.locator('#Image1').getAttribute('aria-label');
+      assert.ok(description.includes('under the map (x + y/2, y)'), description);
+    }));
+
+  test('each example sets the formulas, the triangle and the window, and draws the renderer\'s picture', () =>
+    withPage(fileUrl, async (page) => {
+      await page.keyboard.press('Control+T');
+      const count = await page.locator('#Examples button').count();
+      for (let e = 0; e < count; ++e) {
+        await drawnBy(page, () => page.locator('#Examples button').nth(e).click());
+        assert.equal(await errorBox(page), null, `example ${e}`);
+        const [f1, f2] = await values(page, ['EditF1', 'EditF2']);
+        assertSamePicture(await canvasRgb(page), mapPicture(await values(page, boxIds), f1, f2, true), `example ${e}: ${f1}, ${f2}`);
+      }
+    }));
 });
 
 describe('the true image', () => {

@@ -1,0 +1,40 @@
+// Which box a failed Draw failed on, and why, in words: the Draw action notes each step as it
+// begins, and from the step it stopped in and the fields it stored the box is found.
+#pragma once
+
+#include "engine/Drawing.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// The steps of the Draw action, in their order. index: the box read (0 to 9) for ReadBox, the
+// vertex (0 A, 1 B, 2 C) for Image, the side (0 AB, 1 BC, 2 AC) for Triangle and ImageTriangle.
+enum class DrawStep { Start, ReadBox, Window, XAxis, YAxis, Triangle, Image, ImageTriangle, TrueImage, Done };
+struct DrawProgress {
+    DrawStep step = DrawStep::Start;
+    int index = 0;
+};
+
+// The boxes to blame (indices in the order the Draw action reads them: A1 A2 B1 B2 C1 C2 X1 X2
+// Y1 Y2) and the reason, naming the boxes and quoting their texts.
+struct FaultyBoxes {
+    std::vector<int> boxes;
+    std::u16string reason;
+};
+
+// The boxes a Draw that stopped at progress failed on; empty when it did not fail in a box's
+// value (it finished, or the map's formulas did not read). Reads the fields the Draw stored and
+// never raises a fault. Examples, with the built-in map: A's y "-1" -> {1}, "√ of a negative
+// number: A's y is -1"; x from = x to = "3" -> {6, 7}, "x from and x to are equal: both are 3".
+std::optional<FaultyBoxes> faultyBoxes(const DrawProgress &progress, Drawing &d,
+                                       const std::array<std::u16string_view, 10> &texts);
+
+// The name of box i as a reason says it: "A's x" ... "C's y", "x from", "x to", "y from", "y to".
+std::u16string boxName(int i);
+
+} // namespace engine
