@@ -279,7 +279,7 @@ describe('the map', () => {
 
   test('each example sets the formulas, the triangle and the window, and draws the renderer\'s picture', () =>
     withPage(fileUrl, async (page) => {
-      await page.keyboard.press('Control+T');
+      await page.locator('#TrueImage').check();
       const count = await page.locator('#Examples button').count();
       for (let e = 0; e < count; ++e) {
         await drawnBy(page, () => page.locator('#Examples button').nth(e).click());
