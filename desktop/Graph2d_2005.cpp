@@ -52,6 +52,7 @@ TDraw2D::TDraw2D(QWidget *parent) : platform::Form(parent), ui(std::make_unique<
     setBorderStyle(BorderStyle::Single);
 
     menu = new QMenu(this);
+    menu->setAccessibleName(QStringLiteral("Picture menu"));
     drawAction = menu->addAction(QStringLiteral("Draw"));
     drawAction->setShortcut(QKeySequence(Qt::Key_F5));
     trueImageAction = menu->addAction(QStringLiteral("True image of the sides"));

@@ -8,10 +8,13 @@
 #include "desktop/Graph2d_2005.h"
 #include "desktop/platform/ImageView.h"
 #include "engine/Draw.h"
+#include "interact/ShortText.h"
 
 #include <QAction>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -46,6 +49,17 @@ PictureGestures::PictureGestures(TDraw2D *draw, TControl_Panel *panel) : QObject
     wheelSettle_.setSingleShot(true);
     wheelSettle_.setInterval(kWheelSettleMs);
     connect(&wheelSettle_, &QTimer::timeout, this, &PictureGestures::settle);
+
+    // Shown above the picture, never in it: the bitmap stays the picture the Draw action drew.
+    pointerLabel_ = new QLabel(draw);
+    pointerLabel_->setObjectName(QStringLiteral("pointerLabel"));
+    pointerLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    pointerLabel_->setForegroundRole(QPalette::ToolTipText);
+    pointerLabel_->setBackgroundRole(QPalette::ToolTipBase);
+    pointerLabel_->setAutoFillBackground(true);
+    pointerLabel_->setFrameShape(QFrame::Box);
+    pointerLabel_->setMargin(2);
+    pointerLabel_->hide();
 
     draw->Image1->setMouseTracking(true);
     draw->Image1->installEventFilter(this);
@@ -182,9 +196,46 @@ bool PictureGestures::mousePress(QMouseEvent *e)
     return true;
 }
 
+void PictureGestures::showPointerLabel(const QPointF &at, Pixel p)
+{
+    const TDraw2D &d = *draw_;
+    QString text;
+    const int vertex = gestures_.draggedVertex();
+    if (vertex >= 0) {
+        const Texts t = texts();
+        static const char *const names[] = {"A", "B", "C"};
+        text = QStringLiteral("%1 (%2, %3)").arg(QLatin1String(names[vertex]), QString::fromStdU16String(t[2 * vertex]),
+                                                 QString::fromStdU16String(t[2 * vertex + 1]));
+    } else if (const auto view = interact::shownView(shown(), texts())) {
+        const auto x = interact::columnText(*view, p.x);
+        const auto y = interact::rowText(*view, p.y);
+        if (x && y)
+            text = QStringLiteral("(%1, %2)").arg(QString::fromStdString(*x), QString::fromStdString(*y));
+    }
+    if (text.isEmpty()) {
+        pointerLabel_->hide();
+        return;
+    }
+    pointerLabel_->setText(text);
+    pointerLabel_->adjustSize();
+    // Below and right of the pointer, turned to the other side near the window's edges.
+    QPoint place = d.Image1->mapTo(draw_.data(), at.toPoint()) + QPoint(14, 18);
+    if (place.x() + pointerLabel_->width() > d.width())
+        place.rx() -= pointerLabel_->width() + 20;
+    if (place.y() + pointerLabel_->height() > d.height())
+        place.ry() -= pointerLabel_->height() + 26;
+    pointerLabel_->move(place);
+    pointerLabel_->raise();
+    pointerLabel_->show();
+}
+
 bool PictureGestures::mouseMove(QMouseEvent *e)
 {
     const Pixel p = pixelAt(e->position());
+    const auto label = qScopeGuard([this, e, p] {
+        if (!draw_.isNull())
+            showPointerLabel(e->position(), p);
+    });
     if (!gestures_.dragging()) {
         if (e->buttons() == Qt::NoButton)
             showCursor(gestures_.hover(shown(), p));
@@ -290,6 +341,10 @@ bool PictureGestures::eventFilter(QObject *watched, QEvent *event)
         return watched == draw_->Image1 && mouseRelease(static_cast<QMouseEvent *>(event));
     case QEvent::Wheel:
         return watched == draw_->Image1 && wheel(static_cast<QWheelEvent *>(event));
+    case QEvent::Leave:
+        if (watched == draw_->Image1 && !gestures_.dragging())
+            pointerLabel_->hide();
+        return false;
     case QEvent::ContextMenu:
         // No menu in the middle of a drag: it would take the mouse away from it.
         return watched == draw_->Image1 && gestures_.dragging();

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QAction;
+class QLabel;
 class QMouseEvent;
 class QKeyEvent;
 class QWheelEvent;
@@ -64,6 +65,9 @@ private:
     // Shows the kept fault's error box, once, unless a button, a key or the wheel is still busy.
     void settle();
     void updateActions();
+    // The label beside the pointer: the world point under it, or while a vertex is dragged the
+    // vertex's name and coordinates; hidden when the pointer leaves the picture.
+    void showPointerLabel(const QPointF &at, interact::Pixel p);
 
     QPointer<TDraw2D> draw_;
     QObject *drawObject_ = nullptr; // the same window, for comparisons that must not cast
@@ -76,4 +80,5 @@ private:
     QTimer wheelSettle_;
     int wheelRemainder_ = 0; // eighths of a degree short of a whole notch
     bool inMenu_ = false;
+    QLabel *pointerLabel_ = nullptr; // a child of the drawing window, above the image control
 };

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -529,6 +530,41 @@ TEST_F(Gestures, EscapeCancelsTheDragInProgress)
         EXPECT_FALSE(gestures->undoAction->isEnabled()) << "no undo step";
     }
     EXPECT_TRUE(widgettest::errorBoxes().empty());
+}
+
+// Beside the pointer: the world point under it, while a vertex is dragged its name and
+// coordinates; above the picture, never in the bitmap; gone when the pointer leaves.
+TEST_F(Gestures, ALabelBesideThePointerSaysWhereItIs)
+{
+    clickDraw();
+    const auto drawn = picture();
+    auto *label = Draw2D->findChild<QLabel *>(QStringLiteral("pointerLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->isVisible());
+    hover(QPoint(158, 333)); // B, at world (4, 1)
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), QStringLiteral("(4, 1)"));
+    EXPECT_EQ(label->parentWidget(), Draw2D);
+    EXPECT_EQ(picture(), drawn) << "the label is not drawn into the bitmap";
+
+    const QPoint b = pixelOf(4, 1);
+    press(b);
+    moveHeld(QPoint(200, 300));
+    EXPECT_EQ(label->text(), QStringLiteral("B (%1, %2)").arg(Control_Panel->EditB1->text(), Control_Panel->EditB2->text()));
+    release(QPoint(200, 300));
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(image, &leave);
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_TRUE(widgettest::errorBoxes().empty());
+}
+
+// The picture's tooltip says what the colours mean.
+TEST_F(Gestures, ThePicturesTooltipNamesTheColours)
+{
+    const QString tip = Draw2D->Image1->toolTip();
+    for (const char *colour : {"Red", "Teal", "Purple", "Orange"})
+        EXPECT_TRUE(tip.contains(QLatin1String(colour))) << colour;
 }
 
 } // namespace

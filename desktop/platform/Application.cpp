@@ -7,7 +7,10 @@
 #include "desktop/platform/WindowManagerHints.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QMenu>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -65,6 +68,47 @@ QAccessibleInterface *formInterface(const QString &className, QObject *object)
     return widget->isWindow() ? new QAccessibleWidget(widget, QAccessible::Window) : nullptr;
 }
 
+// Qt's application object lists its windows to assistive technology but leaves popups out, so
+// an open menu (whose parent is the application) cannot be found by walking the tree: a screen
+// reader hears nothing of it. Here the menus on show are children of the application as well.
+class ApplicationWithMenus : public QAccessibleApplication {
+public:
+    int childCount() const override { return QAccessibleApplication::childCount() + int(menus().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const int windows = QAccessibleApplication::childCount();
+        if (index < windows)
+            return QAccessibleApplication::child(index);
+        const QList<QMenu *> open = menus();
+        return index - windows < open.size() ? QAccessible::queryAccessibleInterface(open[index - windows]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const int i = QAccessibleApplication::indexOfChild(child);
+        if (i >= 0 || !child)
+            return i;
+        const int m = int(menus().indexOf(qobject_cast<QMenu *>(child->object())));
+        return m < 0 ? -1 : QAccessibleApplication::childCount() + m;
+    }
+
+private:
+    static QList<QMenu *> menus()
+    {
+        QList<QMenu *> open;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *menu = qobject_cast<QMenu *>(w); menu && menu->isVisible())
+                open << menu;
+        return open;
+    }
+};
+
+QAccessibleInterface *applicationInterface(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("platform::Application") && object == qApp)
+        return new ApplicationWithMenus;
+    return nullptr;
+}
+
 } // namespace
 
 void MessageBoxReporter::report(const QString &caption, const QString &text)
@@ -87,6 +131,7 @@ Form::Form(QWidget *parent) : QWidget(parent)
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(formInterface);
+        QAccessible::installFactory(applicationInterface);
         return true;
     }();
     (void)factoryInstalled;

@@ -38,6 +38,8 @@ public:
     // Whether a press, move or release gesture is going on.
     bool dragging() const { return mode_ != Mode::None; }
     Cursor dragCursor() const { return Cursor::ClosedHand; }
+    // The vertex being dragged (0 A, 1 B, 2 C), or -1.
+    int draggedVertex() const { return mode_ == Mode::Vertex ? vertex_ : -1; }
 
     // The left button on a drawn vertex (within grabRadius pixels, the nearest) grabs it; the
     // left button elsewhere, or the middle button anywhere, starts a pan. Nothing is written

@@ -197,6 +197,54 @@ try:
     poll("after the next Draw the description still tells the error",
          lambda: (lambda d: d if all(w in d for w in wanted) else None)(fresh(picture).description))
 
+    # ---- the picture's menu, opened with Shift+F10: the menu and its items, their names,
+    # check state and keys, as a screen reader needs them -------------------------------------
+    window_id = subprocess.run(["xdotool", "search", "--name", "^Nonlinear Transform \\(wrong\\)$"],
+                               capture_output=True, text=True).stdout.split()[0]
+    subprocess.run(["xdotool", "windowfocus", window_id])
+    # The true image on first, so that its item is checked.
+    subprocess.run(["xdotool", "key", "--window", window_id, "ctrl+t"])
+    subprocess.run(["xdotool", "key", "--window", window_id, "shift+F10"])
+
+    def menu():
+        for role in (pyatspi.ROLE_POPUP_MENU, pyatspi.ROLE_MENU):
+            for child in fresh(app):
+                if child is not None and child.getRole() == role and fresh(child).getState().contains(pyatspi.STATE_SHOWING):
+                    return child
+            for found in descendants(app, role):
+                if fresh(found).getState().contains(pyatspi.STATE_SHOWING):
+                    return found
+        return None
+
+    opened = poll("Shift+F10 opened no menu that AT-SPI sees", menu)
+    items = [i for i in fresh(opened) if i is not None]
+    described = {}
+    for item in items:
+        keys = ""
+        try:
+            action = fresh(item).queryAction()
+            keys = action.getKeyBinding(0) if action.nActions else ""
+        except NotImplementedError:
+            pass
+        described[item.name] = (item.getRole(), fresh(item).getState().contains(pyatspi.STATE_CHECKED), keys)
+    print("menu %r: %s" % (opened.name, described))
+    for name in ("Draw", "True image of the sides", "Picture size", "Copy picture", "Print\u2026"):
+        if name not in described:
+            fail("the menu has no item %r: %s" % (name, sorted(described)))
+    if described["True image of the sides"][0] not in (pyatspi.ROLE_CHECK_MENU_ITEM, pyatspi.ROLE_MENU_ITEM):
+        fail("'True image of the sides' is a %s" % described["True image of the sides"][0])
+    if not described["True image of the sides"][1]:
+        fail("'True image of the sides' is not checked while it is on")
+    if described["Copy picture"][1]:
+        fail("'Copy picture' says it is checked")
+    if opened.name != "Picture menu":
+        fail("the menu is called %r, not 'Picture menu'" % opened.name)
+    if "F5" not in described["Draw"][2]:
+        fail("the Draw item does not say its key F5: %r" % (described["Draw"][2],))
+    subprocess.run(["xdotool", "key", "--window", window_id, "Escape"])
+    poll("the menu is still showing after Escape", lambda: menu() is None)
+    subprocess.run(["xdotool", "key", "--window", window_id, "ctrl+t"])
+
     press(buttons["Exit"])
     try:
         code = program.wait(timeout=LIMIT)

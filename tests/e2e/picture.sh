@@ -140,6 +140,8 @@ xdotool mousemove --window "$draw" 250 250 click 3
 menu_open() { shot menu && ! same menu curves; }
 wait_until 30 menu_open || fail "a right click opened no menu"
 xdotool key --clearmodifiers Down Down Return
+# The pointer off the picture: the label beside it, over the picture, is no part of the bitmap.
+xdotool mousemove 5 5
 wait_until 60 curves_gone || fail "the menu's 'True image of the sides' did not turn it off (screenshot: $work/off.png)"
 echo "ok: the right-click menu turned the true image off: the picture is as before"
 
