@@ -133,7 +133,9 @@ package-arm64: configure-arm64
 # The web page (build-web/nonlinear-transform.html): the engine compiled by emscripten, embedded
 # with the page's markup, style and script in one file that works from disk or any server.
 # check-web draws the cross check's scenes and drives the page in headless Chromium
-# (playwright-core from tests/web/package-lock.json) against the desktop renderer of build/;
+# (playwright-core from tests/web/package-lock.json) against the desktop renderer of build/,
+# and draws the scenes in headless Firefox too (tests/web/firefox.js, its Marionette protocol)
+# at densities 1 to 3 in both;
 # bench-web times the page against the native engine.
 WEB_DIR  := build-web
 WEB_DEPS := deps/web-packages.txt

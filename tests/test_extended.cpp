@@ -564,3 +564,48 @@ TEST(Extended, EdgePairsKeepTheSymmetries)
         }
     }
 }
+
+// The 32-bit halves that WebAssembly multiplies and divides with must give what the 128-bit
+// arithmetic gives, on the carries' edges and on random operands (the quotient's digits are
+// estimated and corrected, so divisors just above a power of two and dividends just below the
+// divisor are the hard ones).
+TEST(Extended, WideHalvesAgreeWithThe128BitArithmetic)
+{
+    using ext::detail::u128;
+    std::vector<std::uint64_t> edges = {0, 1, 2, 0xFFFFFFFFu, 0x100000000u, 0x100000001u, 0x7FFFFFFFFFFFFFFFu,
+                                        0x8000000000000000u, 0x8000000000000001u, 0x80000000FFFFFFFFu,
+                                        0xFFFFFFFF00000000u, 0xFFFFFFFF00000001u, 0xFFFFFFFFFFFFFFFEu,
+                                        0xFFFFFFFFFFFFFFFFu};
+    std::mt19937_64 random(20261217);
+    for (int i = 0; i < 20000; ++i)
+        edges.push_back(random() >> (random() % 64));
+    const auto checkMul = [](std::uint64_t a, std::uint64_t b) {
+        std::uint64_t hi = 0, lo = 0;
+        ext::detail::mulWideHalves(a, b, hi, lo);
+        const u128 p = static_cast<u128>(a) * b;
+        ASSERT_EQ(hi, static_cast<std::uint64_t>(p >> 64)) << a << " * " << b;
+        ASSERT_EQ(lo, static_cast<std::uint64_t>(p)) << a << " * " << b;
+    };
+    const auto checkDiv = [](std::uint64_t hi, std::uint64_t lo, std::uint64_t d) {
+        d |= 0x8000000000000000u;
+        if (hi >= d)
+            hi = d - 1 - (hi - d) % d;
+        std::uint64_t rem = 0;
+        const std::uint64_t q = ext::detail::divWideHalves(hi, lo, d, rem);
+        const u128 n = (static_cast<u128>(hi) << 64) | lo;
+        ASSERT_EQ(q, static_cast<std::uint64_t>(n / d)) << hi << ":" << lo << " / " << d;
+        ASSERT_EQ(rem, static_cast<std::uint64_t>(n % d)) << hi << ":" << lo << " / " << d;
+    };
+    for (std::size_t i = 0; i < 14; ++i) {
+        for (std::size_t j = 0; j < 14; ++j) {
+            checkMul(edges[i], edges[j]);
+            for (std::size_t k = 0; k < 14; ++k)
+                checkDiv(edges[i], edges[j], edges[k]);
+        }
+    }
+    for (std::size_t i = 14; i + 2 < edges.size(); i += 3) {
+        checkMul(edges[i], edges[i + 1]);
+        checkDiv(edges[i], edges[i + 1], edges[i + 2]);
+        checkDiv(edges[i + 2] | 0x8000000000000000u, edges[i], edges[i + 2]); // the largest quotients
+    }
+}

@@ -107,29 +107,54 @@
     sizePicture(k);
   }
 
-  // Layout lengths are rounded to 64ths of a CSS pixel, which at a density such as 1.5 would share
-  // the last row and column between two screen pixels: the canvas is laid out at the block's
-  // device size and shrunk by the density in a transform, which is exact, and its corner moved
-  // onto a device pixel.
+  // Whole blocks as showOnDevicePixels places them; below one block the picture is only shrunk.
   function sizePicture(k) {
-    const ratio = window.devicePixelRatio || 1;
-    const whole = k >= 1;
-    const layoutScale = whole ? k : k / ratio; // CSS pixels per bitmap pixel before the transform
-    canvas.style.width = canvas.width * layoutScale + 'px';
-    canvas.style.height = canvas.height * layoutScale + 'px';
-    canvas.style.transform = whole && ratio !== 1 ? `scale(${1 / ratio})` : '';
-    const shown = whole ? k / ratio : layoutScale;
-    frame.style.width = canvas.width * shown + 'px';
-    frame.style.height = canvas.height * shown + 'px';
-    canvas.style.translate = '0px 0px';
-    const r = frame.getBoundingClientRect();
-    const shift = (at) => {
-      const device = at * ratio;
-      const rest = Math.ceil(device - 1e-3) - device;
-      return rest > 1e-3 ? rest / ratio : 0;
-    };
-    canvas.style.translate = `${shift(r.left + window.scrollX)}px ${shift(r.top + window.scrollY)}px`;
+    if (k >= 1) {
+      showOnDevicePixels(k);
+    } else {
+      canvas.style.width = canvas.width * k / (window.devicePixelRatio || 1) + 'px';
+      canvas.style.height = canvas.height * k / (window.devicePixelRatio || 1) + 'px';
+      canvas.style.transform = '';
+      canvas.style.margin = '0px';
+      canvas.style.translate = '';
+      frame.style.width = canvas.style.width;
+      frame.style.height = canvas.style.height;
+    }
     document.body.dataset.block = String(k);
+  }
+
+  // The picture at `factor` device pixels per bitmap pixel, its corner on the first whole device
+  // pixel inside its frame and all of it inside the frame. The canvas is laid out one CSS pixel
+  // per device pixel and shrunk by the density in a transform, which is exact, then moved onto
+  // the device pixel. The browsers round that move differently: Firefox rounds a transformed
+  // box's laid-out place to a device pixel before translating it, so the move must be laid out
+  // (margins); Chromium lays out in 64ths of a CSS pixel, which at densities such as 1.25 or 1.5
+  // cannot hold it and then rounds, so there the move is a translation. The margins are kept
+  // when the layout holds them exactly.
+  function showOnDevicePixels(factor) {
+    const ratio = window.devicePixelRatio || 1;
+    const width = canvas.width * factor;
+    const height = canvas.height * factor;
+    canvas.style.width = width + 'px';
+    canvas.style.height = height + 'px';
+    canvas.style.transform = ratio === 1 ? '' : `scale(${1 / ratio})`;
+    canvas.style.margin = '0px';
+    canvas.style.translate = '';
+    const onPage = (left, top) => ({ x: (left + window.scrollX) * ratio, y: (top + window.scrollY) * ratio });
+    const f = frame.getBoundingClientRect();
+    const inside = onPage(f.left + frame.clientLeft, f.top + frame.clientTop);
+    const rest = (device) => Math.max(0, Math.ceil(device - 1e-3) - device);
+    const shift = { x: rest(inside.x), y: rest(inside.y) };
+    frame.style.width = Math.ceil((width + shift.x) / ratio - 1e-6) + 'px';
+    frame.style.height = Math.ceil((height + shift.y) / ratio - 1e-6) + 'px';
+    if (shift.x === 0 && shift.y === 0) return;
+    canvas.style.marginLeft = shift.x / ratio + 'px';
+    canvas.style.marginTop = shift.y / ratio + 'px';
+    const c = canvas.getBoundingClientRect();
+    const at = onPage(c.left, c.top);
+    if (Math.abs(at.x - inside.x - shift.x) < 1e-3 && Math.abs(at.y - inside.y - shift.y) < 1e-3) return;
+    canvas.style.margin = '0px';
+    canvas.style.translate = `${shift.x / ratio}px ${shift.y / ratio}px`;
   }
 
   function watchDensity() {

@@ -128,6 +128,73 @@ namespace detail {
 
 __extension__ typedef unsigned __int128 u128; // both gcc and clang have it on every 64-bit target
 
+// 64-bit targets multiply to 128 bits in one instruction and divide 128 by 64 bits in the
+// runtime's few instructions; 32-bit ones (WebAssembly) emulate every 128-bit product and
+// quotient through general runtime calls, so there the cores use the 64-bit halves below.
+inline constexpr bool kNative128 = sizeof(void *) >= 8;
+
+// a * b as two 64-bit words, from 32-bit halves.
+constexpr void mulWideHalves(std::uint64_t a, std::uint64_t b, std::uint64_t &hi, std::uint64_t &lo)
+{
+    const std::uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32, b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
+    const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const std::uint64_t mid = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
+    lo = (mid << 32) | (p00 & 0xFFFFFFFFu);
+    hi = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
+}
+
+constexpr void mulWide(std::uint64_t a, std::uint64_t b, std::uint64_t &hi, std::uint64_t &lo)
+{
+    if constexpr (kNative128) {
+        const u128 p = static_cast<u128>(a) * b;
+        hi = static_cast<std::uint64_t>(p >> 64);
+        lo = static_cast<std::uint64_t>(p);
+    } else {
+        mulWideHalves(a, b, hi, lo);
+    }
+}
+
+// (hi * 2^64 + lo) / d with d's top bit set and hi < d, so that the quotient has 64 bits: the
+// schoolbook division in 32-bit digits, each digit estimated from the divisor's top half and
+// corrected at most twice.
+constexpr std::uint64_t divWideHalves(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64_t &rem)
+{
+    constexpr std::uint64_t base = std::uint64_t(1) << 32;
+    const std::uint64_t d1 = d >> 32, d0 = d & 0xFFFFFFFFu;
+    const std::uint64_t lo1 = lo >> 32, lo0 = lo & 0xFFFFFFFFu;
+    std::uint64_t q1 = hi / d1;
+    std::uint64_t r = hi - q1 * d1;
+    while (q1 >= base || q1 * d0 > ((r << 32) | lo1)) {
+        --q1;
+        r += d1;
+        if (r >= base)
+            break;
+    }
+    const std::uint64_t mid = (hi << 32) + lo1 - q1 * d; // the partial remainder, below d
+    std::uint64_t q0 = mid / d1;
+    r = mid - q0 * d1;
+    while (q0 >= base || q0 * d0 > ((r << 32) | lo0)) {
+        --q0;
+        r += d1;
+        if (r >= base)
+            break;
+    }
+    rem = (mid << 32) + lo0 - q0 * d;
+    return (q1 << 32) | q0;
+}
+
+constexpr std::uint64_t divWide(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64_t &rem)
+{
+    if constexpr (kNative128) {
+        const u128 n = (static_cast<u128>(hi) << 64) | lo;
+        const auto q = static_cast<std::uint64_t>(n / d);
+        rem = lo - q * d;
+        return q;
+    } else {
+        return divWideHalves(hi, lo, d, rem);
+    }
+}
+
 // Both operands normal: exponent field 1 .. 0x7FFE with the integer bit. Everything else (zeros,
 // denormals, infinities, NaNs) takes the out-of-line path.
 constexpr bool bothNormal(Extended a, Extended b)
@@ -175,61 +242,81 @@ inline Extended addCore(bool sa, std::int32_t ea, std::uint64_t ma, bool sb, std
         std::swap(ea, eb);
         std::swap(ma, mb);
     }
+    // The exact operands as 128-bit fixed point, two 64-bit words each (wasm32 has no 128-bit
+    // shifts but runtime calls): a = ma:0, b = mb:0 shifted right by d, its lost bits kept sticky.
     const std::int32_t d = ea - eb;
-    const u128 a = static_cast<u128>(ma) << 64;
-    u128 b = static_cast<u128>(mb) << 64;
+    std::uint64_t bh = mb, bl = 0;
     if (d >= 128) {
-        b = 1; // only its stickiness is left
+        bh = 0;
+        bl = 1; // only its stickiness is left
+    } else if (d > 64) {
+        bh = 0;
+        bl = (mb >> (d - 64)) | static_cast<std::uint64_t>((mb << (128 - d)) != 0);
+    } else if (d == 64) {
+        bh = 0;
+        bl = mb;
     } else if (d > 0) {
-        const bool lost = d > 64 && (mb << (128 - d)) != 0;
-        b = (b >> d) | static_cast<u128>(lost);
+        bh = mb >> d;
+        bl = mb << (64 - d);
     }
     std::int32_t e = ea;
     if (sa == sb) {
-        u128 s = a + b;
-        if (s < a) { // carried out of 128 bits
-            s = (s >> 1) | (s & 1) | (static_cast<u128>(1) << 127);
+        std::uint64_t hi = ma + bh;
+        std::uint64_t lo = bl;
+        if (hi < ma) { // carried out of 128 bits
+            lo = (lo >> 1) | (lo & 1) | (hi << 63);
+            hi = (hi >> 1) | (std::uint64_t(1) << 63);
             ++e;
         }
-        return Round::pack(sa, e, static_cast<std::uint64_t>(s >> 64), static_cast<std::uint64_t>(s));
+        return Round::pack(sa, e, hi, lo);
     }
     if (d == 0 && ma == mb)
         return Extended(); // exact cancellation is +0 when rounding to nearest (and for intervals)
-    u128 r = a - b;
-    const auto hi = static_cast<std::uint64_t>(r >> 64);
-    const int shift = hi != 0 ? std::countl_zero(hi) : 64 + std::countl_zero(static_cast<std::uint64_t>(r));
-    r <<= shift;
+    std::uint64_t hi = ma - bh - static_cast<std::uint64_t>(bl != 0);
+    std::uint64_t lo = std::uint64_t(0) - bl;
+    const int shift = hi != 0 ? std::countl_zero(hi) : 64 + std::countl_zero(lo);
+    if (shift >= 64) {
+        hi = lo << (shift - 64);
+        lo = 0;
+    } else if (shift > 0) {
+        hi = (hi << shift) | (lo >> (64 - shift));
+        lo <<= shift;
+    }
     e -= shift;
-    return Round::pack(sa, e, static_cast<std::uint64_t>(r >> 64), static_cast<std::uint64_t>(r));
+    return Round::pack(sa, e, hi, lo);
 }
 
 template <class Round = RoundToNearest>
 inline Extended mulCore(bool sign, std::int32_t ea, std::uint64_t ma, std::int32_t eb, std::uint64_t mb)
 {
-    u128 p = static_cast<u128>(ma) * mb;
+    std::uint64_t hi = 0, lo = 0;
+    mulWide(ma, mb, hi, lo);
     std::int32_t e = ea + eb - Extended::kBias + 1;
-    if ((p >> 127) == 0) {
-        p <<= 1;
+    if ((hi >> 63) == 0) {
+        hi = (hi << 1) | (lo >> 63);
+        lo <<= 1;
         --e;
     }
-    return Round::pack(sign, e, static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p));
+    return Round::pack(sign, e, hi, lo);
 }
 
 template <class Round = RoundToNearest>
 inline Extended divCore(bool sign, std::int32_t ea, std::uint64_t ma, std::int32_t eb, std::uint64_t mb)
 {
     // The quotient gets exactly 64 bits; the remainder decides the half bit and the sticky bit.
-    u128 n;
+    std::uint64_t hi, lo;
     std::int32_t e;
     if (ma < mb) {
-        n = static_cast<u128>(ma) << 64;
+        hi = ma;
+        lo = 0;
         e = ea - eb + Extended::kBias - 1;
     } else {
-        n = static_cast<u128>(ma) << 63;
+        hi = ma >> 1;
+        lo = ma << 63;
         e = ea - eb + Extended::kBias;
     }
-    const auto q = static_cast<std::uint64_t>(n / mb);
-    const std::uint64_t r = static_cast<std::uint64_t>(n) - q * mb;
+    std::uint64_t r = 0;
+    const std::uint64_t q = divWide(hi, lo, mb, r);
     std::uint64_t extra = 0;
     if (r != 0) {
         const std::uint64_t rest = mb - r; // r > rest: above the half; r == rest: the half itself

@@ -1,6 +1,6 @@
 // Benchmark of the web page (not a test: it prints figures and the targets, and fails nothing):
 // from opening the page to the first picture in headless Chromium (target 300 ms), and one Draw
-// in the page against the native engine's Draw, both measured in this one run (target 3x); a Draw
+// in the page against the native engine's Draw, both measured in this one run (target 2x); a Draw
 // and a drag step with the grid and its image (targets 15 ms and 16 ms; native Draw 5 ms).
 // Usage: node tests/web/bench.js   (make bench-web)
 'use strict';
@@ -144,7 +144,7 @@ async function main() {
     console.log(`one Draw in the page, the engine's part (WebAssembly): ${ms(pageDraw.engine)}`);
     console.log(`one Draw in the page, click to bitmap shown:          ${ms(pageDraw.total)}`);
     console.log(`one Draw of the native engine:                        ${ms(native)}`);
-    console.log(`ratio, engine: ${(pageDraw.engine / native).toFixed(2)}x, click to shown: ${(pageDraw.total / native).toFixed(2)}x (target <= 3x)`);
+    console.log(`ratio, engine: ${(pageDraw.engine / native).toFixed(2)}x, click to shown: ${(pageDraw.total / native).toFixed(2)}x (target <= 2x)`);
     console.log(`with the grid and its image: one Draw in the page, click to shown: ${ms(withGrid.draw)} (target <= 15 ms); native ${ms(nativeGrid)} (target <= 5 ms)`);
     console.log(`one drag step in the page, pointer move to shown: ${ms(withGrid.plainDrag)}; with the grid ${ms(withGrid.drag)} (target <= 16 ms)`);
     if (withGrid.problems.length) console.log(`NOT MEASURED AS MEANT: ${withGrid.problems.join('; ')}`);
