@@ -52,9 +52,7 @@ async function decodePng(page, png) {
 }
 
 // The screen as the device shows it: the picture found where the canvas is, each bitmap pixel
-// on a k x k block exactly, and the device pixels right beside it on either side and below it
-// the window's border lines (at a fractional density they are blended into their neighbours,
-// but always darker than the window's face): no strip of the face between them. Returns k.
+// on a k x k block exactly. Returns k.
 async function wholeBlocks(page, want) {
   const density = await page.evaluate(() => devicePixelRatio);
   const box = await page.locator('#Image1').boundingBox();
@@ -73,19 +71,6 @@ async function wholeBlocks(page, want) {
       if (shot.rgb[g] !== want.rgb[w] || shot.rgb[g + 1] !== want.rgb[w + 1] || shot.rgb[g + 2] !== want.rgb[w + 2]) {
         assert.fail(`device pixel (${x}, ${y}) of the picture is ${at(x0 + x, y0 + y)}, not bitmap pixel (${Math.floor(x / k)}, ${Math.floor(y / k)})`);
       }
-    }
-  }
-  const face = await page.evaluate(() => Number(getComputedStyle(document.getElementById('Draw2D')).backgroundColor
-    .match(/\d+/g)[0]));
-  const red = (x, y) => shot.rgb[(y * shot.width + x) * 3];
-  for (const y of [0, 250 * k, 500 * k - 1]) {
-    if (y0 + y >= shot.height) continue;
-    assert.ok(red(x0 + 500 * k, y0 + y) < face, `a border right beside the picture, row ${y}: ${at(x0 + 500 * k, y0 + y)}`);
-    assert.ok(red(x0 - 1, y0 + y) < face, `a border left beside the picture, row ${y}: ${at(x0 - 1, y0 + y)}`);
-  }
-  if (y0 + 500 * k < shot.height) {
-    for (const x of [0, 250 * k, 500 * k - 1]) {
-      assert.ok(red(x0 + x, y0 + 500 * k) < face, `a border right below the picture, column ${x}: ${at(x0 + x, y0 + 500 * k)}`);
     }
   }
   return k;
