@@ -131,8 +131,9 @@ void TDraw2D::addLessonActions()
         QCoreApplication::sendEvent(Image1, &event);
     });
 
-    Image1->setToolTip(QStringLiteral("Red: the axes. Teal: the triangle ABC. Purple: the triangle through the "
-                                      "images of A, B and C under the map. Orange: the true images of the sides."));
+    // One colour a line: a tooltip of one long line would cross the whole screen.
+    Image1->setToolTip(QStringLiteral("Red: the axes.\nTeal: the triangle ABC.\nPurple: the triangle through the "
+                                      "images of A, B and C under the map.\nOrange: the true images of the sides."));
 }
 
 int TDraw2D::pictureFactor() const
@@ -146,6 +147,7 @@ void TDraw2D::setPictureFactor(int factor)
     sizeActions[static_cast<std::size_t>(factor - 1)]->setChecked(true);
     if (factor == pictureFactor())
         return;
+    const bool leaving1x = pictureFactor() == 1;
     const QSize picture = bitmap().width() > 0 ? QSize(bitmap().width(), bitmap().height()) : Image1->size() / pictureFactor();
     Image1->setPictureFactor(factor);
     // The control is the picture's size in logical pixels: its blocks are whole device pixels.
@@ -164,7 +166,10 @@ void TDraw2D::setPictureFactor(int factor)
         return;
     const QRect room = where->availableGeometry();
     const QSize outer = client + extra;
-    int x = frame.x(), y = frame.y();
+    // From the corner the frame had at 1x, so that 1x again puts it back there.
+    if (leaving1x)
+        corner1x_ = frame.topLeft();
+    int x = corner1x_.x(), y = corner1x_.y();
     x = std::max(room.left(), std::min(x, room.left() + room.width() - outer.width()));
     y = std::max(room.top(), std::min(y, room.top() + room.height() - outer.height()));
     if (x != frame.x() || y != frame.y())

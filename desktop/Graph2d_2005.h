@@ -77,8 +77,9 @@ public:
     bool savePicture(const QString &path);
 
     // Shows each bitmap pixel as a factor x factor block (1 to 3; the bitmap stays as it is), the
-    // window's client area growing with it. The frame keeps its corner where the window then
-    // still fits the screen's available area, and moves left and up as far as needed otherwise.
+    // window's client area growing with it. The frame keeps the corner it had at 1x where the
+    // window then still fits the screen's available area, and moves left and up as far as needed
+    // otherwise; back at 1x it is where it was.
     void setPictureFactor(int factor);
     int pictureFactor() const;
 
@@ -111,6 +112,7 @@ private:
     void showMenu(const QPoint &at);
     QAction *panelSeparator_ = nullptr;
     QActionGroup *sizeGroup_ = nullptr;
+    QPoint corner1x_; // where the frame was before the picture was first enlarged from 1x
 
     std::unique_ptr<Ui::Draw2D> ui;
 };
