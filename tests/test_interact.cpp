@@ -190,6 +190,39 @@ TEST(InteractGrab, TheNearerOfTwoCloseVerticesWins)
     EXPECT_EQ(grabbedVertex(v, far, {104, 250}), 1);
 }
 
+// A fingertip's radius follows the screen pixels a bitmap pixel takes; a mouse's and a pen's stay
+// the desktop's few bitmap pixels.
+TEST(InteractGrab, TheRadiusSuitsThePointer)
+{
+    struct Case {
+        Pointer pointer;
+        double bitmapPixelsPerScreenPixel;
+        int radius;
+    };
+    const Case cases[] = {
+        {Pointer::Mouse, 1, kGrabRadius}, {Pointer::Mouse, 0.5, kGrabRadius}, {Pointer::Pen, 3, kGrabRadius},
+        {Pointer::Touch, 1, 24},          {Pointer::Touch, 0.5, 12},          {Pointer::Touch, 1.5, 36},
+        // A picture shown far larger than its bitmap: never below a mouse's radius.
+        {Pointer::Touch, 0.1, kGrabRadius},
+        // No scale to go by: a mouse's radius.
+        {Pointer::Touch, 0, kGrabRadius}, {Pointer::Touch, -1, kGrabRadius},
+        {Pointer::Touch, NAN, kGrabRadius}, {Pointer::Touch, INFINITY, kGrabRadius},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(grabRadius(c.pointer, c.bitmapPixelsPerScreenPixel), c.radius)
+            << static_cast<int>(c.pointer) << " at " << c.bitmapPixelsPerScreenPixel;
+    EXPECT_LE(grabRadius(Pointer::Touch, 1e300), 4096);
+
+    const View v = *viewOf({-2, 17, -1.5, 6}, 500, 500);
+    const std::array<Point, 3> triangle{{{0, 0}, {4, 1}, {1, 4}}};
+    const Pixel b = *pixelOf(v, triangle[1]);
+    EXPECT_FALSE(grabbedVertex(v, triangle, {b.x + 20, b.y - 10}));
+    EXPECT_EQ(grabbedVertex(v, triangle, {b.x + 20, b.y - 10}, 24), 1);
+    EXPECT_FALSE(grabbedVertex(v, triangle, {b.x + 20, b.y - 15}, 24));
+    EXPECT_EQ(grabbedVertex(v, triangle, b, 0), 1);
+    EXPECT_FALSE(grabbedVertex(v, triangle, {b.x + 1, b.y}, -5));
+}
+
 TEST(InteractShortText, TextsReadBackToTheirPixelAndNoShorterOneDoes)
 {
     for (const ViewCase &c : kViews) {
@@ -267,6 +300,40 @@ TEST(InteractNavigate, ZoomKeepsTheWorldPointUnderThePointer)
                 EXPECT_NEAR(after->ky / v.ky, factor, factor * 0.25 / c.height) << c.name;
             }
         }
+    }
+}
+
+// Two fingers: the world point under their first middle stays under their middle, and the scale
+// follows their distance.
+TEST(InteractNavigate, APinchZoomsAboutTheFingersMiddle)
+{
+    for (const ViewCase &c : kViews) {
+        const View v = viewOfCase(c);
+        struct Pinch {
+            Pixel fromA, fromB, toA, toB;
+            double factor;
+        };
+        const Pinch pinches[] = {
+            {{100, 200}, {200, 200}, {50, 200}, {250, 200}, 2},      // apart: magnified twice
+            {{100, 100}, {300, 300}, {150, 150}, {250, 250}, 0.5},   // together: half
+            {{100, 100}, {200, 100}, {140, 180}, {240, 180}, 1},     // both moved alike: a pan
+            {{10, 20}, {10, 120}, {30, 60}, {90, 140}, 1},           // turned as well: the distance counts
+        };
+        for (const Pinch &p : pinches) {
+            const auto texts = pinched(v, p.fromA, p.fromB, p.toA, p.toB);
+            ASSERT_TRUE(texts) << c.name;
+            const Window w{*valueOf(texts->x1), *valueOf(texts->x2), *valueOf(texts->y1), *valueOf(texts->y2)};
+            const auto after = viewOf(w, c.width, c.height);
+            ASSERT_TRUE(after) << c.name;
+            const Pixel from{(p.fromA.x + p.fromB.x) / 2, (p.fromA.y + p.fromB.y) / 2};
+            const Pixel to{(p.toA.x + p.toB.x) / 2, (p.toA.y + p.toB.y) / 2};
+            EXPECT_EQ(pixelOf(*after, worldOf(v, from)), to) << c.name;
+            EXPECT_NEAR(after->kx / v.kx, p.factor, p.factor * 0.25 / c.width) << c.name;
+            EXPECT_NEAR(after->ky / v.ky, p.factor, p.factor * 0.25 / c.height) << c.name;
+        }
+        // Fingers that start on one pixel, or meet, give no window.
+        EXPECT_FALSE(pinched(v, {5, 5}, {5, 5}, {0, 0}, {100, 100})) << c.name;
+        EXPECT_FALSE(pinched(v, {0, 0}, {100, 100}, {50, 50}, {50, 50})) << c.name;
     }
 }
 
@@ -434,6 +501,48 @@ TEST(InteractGestures, PressesThatPan)
         EXPECT_EQ(pixelOf(*after, worldOf(v, c.at)), to) << c.name;
         g.release();
     }
+}
+
+// A second finger turns the one-finger pan into a pinch, zoomed about the fingers' middle.
+TEST(InteractGestures, APinchFollowsAPanAndZoomsAboutTheFingers)
+{
+    const Texts start = defaults();
+    const Shown drawn = drawnFrom(start);
+    const View v = *viewOf(drawn.window, 500, 500);
+    const int touch = grabRadius(Pointer::Touch, 1);
+    Gestures g;
+    ASSERT_TRUE(g.press(drawn, start, {300, 200}, Button::Left, touch));
+    const auto panned = g.move(start, {320, 210});
+    ASSERT_TRUE(panned);
+    const View after = *viewOf(*panned, 500, 500);
+    ASSERT_TRUE(g.pinch(drawn, *panned, {320, 210}, {420, 210}));
+    EXPECT_FALSE(g.move(*panned, {10, 10})) << "one finger no longer pans";
+    const auto zoomed = g.pinchMove(*panned, {270, 210}, {470, 210});
+    ASSERT_TRUE(zoomed);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ((*zoomed)[i], start[i]) << "the triangle stays, box " << i;
+    const View z = *viewOf(*zoomed, 500, 500);
+    EXPECT_NEAR(z.kx / after.kx, 2, 2 * 0.25 / 500);
+    EXPECT_EQ(pixelOf(z, worldOf(after, {370, 210})), (Pixel{370, 210}));
+    EXPECT_FALSE(g.pinchMove(*zoomed, {270, 210}, {470, 210})) << "the same fingers again: nothing new";
+    g.release();
+    EXPECT_FALSE(g.dragging());
+
+    // A vertex held by one finger stays held: a second finger starts nothing.
+    Gestures h;
+    const Pixel b = *pixelOf(v, drawn.vertices[1]);
+    ASSERT_TRUE(h.press(drawn, start, {b.x + 15, b.y + 10}, Button::Left, touch));
+    EXPECT_FALSE(h.pinch(drawn, start, {b.x + 15, b.y + 10}, {400, 100}));
+    EXPECT_TRUE(h.move(start, {200, 200}));
+    // Without a drag a pinch starts on its own; fingers on one pixel start none.
+    Gestures k;
+    EXPECT_FALSE(k.pinch(drawn, start, {100, 100}, {100, 100}));
+    EXPECT_FALSE(k.pinchMove(start, {0, 0}, {200, 200}));
+    ASSERT_TRUE(k.pinch(drawn, start, {100, 100}, {200, 200}));
+    const auto out = k.pinchMove(start, {125, 125}, {175, 175});
+    ASSERT_TRUE(out);
+    k.release();
+    EXPECT_FALSE(k.dragging());
 }
 
 TEST(InteractGestures, WheelAndKeysMoveTheWindowAndHomeOnlyWhereItMoves)

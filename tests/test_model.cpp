@@ -126,6 +126,33 @@ TEST(ModelSession, AGestureIsOneStep)
     EXPECT_EQ(s.redo(start), dragged);
 }
 
+// A second finger turns the one-finger pan into a pinch: one step from the first touch.
+TEST(ModelSession, APinchAfterAPanIsOneStep)
+{
+    Session s;
+    const Inputs start;
+    const interact::Shown shown = drawnFrom(start);
+    const int touch = interact::grabRadius(interact::Pointer::Touch, 1);
+    ASSERT_TRUE(s.press(shown, start, {300, 200}, interact::Button::Left, touch));
+    const auto panned = s.move(start, {320, 210});
+    ASSERT_TRUE(panned);
+    ASSERT_TRUE(s.pinch(shown, *panned, {320, 210}, {420, 210}));
+    const auto zoomed = s.pinchMove(*panned, {270, 210}, {470, 210});
+    ASSERT_TRUE(zoomed);
+    s.release(*zoomed);
+    EXPECT_FALSE(s.dragging());
+    EXPECT_EQ(s.undo(*zoomed), start);
+    EXPECT_FALSE(s.canUndo());
+
+    // A pinch on its own is a step of its own too.
+    Session k;
+    ASSERT_TRUE(k.pinch(shown, start, {100, 100}, {200, 200}));
+    const auto out = k.pinchMove(start, {125, 125}, {175, 175});
+    ASSERT_TRUE(out);
+    k.release(*out);
+    EXPECT_EQ(k.undo(*out), start);
+}
+
 // Drag B, type 2 into A's x without drawing, undo: the typing goes back alone (B stays
 // dragged), and redo brings the 2 back, also after the drag is undone and redone.
 TEST(ModelSession, UndoAfterTypingKeepsTheTypedTextsForRedo)

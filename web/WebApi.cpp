@@ -6,6 +6,8 @@
 #include "engine/Map.h"
 #include "engine/MapExamples.h"
 #include "ext/Utf8.h"
+#include "ext/ReadingHint.h"
+#include "interact/Gestures.h"
 #include "model/Inputs.h"
 #include "model/Session.h"
 #include "model/Texts.h"
@@ -37,6 +39,7 @@ struct Session {
     std::string errorText;  // the error box's text of the last Draw, empty when it drew
     std::string shownFault; // the held fault's text, while the page shows it
     std::string description;
+    std::u16string hint; // the reading hint asked for last
     std::vector<std::uint8_t> rgba; // the bitmap with an alpha byte per pixel, for the canvas
     bool drawn = false;
     bool failed = false;
@@ -357,15 +360,37 @@ int nt_hover(int x, int y)
     });
 }
 
-// button 0 is the left one (grabs a vertex, or pans), 1 the middle one (pans). 1 when a drag starts.
-int nt_press(int x, int y, int button)
+// button 0 is the left one, a finger or a pen (grabs a vertex, or pans), 1 the middle one
+// (pans); pointer 0 a mouse, 1 a finger, 2 a pen; scale the bitmap pixels one CSS pixel spans,
+// for a finger's grab radius. 1 when a drag starts.
+int nt_press(int x, int y, int button, int pointer, double scale)
 {
-    if (button != 0 && button != 1)
+    if ((button != 0 && button != 1) || pointer < 0 || pointer > 2)
         return 0;
     return boundary(0, [&] {
         Session &s = session();
         const auto which = button == 0 ? interact::Button::Left : interact::Button::Middle;
-        return s.model.press(shownOf(s), s.inputs, {x, y}, which) ? 1 : 0;
+        static constexpr interact::Pointer pointers[] = {interact::Pointer::Mouse, interact::Pointer::Touch,
+                                                         interact::Pointer::Pen};
+        const int radius = interact::grabRadius(pointers[pointer], scale);
+        return s.model.press(shownOf(s), s.inputs, {x, y}, which, radius) ? 1 : 0;
+    });
+}
+
+// A second finger at (bx, by) beside the first at (ax, ay): 1 when a pinch starts.
+int nt_pinch(int ax, int ay, int bx, int by)
+{
+    return boundary(0, [&] {
+        Session &s = session();
+        return s.model.pinch(shownOf(s), s.inputs, {ax, ay}, {bx, by}) ? 1 : 0;
+    });
+}
+
+int nt_pinch_move(int ax, int ay, int bx, int by)
+{
+    return boundary(0, [&] {
+        Session &s = session();
+        return took(s, [&] { return s.model.pinchMove(s.inputs, {ax, ay}, {bx, by}); });
     });
 }
 
@@ -452,6 +477,24 @@ int nt_text_length(int box)
     if (box < 0 || box >= 10)
         return 0;
     return boundary(0, [box] { return static_cast<int>(session().inputs.boxes[static_cast<std::size_t>(box)].size()); });
+}
+
+// How box i's text (as written last) is read, as the desktop's tooltip says it: UTF-16 units,
+// nt_reading_hint_length() of them, empty for a well-formed number; valid until the next call.
+const char16_t *nt_reading_hint(int box)
+{
+    return boundary<const char16_t *>(u"", [box] {
+        Session &s = session();
+        s.hint.clear();
+        if (box >= 0 && box < 10)
+            s.hint = ext::readingHint(s.inputs.boxes[static_cast<std::size_t>(box)]);
+        return s.hint.c_str();
+    });
+}
+
+int nt_reading_hint_length()
+{
+    return boundary(0, [] { return static_cast<int>(session().hint.size()); });
 }
 
 } // extern "C"

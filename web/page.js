@@ -10,15 +10,36 @@
   const formulaBoxes = [$('EditF1'), $('EditF2')];
   const formulaMessages = [$('MessageF1'), $('MessageF2')];
   const canvas = $('Image1');
+  const frame = canvas.parentElement;
+  const desktop = $('desktop');
   const context = canvas.getContext('2d', { willReadFrequently: true });
   const trueImageBox = $('TrueImage');
   const gridBox = $('Grid');
   const menu = $('PictureMenu');
   const errorBox = $('ErrorBox');
+  const menuItem = (command) => menu.querySelector(`[data-command="${command}"]`);
   let engine = null;
   let drawn = false;
   let ended = false;
+  let drawWaiting = false; // Draw was asked for before the engine was ready
   let lastDraw = null; // how long the last Draw took, in ms: in the engine, and until shown
+  let gestureDrew = false; // a gesture under way has drawn
+  // The ten boxes' texts, then the map's two formulas.
+  const typedTexts = () => [...boxes, ...formulaBoxes].map((box) => box.value);
+  let drawnTexts = typedTexts(); // what the last Draw drew, for the link and the print
+
+  // Copying a picture needs the asynchronous clipboard, which browsers give secure pages only.
+  const canCopy = window.isSecureContext && !!(navigator.clipboard && navigator.clipboard.write) &&
+                  typeof window.ClipboardItem === 'function';
+
+  // A text of UTF-16 units from the engine's memory, in pieces (a spread of a whole box's units
+  // would overflow the call stack for long texts).
+  function textAt(at, length) {
+    const units = new Uint16Array(engine.HEAPU8.buffer, at, length);
+    let text = '';
+    for (let i = 0; i < length; i += 8192) text += String.fromCharCode.apply(null, units.subarray(i, i + 8192));
+    return text;
+  }
 
   // The bitmap onto the canvas, pixel for pixel, straight from the engine's memory.
   function showBitmap() {
@@ -28,7 +49,7 @@
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
-      scalePicture();
+      layOut();
     }
     const rgba = new Uint8ClampedArray(engine.HEAPU8.buffer, at, width * height * 4);
     context.putImageData(new ImageData(rgba, width, height), 0, 0);
@@ -37,10 +58,68 @@
     canvas.textContent = description;
   }
 
-  // One bitmap pixel on a whole number of device pixels: the largest that the screen's density
-  // allows, at least one.
-  function scalePicture() {
-    showOnDevicePixels(Math.max(1, Math.floor((window.devicePixelRatio || 1) + 1e-6)));
+  // ---- the picture's size and place ------------------------------------------------------------
+  // One bitmap pixel on a whole block of device pixels: as many as the screen's density gives a
+  // CSS pixel (the nearest whole number, at least one), fewer where the picture would not fit the
+  // window; the panel goes above the picture where that leaves it larger. Below one block (a
+  // window narrower than the bitmap's device pixels) the picture is shrunk to fit.
+  let block = 1;
+
+  // The CSS pixels the picture may take in the current arrangement: from the inside of its
+  // window's left edge to the page's right margin, less the window's border; the window's height
+  // less the page's margins and the picture's caption, so that the picture can be seen whole.
+  function room() {
+    const body = getComputedStyle(document.body);
+    const pictureWindow = frame.closest('.window');
+    const style = getComputedStyle(pictureWindow);
+    const left = pictureWindow.getBoundingClientRect().left + (parseFloat(style.borderLeftWidth) || 0) -
+                 desktop.getBoundingClientRect().left;
+    const width = desktop.clientWidth - left - (parseFloat(style.borderRightWidth) || 0);
+    const caption = frame.getBoundingClientRect().top - pictureWindow.getBoundingClientRect().top;
+    const height = document.documentElement.clientHeight - parseFloat(body.paddingTop) -
+                   parseFloat(body.paddingBottom) - caption;
+    return { width, height };
+  }
+
+  function layOut() {
+    const ratio = window.devicePixelRatio || 1;
+    const natural = Math.max(1, Math.round(ratio));
+    const fits = (r) => Math.min(natural, Math.floor((r.width * ratio + 1e-6) / canvas.width),
+                                 Math.floor((r.height * ratio + 1e-6) / canvas.height));
+    desktop.classList.remove('stacked');
+    desktop.classList.add('measuring');
+    const side = fits(room());
+    let k = side;
+    if (side < natural) {
+      desktop.classList.add('stacked');
+      const stackedRoom = room();
+      const stacked = fits(stackedRoom);
+      if (stacked > side || side < 1) {
+        k = stacked >= 1 ? stacked
+          : Math.min(stackedRoom.width * ratio / canvas.width, stackedRoom.height * ratio / canvas.height);
+      } else {
+        desktop.classList.remove('stacked');
+      }
+    }
+    desktop.classList.remove('measuring');
+    block = k;
+    sizePicture(k);
+  }
+
+  // Whole blocks as showOnDevicePixels places them; below one block the picture is only shrunk.
+  function sizePicture(k) {
+    if (k >= 1) {
+      showOnDevicePixels(k);
+    } else {
+      canvas.style.width = canvas.width * k / (window.devicePixelRatio || 1) + 'px';
+      canvas.style.height = canvas.height * k / (window.devicePixelRatio || 1) + 'px';
+      canvas.style.transform = '';
+      canvas.style.margin = '0px';
+      canvas.style.translate = '';
+      frame.style.width = canvas.style.width;
+      frame.style.height = canvas.style.height;
+    }
+    document.body.dataset.block = String(k);
   }
 
   // The picture at `factor` device pixels per bitmap pixel, its corner on the first whole device
@@ -53,7 +132,6 @@
   // when the layout holds them exactly.
   function showOnDevicePixels(factor) {
     const ratio = window.devicePixelRatio || 1;
-    const frame = canvas.parentElement;
     const width = canvas.width * factor;
     const height = canvas.height * factor;
     canvas.style.width = width + 'px';
@@ -80,11 +158,12 @@
 
   function watchDensity() {
     const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
-    query.addEventListener('change', () => { scalePicture(); watchDensity(); }, { once: true });
+    query.addEventListener('change', () => { layOut(); watchDensity(); }, { once: true });
   }
 
-  // Each box's text as UTF-16 units, exactly as typed. False when the engine has no room for
-  // one (its buffer is null).
+  // ---- texts in and out ----------------------------------------------------------------------
+  // A text as UTF-16 units, exactly as typed, into the engine's buffer for box i; false when the
+  // engine has no room for it (its buffer is null).
   function passText(buffer, i, text) {
     const at = buffer(i, text.length);
     if (!at) return false;
@@ -92,8 +171,13 @@
     for (let k = 0; k < text.length; ++k) units[k] = text.charCodeAt(k);
     return true;
   }
+
+  function passBox(i) {
+    return passText(engine._nt_text_buffer, i, boxes[i].value);
+  }
+
   function passTexts() {
-    return boxes.every((box, i) => passText(engine._nt_text_buffer, i, box.value)) &&
+    return boxes.every((_, i) => passBox(i)) &&
       formulaBoxes.every((box, i) => passText(engine._nt_formula_buffer, i, box.value));
   }
 
@@ -121,7 +205,7 @@
       button.textContent = text(0);
       button.addEventListener('click', () => {
         if (!engine || ended) return;
-        boxes.forEach((box, i) => { box.value = text(i + 1); });
+        boxes.forEach((box, i) => { box.value = text(i + 1); passBox(i); showHint(i); });
         formulaBoxes.forEach((box, i) => { box.value = text(11 + i); showFormulaMessage(i); });
         draw();
       });
@@ -130,11 +214,42 @@
     }
   }
 
+  // How the engine reads box i's text, as the box's tooltip and description (empty for a number
+  // written as it reads).
+  const hints = boxes.map((box) => {
+    const hint = document.createElement('span');
+    hint.id = box.id + 'Hint';
+    hint.hidden = true;
+    box.after(hint);
+    box.setAttribute('aria-describedby', hint.id);
+    return hint;
+  });
+  function showHint(i) {
+    const hint = textAt(engine._nt_reading_hint(i), engine._nt_reading_hint_length());
+    if (hints[i].textContent !== hint) {
+      hints[i].textContent = hint;
+      if (hint) boxes[i].title = hint;
+      else boxes[i].removeAttribute('title');
+    }
+  }
+  boxes.forEach((box, i) => box.addEventListener('input', () => {
+    if (!engine) return;
+    passBox(i);
+    showHint(i);
+  }));
+
+  // ---- drawing -------------------------------------------------------------------------------
   // quiet: a gesture is under way, so a fault waits in the engine until the gesture ends (settle),
   // as the desktop shows it once, on release. Any other Draw is the user's: a step of the history
   // when the texts changed.
   function draw(quiet) {
-    if (!engine || ended || errorBox.open) return;
+    if (ended || errorBox.open) return;
+    if (!engine) {
+      drawWaiting = true;
+      canvas.setAttribute('aria-busy', 'true');
+      say('Loading…');
+      return;
+    }
     const start = performance.now();
     let failed;
     // A fault that is not the Draw's own (no room for the texts, a trap) shows at once.
@@ -165,8 +280,23 @@
     const end = performance.now();
     lastDraw = { engine: (drawnAt || end) - start, total: end - start };
     document.body.dataset.draws = String(Number(document.body.dataset.draws || 0) + 1);
-    if (quiet === true && !outside) engine._nt_hold();
-    else if (failed) showError(text);
+    drawnTexts = typedTexts();
+    showHistory();
+    if (quiet === true && !outside) {
+      gestureDrew = true;
+      engine._nt_hold();
+      return;
+    }
+    followDraw();
+    if (failed) showError(text);
+    else announce('Drawn.');
+  }
+
+  // What follows a Draw once it is done (a gesture's when the gesture ends): the address and the
+  // printed values.
+  function followDraw() {
+    putLink();
+    showPrintValues();
   }
 
   function showError(text) {
@@ -177,12 +307,24 @@
     $('ErrorOk').focus();
   }
 
+  // With the error box open every key stays in it: OK keeps the focus, Enter, Space and Escape
+  // close the box, nothing reaches the page or the browser (F5 would reload and lose the boxes).
+  document.addEventListener('keydown', (e) => {
+    if (!errorBox.open) return;
+    const ok = $('ErrorOk');
+    const closing = e.key === 'Enter' || e.key === ' ' || e.key === 'Escape';
+    if (!(closing && document.activeElement === ok && !e.ctrlKey && !e.altKey && !e.metaKey)) e.preventDefault();
+    e.stopImmediatePropagation();
+    if (e.key === 'Escape') errorBox.close();
+    else if (document.activeElement !== ok) ok.focus();
+  }, true);
+
   // The switch of the true image; once something is drawn, switching draws again at once.
   function setTrueImage(on) {
     if (!engine || ended) return;
     engine._nt_set_true_image(on ? 1 : 0);
     trueImageBox.checked = on;
-    menu.querySelector('[data-command="trueImage"]').setAttribute('aria-checked', String(on));
+    menuItem('trueImage').setAttribute('aria-checked', String(on));
     if (drawn) draw();
   }
 
@@ -191,7 +333,7 @@
     if (!engine || ended) return;
     engine._nt_set_grid(on ? 1 : 0);
     gridBox.checked = on;
-    menu.querySelector('[data-command="grid"]').setAttribute('aria-checked', String(on));
+    menuItem('grid').setAttribute('aria-checked', String(on));
     if (drawn) draw();
   }
 
@@ -204,7 +346,14 @@
     $('Status').textContent = text;
   }
 
+  // The same words again are still news: the region is emptied first, so that it changes.
+  function announce(text) {
+    say('');
+    requestAnimationFrame(() => say(text));
+  }
+
   async function copyPicture() {
+    if (!canCopy) return;
     try {
       // The promise in the item keeps the copy within the user's gesture.
       await navigator.clipboard.write([new ClipboardItem({ 'image/png': pictureBlob() })]);
@@ -226,16 +375,141 @@
     say('The picture is saved as picture.png.');
   }
 
+  // ---- the picture as a link -----------------------------------------------------------------
+  // The address's fragment holds what the last Draw drew: the ten texts and the map's formulas
+  // by the renderer's option names, and the switches, URL-encoded. Nothing leaves the page: the
+  // address changes in place. A fragment is taken only whole (all ten boxes, known names once
+  // each, switches 0 or 1; the formulas and switches may be left out, as in links made before
+  // there were any); any other is left alone and the page starts as new.
+  const linkFields = [
+    ...['a1', 'a2', 'b1', 'b2', 'c1', 'c2', 'x1', 'x2', 'y1', 'y2', 'f1', 'f2'].map((name, i) => ({
+      name, required: i < 10, read: (drawnValues) => drawnValues[i],
+      write: (v) => { (i < 10 ? boxes[i] : formulaBoxes[i - 10]).value = v; },
+    })),
+    { name: 'true-image', onOff: true, read: () => (trueImageBox.checked ? '1' : '0'), write: (v) => setTrueImage(v === '1') },
+    { name: 'grid', onOff: true, read: () => (gridBox.checked ? '1' : '0'), write: (v) => setGrid(v === '1') },
+  ];
+  // Longer addresses are refused by some browsers and unwieldy in every message.
+  const longestLink = 100000;
+
+  function fragmentOf(values) {
+    const params = new URLSearchParams();
+    for (const f of linkFields) params.append(f.name, f.read(values));
+    return params.toString();
+  }
+
+  function linkOf(values) {
+    const fragment = fragmentOf(values);
+    return fragment.length > longestLink ? null : location.href.replace(/#.*$/, '') + '#' + fragment;
+  }
+
+  function putLink() {
+    const link = linkOf(drawnTexts);
+    try {
+      history.replaceState(history.state, '', link || location.href.replace(/#.*$/, ''));
+    } catch (e) {
+      // An address the browser will not take: the page goes on without it.
+    }
+  }
+
+  // The fragment's values by name, or null when it is not a whole link of this page.
+  function linkValues(hash) {
+    if (!hash || hash.length < 2 || hash.length > longestLink + 1) return null;
+    let params;
+    try {
+      params = new URLSearchParams(hash.slice(1));
+    } catch (e) {
+      return null;
+    }
+    const values = new Map();
+    for (const [name, value] of params) {
+      const field = linkFields.find((f) => f.name === name);
+      if (!field || values.has(name) || (field.onOff && value !== '0' && value !== '1')) return null;
+      values.set(name, value);
+    }
+    return linkFields.every((f) => !f.required || values.has(f.name)) ? values : null;
+  }
+
+  // Fills the boxes and switches from the address and draws; false when it holds no link.
+  function openLink() {
+    const values = linkValues(location.hash);
+    if (!values) return false;
+    const drawnBefore = drawn;
+    drawn = false; // a switch only switches: the Draw below draws once
+    for (const f of linkFields) if (values.has(f.name)) f.write(values.get(f.name));
+    drawn = drawnBefore;
+    boxes.forEach((_, i) => { passBox(i); showHint(i); });
+    formulaBoxes.forEach((_, i) => showFormulaMessage(i));
+    draw();
+    return true;
+  }
+
+  async function copyLink() {
+    const link = linkOf(drawn ? drawnTexts : typedTexts());
+    if (!link) {
+      say('The boxes hold too much for a link.');
+      return;
+    }
+    try {
+      if (!window.isSecureContext || !navigator.clipboard || !navigator.clipboard.writeText) throw new Error('no clipboard');
+      await navigator.clipboard.writeText(link);
+    } catch (e) {
+      // Pages served over plain http have no asynchronous clipboard; the older copy command
+      // still takes a selected text.
+      const area = document.createElement('textarea');
+      area.value = link;
+      area.setAttribute('readonly', '');
+      area.className = 'offscreen';
+      document.body.append(area);
+      area.select();
+      const copied = document.execCommand('copy');
+      area.remove();
+      canvas.focus();
+      if (!copied) {
+        say('The link could not be copied.');
+        return;
+      }
+    }
+    say('The link is on the clipboard.');
+  }
+
+  // ---- undo and redo -------------------------------------------------------------------------
+  function showHistory() {
+    const steps = engine ? engine._nt_history() : 0;
+    for (const [id, command, bit] of [['UndoButton', 'undo', 1], ['RedoButton', 'redo', 2]]) {
+      const button = $(id);
+      const off = (steps & bit) === 0;
+      if (off && document.activeElement === button) canvas.focus();
+      button.disabled = off;
+      menuItem(command).setAttribute('aria-disabled', String(off));
+    }
+  }
+
+  function historyStep(step) {
+    if (!gesturesOpen()) return;
+    passTexts();
+    shown(step(), false);
+    showHistory();
+  }
+
   const commands = {
     draw,
+    undo: () => historyStep(() => engine._nt_undo()),
+    redo: () => historyStep(() => engine._nt_redo()),
     trueImage: () => setTrueImage(!trueImageBox.checked),
     grid: () => setGrid(!gridBox.checked),
     copy: copyPicture,
     save: savePicture,
+    copyLink,
   };
 
   // ---- the right-click menu ------------------------------------------------------------------
-  const items = () => Array.from(menu.querySelectorAll('li'));
+  const items = () => Array.from(menu.querySelectorAll('li')).filter((li) => !li.hidden);
+  const runItem = (item) => {
+    if (item.getAttribute('aria-disabled') === 'true') return;
+    closeMenu(true);
+    commands[item.dataset.command]();
+  };
 
   function openMenu(x, y) {
     if (ended) return;
@@ -254,6 +528,14 @@
 
   canvas.addEventListener('contextmenu', (e) => {
     e.preventDefault();
+    // A finger held still opens the menu; one that has already moved something is dragging.
+    if (following.length > 0) {
+      if (gestureDrew) return;
+      following = [];
+      contacts.clear();
+      engine._nt_release();
+      settle();
+    }
     if (e.clientX || e.clientY) {
       openMenu(e.clientX, e.clientY);
     } else {
@@ -263,9 +545,7 @@
   });
   menu.addEventListener('click', (e) => {
     const item = e.target.closest('li');
-    if (!item) return;
-    closeMenu(true);
-    commands[item.dataset.command]();
+    if (item) runItem(item);
   });
   menu.addEventListener('keydown', (e) => {
     const list = items();
@@ -276,7 +556,7 @@
     } else if (e.key === 'Home' || e.key === 'End') {
       list[e.key === 'Home' ? 0 : list.length - 1].focus();
     } else if (e.key === 'Enter' || e.key === ' ') {
-      if (at >= 0) { closeMenu(true); commands[list[at].dataset.command](); }
+      if (at >= 0) runItem(list[at]);
     } else if (e.key === 'Escape' || e.key === 'Tab') {
       closeMenu(true);
     } else {
@@ -289,12 +569,20 @@
   window.addEventListener('blur', () => closeMenu(false));
 
   // ---- touching the picture ------------------------------------------------------------------
-  // The engine decides what a press, a move, a wheel notch or a key writes (the same rules as the
-  // desktop's); here events become bitmap pixels, and written texts go into the boxes and are
-  // drawn as a click on Draw would draw them.
+  // The engine decides what a press, a move, a pinch, a wheel notch or a key writes (the same
+  // rules as the desktop's); here events become bitmap pixels, and written texts go into the
+  // boxes and are drawn as a click on Draw would draw them.
   const cursors = ['', 'grab', 'grabbing'];
+  const pointerKinds = { mouse: 0, touch: 1, pen: 2 };
   let wheelRest = 0;
   let wheelSettle = null;
+  const contacts = new Map(); // the fingers and pens on the picture: pointer id -> bitmap pixel
+  let following = []; // the pointers the engine's gesture follows: one for a drag, two for a pinch
+
+  // Bitmap pixels per CSS pixel: the block size the picture is shown at.
+  function scaleOf() {
+    return canvas.width / canvas.getBoundingClientRect().width;
+  }
 
   function pixelOf(e) {
     const r = canvas.getBoundingClientRect();
@@ -304,10 +592,11 @@
 
   function takeTexts() {
     boxes.forEach((box, i) => {
-      const at = engine._nt_text_units(i);
-      const units = new Uint16Array(engine.HEAPU8.buffer, at, engine._nt_text_length(i));
-      const text = String.fromCharCode(...units);
-      if (box.value !== text) box.value = text;
+      const text = textAt(engine._nt_text_units(i), engine._nt_text_length(i));
+      if (box.value !== text) {
+        box.value = text;
+        showHint(i);
+      }
     });
   }
 
@@ -319,39 +608,73 @@
     }
   }
 
-  // The gesture has ended: a fault of where it ended shows now, once.
+  // The gesture has ended: a fault of where it ended shows now, once; otherwise what it drew is
+  // said, and the address follows it.
   function settle() {
     if (!engine) return;
     const at = engine._nt_settle(wheelSettle ? 1 : 0);
+    if (engine._nt_dragging() || wheelSettle) return;
+    showHistory();
+    if (!gestureDrew && !at) return;
+    gestureDrew = false;
+    followDraw();
     if (at) showError(engine.UTF8ToString(at));
+    else announce('Drawn.');
   }
 
   const gesturesOpen = () => engine && !ended && !errorBox.open;
 
   canvas.addEventListener('pointerdown', (e) => {
-    if (!gesturesOpen() || (e.button !== 0 && e.button !== 1)) return;
-    passTexts();
+    if (!gesturesOpen()) return;
+    const mouse = e.pointerType === 'mouse';
+    if (mouse ? e.button !== 0 && e.button !== 1 : e.button !== 0) return;
     const [x, y] = pixelOf(e);
-    if (engine._nt_press(x, y, e.button) === 0) return;
-    e.preventDefault(); // no middle-button scrolling, no text selection
-    canvas.focus();
-    canvas.setPointerCapture(e.pointerId);
-    canvas.style.cursor = cursors[2];
+    if (!mouse) contacts.set(e.pointerId, [x, y]);
+    e.preventDefault(); // no middle-button scrolling, no text selection, no mouse events after a touch
+    if (following.length === 0) {
+      passTexts();
+      const kind = pointerKinds[e.pointerType] ?? 0;
+      if (engine._nt_press(x, y, e.button, kind, scaleOf()) === 0) return;
+      following = [e.pointerId];
+      canvas.focus();
+      canvas.setPointerCapture(e.pointerId);
+      canvas.style.cursor = cursors[2];
+    } else if (following.length === 1 && !mouse && contacts.has(following[0])) {
+      // A second finger: the pan under way becomes a pinch about the two.
+      const [ax, ay] = contacts.get(following[0]);
+      passTexts();
+      if (engine._nt_pinch(ax, ay, x, y) === 0) return;
+      following.push(e.pointerId);
+      canvas.setPointerCapture(e.pointerId);
+    }
   });
   canvas.addEventListener('pointermove', (e) => {
     if (!gesturesOpen()) return;
     const [x, y] = pixelOf(e);
+    if (contacts.has(e.pointerId)) contacts.set(e.pointerId, [x, y]);
     if (!engine._nt_dragging()) {
-      canvas.style.cursor = cursors[engine._nt_hover(x, y)];
+      if (e.pointerType === 'mouse') canvas.style.cursor = cursors[engine._nt_hover(x, y)];
       return;
     }
-    shown(engine._nt_move(x, y), true);
+    if (!following.includes(e.pointerId)) return;
+    if (following.length === 2) {
+      const [a, b] = following.map((id) => contacts.get(id));
+      shown(engine._nt_pinch_move(a[0], a[1], b[0], b[1]), true);
+    } else {
+      shown(engine._nt_move(x, y), true);
+    }
   });
+  // The first of the pointers the gesture follows to leave ends it; a finger left on the picture
+  // does nothing more until it too is lifted. A pointer the browser takes back (pointercancel)
+  // ends the gesture where it was.
   const endDrag = (e) => {
+    contacts.delete(e.pointerId);
+    if (!following.includes(e.pointerId)) return;
+    following = [];
     if (!engine || !engine._nt_dragging()) return;
     engine._nt_release();
-    const [x, y] = pixelOf(e);
-    canvas.style.cursor = cursors[engine._nt_hover(x, y)];
+    if (e.pointerType === 'mouse') canvas.style.cursor = cursors[engine._nt_hover(...pixelOf(e))];
+    else canvas.style.cursor = '';
     settle();
   };
   canvas.addEventListener('pointerup', endDrag);
@@ -374,12 +697,18 @@
   }, { passive: false });
 
   // Keys on the picture: +/= and - zoom, the arrows pan, Home goes back to the first window
-  // drawn; Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo (in the boxes those keys stay the boxes').
+  // drawn, T switches the true image; Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo (in the boxes
+  // those keys stay the boxes').
   const pictureKeys = { '+': 0, '=': 0, '-': 1, ArrowLeft: 2, ArrowRight: 3, ArrowUp: 4, ArrowDown: 5, Home: 6 };
   canvas.addEventListener('keydown', (e) => {
     if (!gesturesOpen() || e.altKey) return;
     const ctrl = e.ctrlKey || e.metaKey;
     const key = e.key.toLowerCase();
+    if (!ctrl && key === 't') {
+      e.preventDefault();
+      if (!e.repeat) setTrueImage(!trueImageBox.checked);
+      return;
+    }
     let changed;
     if (ctrl && !e.shiftKey && key === 'z') changed = () => engine._nt_undo();
     else if (ctrl && ((e.shiftKey && key === 'z') || (!e.shiftKey && key === 'y'))) changed = () => engine._nt_redo();
@@ -396,17 +725,17 @@
 
   // ---- keys ----------------------------------------------------------------------------------
   document.addEventListener('keydown', (e) => {
-    if (!engine || ended || errorBox.open) return;
+    if (ended || errorBox.open) return;
     const ctrl = e.ctrlKey || e.metaKey;
     const key = e.key.toLowerCase();
     let command = null;
     if (e.key === 'F5' && !ctrl && !e.altKey) command = 'draw';
     else if (e.key === 'Enter' && ctrl) command = 'draw';
-    else if (ctrl && !e.altKey && !e.shiftKey && key === 't') command = 'trueImage';
+    else if (!engine) return;
     else if (ctrl && !e.altKey && !e.shiftKey && key === 'g') command = 'grid';
     else if (ctrl && !e.altKey && !e.shiftKey && key === 's') command = 'save';
     // Ctrl+C copies the picture only where no text would be copied: on the picture itself.
-    else if (ctrl && !e.altKey && !e.shiftKey && key === 'c' && document.activeElement === canvas) command = 'copy';
+    else if (ctrl && !e.altKey && !e.shiftKey && key === 'c' && document.activeElement === canvas && canCopy) command = 'copy';
     if (!command) return;
     e.preventDefault();
     closeMenu(false);
@@ -429,6 +758,13 @@
   gridBox.addEventListener('change', () => setGrid(gridBox.checked));
   $('CopyButton').addEventListener('click', copyPicture);
   $('SaveButton').addEventListener('click', savePicture);
+  $('UndoButton').addEventListener('click', commands.undo);
+  $('RedoButton').addEventListener('click', commands.redo);
+  if (!canCopy) {
+    $('CopyButton').hidden = true;
+    menuItem('copy').hidden = true;
+    $('CopyNote').hidden = false;
+  }
 
   // Exit: a page cannot close itself, so the program ends in place, greyed and out of reach,
   // with a way to start it again as new.
@@ -436,7 +772,7 @@
     if (!engine || ended) return;
     ended = true;
     closeMenu(false);
-    $('desktop').inert = true;
+    desktop.inert = true;
     document.body.classList.add('ended');
     $('Ended').hidden = false;
     say('');
@@ -444,26 +780,45 @@
   });
   $('Restart').addEventListener('click', () => {
     engine._nt_restart();
-    boxes.forEach((box) => { box.value = box.defaultValue; });
+    boxes.forEach((box, i) => { box.value = box.defaultValue; passBox(i); showHint(i); });
     formulaBoxes.forEach((box, i) => { box.value = box.defaultValue; showFormulaMessage(i); });
     trueImageBox.checked = false;
-    menu.querySelector('[data-command="trueImage"]').setAttribute('aria-checked', 'false');
+    menuItem('trueImage').setAttribute('aria-checked', 'false');
     gridBox.checked = false;
-    menu.querySelector('[data-command="grid"]').setAttribute('aria-checked', 'false');
+    menuItem('grid').setAttribute('aria-checked', 'false');
     drawn = false;
     ended = false;
+    drawnTexts = typedTexts();
+    history.replaceState(history.state, '', location.href.replace(/#.*$/, ''));
+    showPrintValues();
     $('Ended').hidden = true;
     document.body.classList.remove('ended');
-    $('desktop').inert = false;
+    desktop.inert = false;
     showBitmap();
+    showHistory();
     $('Start_Button').focus();
   });
 
+  // ---- printing ------------------------------------------------------------------------------
+  // A printed page holds the picture and the ten texts it was drawn from.
+  const printNames = boxes.map((box) => box.getAttribute('aria-label'));
+  function showPrintValues() {
+    const list = $('PrintValues');
+    list.replaceChildren(...drawnTexts.slice(0, 10).flatMap((text, i) => {
+      const name = document.createElement('dt');
+      name.textContent = printNames[i];
+      const value = document.createElement('dd');
+      value.textContent = text;
+      return [name, value];
+    }));
+  }
+
   // ---- start ---------------------------------------------------------------------------------
-  scalePicture();
+  showPrintValues();
+  layOut();
   watchDensity();
-  // A narrower window may move the picture below the panel: its corner is placed anew.
-  window.addEventListener('resize', scalePicture);
+  window.addEventListener('resize', layOut);
+  window.addEventListener('hashchange', () => { if (engine && !ended && !errorBox.open) openLink(); });
   NonlinearTransformEngine().then((module) => {
     engine = module;
     // The scene's fields as the engine holds them (kx, ky, qx, qy, x1, x2, y1, y2, then A, B,
@@ -473,12 +828,19 @@
       lastDraw: () => lastDraw,
     };
     showBitmap();
+    boxes.forEach((_, i) => { passBox(i); showHint(i); });
+    showHistory();
+    canvas.removeAttribute('aria-busy');
     listExamples();
     // A browser may have kept typed formulas over a reload.
     formulaBoxes.forEach((box, i) => showFormulaMessage(i));
     document.body.dataset.ready = 'true';
     performance.mark('nt-ready');
-    $('Start_Button').focus();
+    const waiting = drawWaiting;
+    drawWaiting = false;
+    if (waiting) say('');
+    if (!openLink() && waiting) draw();
+    if (!errorBox.open) $('Start_Button').focus();
   }, (e) => {
     say('The drawing engine could not start: ' + e);
   });

@@ -55,7 +55,7 @@ std::optional<View> shownView(const Shown &shown, const Texts &texts)
 
 namespace {
 
-std::optional<int> vertexAt(const Shown &shown, Pixel at)
+std::optional<int> vertexAt(const Shown &shown, Pixel at, int radius)
 {
     // Only vertices that are drawn can be grabbed.
     if (!shown.drawn)
@@ -63,7 +63,7 @@ std::optional<int> vertexAt(const Shown &shown, Pixel at)
     const auto view = viewOf(shown.window, shown.width, shown.height);
     if (!view)
         return std::nullopt;
-    return grabbedVertex(*view, shown.vertices, at);
+    return grabbedVertex(*view, shown.vertices, at, radius);
 }
 
 } // namespace
@@ -72,22 +72,54 @@ Cursor Gestures::hover(const Shown &shown, Pixel at) const
 {
     if (dragging())
         return dragCursor();
-    return vertexAt(shown, at) ? Cursor::OpenHand : Cursor::Normal;
+    return vertexAt(shown, at, kGrabRadius) ? Cursor::OpenHand : Cursor::Normal;
 }
 
-bool Gestures::press(const Shown &shown, const Texts &texts, Pixel at, Button button)
+bool Gestures::press(const Shown &shown, const Texts &texts, Pixel at, Button button, int grabRadius)
 {
     if (dragging())
         return false;
     const auto view = shownView(shown, texts);
     if (!view)
         return false;
-    const auto vertex = button == Button::Left ? vertexAt(shown, at) : std::nullopt;
+    const auto vertex = button == Button::Left ? vertexAt(shown, at, grabRadius) : std::nullopt;
     mode_ = vertex ? Mode::Vertex : Mode::Pan;
     vertex_ = vertex.value_or(-1);
     pressPixel_ = at;
     pressView_ = *view;
     return true;
+}
+
+bool Gestures::pinch(const Shown &shown, const Texts &texts, Pixel a, Pixel b)
+{
+    if (mode_ == Mode::Vertex || mode_ == Mode::Pinch || a == b)
+        return false;
+    // The window on show now: the pan so far is in the boxes and was drawn from them.
+    auto view = viewOf(texts, shown.width, shown.height);
+    if (!view)
+        view = shownView(shown, texts);
+    if (!view)
+        return false;
+    mode_ = Mode::Pinch;
+    vertex_ = -1;
+    pressView_ = *view;
+    pinchA_ = a;
+    pinchB_ = b;
+    return true;
+}
+
+std::optional<Texts> Gestures::pinchMove(const Texts &texts, Pixel a, Pixel b)
+{
+    if (mode_ != Mode::Pinch)
+        return std::nullopt;
+    const auto w = pinched(pressView_, pinchA_, pinchB_, a, b);
+    if (!w)
+        return std::nullopt;
+    Texts t = texts;
+    putWindow(t, *w);
+    if (t == texts)
+        return std::nullopt;
+    return t;
 }
 
 std::optional<Texts> Gestures::move(const Texts &texts, Pixel to)

@@ -44,10 +44,18 @@ public:
     // The vertex being dragged (0 A, 1 B, 2 C), or -1.
     int draggedVertex() const { return mode_ == Mode::Vertex ? vertex_ : -1; }
 
-    // The left button on a drawn vertex (within kGrabRadius pixels, the nearest) grabs it; the
+    // The left button on a drawn vertex (within grabRadius pixels, the nearest) grabs it; the
     // left button elsewhere, or the middle button anywhere, starts a pan. Nothing is written
-    // yet. False when nothing starts: a drag goes on, or there is no window to pan.
-    bool press(const Shown &shown, const Texts &texts, Pixel at, Button button);
+    // yet. False when nothing starts: a drag goes on, or there is no window to pan. A finger
+    // or a pen presses as the left button, with the grab radius of interact::grabRadius.
+    bool press(const Shown &shown, const Texts &texts, Pixel at, Button button, int grabRadius = kGrabRadius);
+    // Two fingers at a and b: a pinch starts, alone or out of the one-finger pan under way (it
+    // ends with release, as the pan would). False during a vertex drag, with the fingers on one
+    // pixel, or without a window.
+    bool pinch(const Shown &shown, const Texts &texts, Pixel a, Pixel b);
+    // The fingers at new pixels: the window zoomed about their middle by the ratio of their
+    // distances, the world point under the first middle under the new one (interact::pinched).
+    std::optional<Texts> pinchMove(const Texts &texts, Pixel a, Pixel b);
     // The pointer at a new pixel with the button held: the texts to write and draw, if they
     // change. A grabbed vertex gets the short texts of the pixel in the view of the boxes'
     // window (the one the next Draw forms); a pan moves the window so that the world point
@@ -64,13 +72,14 @@ public:
     std::optional<Texts> key(const Shown &shown, const Texts &texts, Key k) const;
 
 private:
-    enum class Mode { None, Vertex, Pan };
+    enum class Mode { None, Vertex, Pan, Pinch };
     static std::optional<Texts> windowStep(const Texts &texts, const std::optional<WindowTexts> &w);
 
     Mode mode_ = Mode::None;
     int vertex_ = -1;
     Pixel pressPixel_;
     View pressView_;
+    Pixel pinchA_, pinchB_;
 };
 
 // The view of the picture shown: the drawn window's, or before anything is drawn the boxes'.

@@ -5,6 +5,7 @@
 #include "interact/ShortText.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace interact {
 
@@ -64,6 +65,28 @@ std::optional<WindowTexts> zoomedAtCentre(const View &view, int notches)
 std::optional<WindowTexts> panned(const View &view, Pixel from, Pixel to)
 {
     return moved(view, worldOf(view, from), to, 1);
+}
+
+namespace {
+
+Pixel middle(Pixel a, Pixel b)
+{
+    return {static_cast<std::int32_t>((std::int64_t{a.x} + b.x) / 2), static_cast<std::int32_t>((std::int64_t{a.y} + b.y) / 2)};
+}
+
+double distance(Pixel a, Pixel b)
+{
+    return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
+}
+
+} // namespace
+
+std::optional<WindowTexts> pinched(const View &view, Pixel fromA, Pixel fromB, Pixel toA, Pixel toB)
+{
+    const double apart = distance(fromA, fromB);
+    if (!(apart >= 1))
+        return std::nullopt;
+    return moved(view, worldOf(view, middle(fromA, fromB)), middle(toA, toB), distance(toA, toB) / apart);
 }
 
 std::optional<WindowTexts> stepped(const View &view, int dx, int dy)

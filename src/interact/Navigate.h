@@ -34,6 +34,10 @@ std::optional<WindowTexts> zoomedAt(const View &view, Pixel pointer, int notches
 std::optional<WindowTexts> zoomedAtCentre(const View &view, int notches);
 // A pan: the world point under pixel `from` in view follows the pointer to pixel `to`.
 std::optional<WindowTexts> panned(const View &view, Pixel from, Pixel to);
+// A pinch: the world point under the middle of the fingers at fromA and fromB in view follows
+// the middle of toA and toB, and the window scales by the ratio of the fingers' distances
+// (apart magnifies). Empty when the fingers started on one pixel, or as moved().
+std::optional<WindowTexts> pinched(const View &view, Pixel fromA, Pixel fromB, Pixel toA, Pixel toB);
 // An arrow key: the window moves a tenth of its width (dx = +1 right, -1 left) or of its
 // height (dy = +1 up, -1 down); the picture moves the other way.
 std::optional<WindowTexts> stepped(const View &view, int dx, int dy);

@@ -4,6 +4,7 @@
 #include "ext/Extended.h"
 #include "axis/TickPainter.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -79,17 +80,27 @@ Point worldOf(const View &v, Pixel p)
     return {(p.x - v.qx) / v.kx, (v.qy - p.y) / v.ky};
 }
 
-std::optional<int> grabbedVertex(const View &v, const std::array<Point, 3> &vertices, Pixel pointer)
+int grabRadius(Pointer pointer, double bitmapPixelsPerScreenPixel)
 {
+    if (pointer != Pointer::Touch || !(bitmapPixelsPerScreenPixel > 0) || !std::isfinite(bitmapPixelsPerScreenPixel))
+        return kGrabRadius;
+    // Beyond the bitmap's size every vertex would be in reach anyway.
+    const double reach = std::min(kTouchGrabReach * bitmapPixelsPerScreenPixel, 4096.0);
+    return std::max(kGrabRadius, static_cast<int>(std::lround(reach)));
+}
+
+std::optional<int> grabbedVertex(const View &v, const std::array<Point, 3> &vertices, Pixel pointer, int radius)
+{
+    radius = std::max(radius, 0);
     std::optional<int> best;
-    std::int64_t bestDistance = std::int64_t{kGrabRadius} * kGrabRadius;
+    std::int64_t bestDistance = std::int64_t{radius} * radius;
     for (int i = 0; i < 3; ++i) {
         const auto at = pixelOf(v, vertices[i]);
         if (!at)
             continue;
         const std::int64_t dx = std::int64_t{at->x} - pointer.x;
         const std::int64_t dy = std::int64_t{at->y} - pointer.y;
-        if (dx < -kGrabRadius || dx > kGrabRadius || dy < -kGrabRadius || dy > kGrabRadius)
+        if (dx < -radius || dx > radius || dy < -radius || dy > radius)
             continue;
         const std::int64_t distance = dx * dx + dy * dy;
         if (distance <= bestDistance && (!best || distance < bestDistance)) {

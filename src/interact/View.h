@@ -45,13 +45,27 @@ std::optional<Pixel> pixelOf(const View &v, Point p);
 // Example: with the default view worldOf({53, 400}) is about (0.0139, 0).
 Point worldOf(const View &v, Pixel p);
 
-// The radius, in pixels, within which a press grabs a vertex.
+// The radius, in bitmap pixels, within which a mouse's press grabs a vertex.
 constexpr int kGrabRadius = 6;
 
+// What presses on the picture: a mouse or a pen points at a pixel, a fingertip covers many.
+enum class Pointer { Mouse, Touch, Pen };
+
+// How far from a vertex a fingertip still grabs it, in the screen's device-independent pixels
+// (CSS pixels on the page): about half a fingertip's width.
+constexpr double kTouchGrabReach = 24;
+
+// The grab radius in bitmap pixels for a pointer, where one device-independent screen pixel
+// spans `bitmapPixelsPerScreenPixel` bitmap pixels: kGrabRadius for a mouse or a pen, a
+// fingertip's reach for touch but never less than a mouse's. Example: (Touch, 1) -> 24,
+// (Touch, 0.5) -> 12 (the picture shown at two screen pixels per bitmap pixel), (Mouse, 0.5) -> 6.
+int grabRadius(Pointer pointer, double bitmapPixelsPerScreenPixel);
+
 // The vertex (0, 1 or 2 for A, B, C) whose drawn pixel lies nearest to the pointer's pixel and
-// at most kGrabRadius pixels away (Euclidean); of two as near, the earlier. Empty when none is
+// at most `radius` pixels away (Euclidean); of two as near, the earlier. Empty when none is
 // that near, or a vertex has no pixel. Example: with the defaults and the pointer at (160, 330)
 // -> 1 (B is drawn at (158, 333)).
-std::optional<int> grabbedVertex(const View &v, const std::array<Point, 3> &vertices, Pixel pointer);
+std::optional<int> grabbedVertex(const View &v, const std::array<Point, 3> &vertices, Pixel pointer,
+                                 int radius = kGrabRadius);
 
 } // namespace interact

@@ -14,12 +14,33 @@ void Session::drawn(const Inputs &now)
         history_.commit(now);
 }
 
-bool Session::press(const interact::Shown &shown, const Inputs &now, interact::Pixel at, interact::Button button)
+bool Session::press(const interact::Shown &shown, const Inputs &now, interact::Pixel at, interact::Button button,
+                    int grabRadius)
 {
-    if (!gestures_.press(shown, now.boxes, at, button))
+    if (!gestures_.press(shown, now.boxes, at, button, grabRadius))
         return false;
     pressed_ = now;
     return true;
+}
+
+bool Session::pinch(const interact::Shown &shown, const Inputs &now, interact::Pixel a, interact::Pixel b)
+{
+    const bool panning = gestures_.dragging();
+    if (!gestures_.pinch(shown, now.boxes, a, b))
+        return false;
+    if (!panning)
+        pressed_ = now;
+    return true;
+}
+
+std::optional<Inputs> Session::pinchMove(const Inputs &now, interact::Pixel a, interact::Pixel b)
+{
+    const auto texts = gestures_.pinchMove(now.boxes, a, b);
+    if (!texts)
+        return std::nullopt;
+    Inputs next = now;
+    next.boxes = *texts;
+    return next;
 }
 
 std::optional<Inputs> Session::move(const Inputs &now, interact::Pixel to)

@@ -33,7 +33,13 @@ public:
     int draggedVertex() const { return gestures_.draggedVertex(); }
     // A press starts a drag (see interact::Gestures::press); moves give the inputs to write and
     // draw; the release makes the drag from press to there one step.
-    bool press(const interact::Shown &shown, const Inputs &now, interact::Pixel at, interact::Button button);
+    // A finger or a pen presses with the grab radius of interact::grabRadius.
+    bool press(const interact::Shown &shown, const Inputs &now, interact::Pixel at, interact::Button button,
+               int grabRadius = interact::kGrabRadius);
+    // Two fingers (see interact::Gestures::pinch): alone, or out of the one-finger pan under
+    // way, whose press the step starts from; the release ends it as one step.
+    bool pinch(const interact::Shown &shown, const Inputs &now, interact::Pixel a, interact::Pixel b);
+    std::optional<Inputs> pinchMove(const Inputs &now, interact::Pixel a, interact::Pixel b);
     std::optional<Inputs> move(const Inputs &now, interact::Pixel to);
     void release(const Inputs &now);
     // Escape during a drag: the drag ends without a step, and the inputs from before its press

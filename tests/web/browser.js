@@ -17,16 +17,22 @@ function pagePath() {
   return path.resolve(process.env.NT_WEB_PAGE || path.join(__dirname, '..', '..', 'build-web', 'nonlinear-transform.html'));
 }
 
-// options.deviceScaleFactor: screen pixels per CSS pixel (1 unless given).
+// options.deviceScaleFactor: screen pixels per CSS pixel (1 unless given); options.viewport in
+// CSS pixels (1000 x 760 unless given); options.touch: a phone's or tablet's touch screen (a
+// coarse pointer, touch events); options.args: more of the browser's switches.
 async function launch(options = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'nt-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath,
     headless: true,
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-    viewport: { width: 1000, height: 760 },
+           '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           ...(options.args || [])],
+    viewport: options.viewport || { width: 1000, height: 760 },
     deviceScaleFactor: options.deviceScaleFactor || 1,
+    hasTouch: !!options.touch,
+    isMobile: !!options.touch,
+    colorScheme: options.colorScheme || 'light',
     acceptDownloads: true,
   });
   const close = async () => {
@@ -36,8 +42,9 @@ async function launch(options = {}) {
   return { context, close };
 }
 
-// Serves the page's folder on 127.0.0.1 at a free port, as any static server would.
-function serve(file) {
+// Serves the page's folder on 127.0.0.1 at a free port, as any static server would; host names
+// the address under another host name (one the browser maps to 127.0.0.1).
+function serve(file, host = '127.0.0.1') {
   const root = path.dirname(file);
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '');
@@ -52,7 +59,7 @@ function serve(file) {
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
       resolve({
-        url: `http://127.0.0.1:${server.address().port}/${encodeURIComponent(path.basename(file))}`,
+        url: `http://${host}:${server.address().port}/${encodeURIComponent(path.basename(file))}`,
         close: () => new Promise((done) => server.close(done)),
       });
     });
@@ -70,14 +77,18 @@ async function origins() {
   };
 }
 
-// Opens the page and waits until the engine has shown its first bitmap.
-async function openPage(context, url) {
+// Opens the page and waits until the engine has shown its first bitmap (unless options.ready is
+// false); options.init is a script run in the page before its own.
+async function openPage(context, url, options = {}) {
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
   page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+  if (options.init) await page.addInitScript(options.init);
   await page.goto(url);
-  await page.waitForFunction(() => document.body.dataset.ready === 'true', null, { timeout: 60000 });
+  if (options.ready !== false) {
+    await page.waitForFunction(() => document.body.dataset.ready === 'true', null, { timeout: 60000 });
+  }
   return { page, problems };
 }
 

@@ -95,7 +95,10 @@ function assertShownWhole(shot, seen, want, what) {
   const ratio = seen.ratio;
   assert.ok(Math.abs(shot.width / seen.innerWidth - ratio) < 0.01,
             `${what}: a screenshot of ${shot.width} device pixels for ${seen.innerWidth} CSS pixels at density ${ratio}`);
-  const k = Math.max(1, Math.floor(ratio + 1e-6));
+  // A whole number of device pixels to a bitmap pixel, as the canvas is laid out (the page
+  // chooses the block by the window's room: the nearest to the density where it fits).
+  const k = Math.round(seen.canvas.width * ratio / want.width);
+  assert.ok(k >= 1 && Math.abs(seen.canvas.width * ratio - want.width * k) < 0.01, `${what}: a whole block, ${seen.canvas.width * ratio} device pixels`);
   const x0 = Math.ceil(seen.frame.left * ratio - 1e-3);
   const y0 = Math.ceil(seen.frame.top * ratio - 1e-3);
   const near = (a, b) => Math.abs(a - b) < 0.02;

@@ -72,4 +72,33 @@ function fields(page) {
   return page.evaluate(() => window.nonlinearTransform.fields());
 }
 
-module.exports = { longWait, draws, drawnBy, canvasRgb, assertSamePicture, errorBox, fillBoxes, fields };
+// The middle of bitmap pixel (x, y) on the screen, in CSS pixels, whatever block the picture
+// is shown at.
+async function screenPoint(page, x, y) {
+  const box = await page.locator('#Image1').boundingBox();
+  return [box.x + (x + 0.5) * box.width / 500, box.y + (y + 0.5) * box.height / 500];
+}
+
+// The pixel column and row of a world point under the drawn window's mapping (fields).
+const pixelOfWorld = (f, x, y) => [Math.round(f[0] * x + f[2]), Math.round(f[3] - f[1] * y)];
+
+// Fingers on the screen through the browser's own touch input (CDP Input.dispatchTouchEvent):
+// each call gives every finger now down, at CSS pixels, the first finger first.
+async function fingers(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const send = (type, points) =>
+    cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+  return {
+    down: (points) => send('touchStart', points),
+    move: (points) => send('touchMove', points),
+    up: () => send('touchEnd', []),
+  };
+}
+
+async function boxTexts(page) {
+  return page.evaluate((ids) => ids.map((id) => document.getElementById(id).value),
+                       ['EditA1', 'EditA2', 'EditB1', 'EditB2', 'EditC1', 'EditC2', 'EditX1', 'EditX2', 'EditY1', 'EditY2']);
+}
+
+module.exports = { longWait, draws, drawnBy, canvasRgb, assertSamePicture, errorBox, fillBoxes, fields,
+                   screenPoint, pixelOfWorld, fingers, boxTexts };

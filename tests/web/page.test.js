@@ -279,7 +279,7 @@ describe('the map', () => {
 
   test('each example sets the formulas, the triangle and the window, and draws the renderer\'s picture', () =>
     withPage(fileUrl, async (page) => {
-      await page.keyboard.press('Control+T');
+      await page.locator('#TrueImage').check();
       const count = await page.locator('#Examples button').count();
       for (let e = 0; e < count; ++e) {
         await drawnBy(page, () => page.locator('#Examples button').nth(e).click());
@@ -291,19 +291,34 @@ describe('the map', () => {
 });
 
 describe('the true image', () => {
-  test('Ctrl+T switches it and draws again once drawn', () => withPage(fileUrl, async (page) => {
+  // T on the picture: a key no browser takes for itself (Ctrl+T opens a tab), named as the
+  // switch's key beside it and in the menu.
+  test('T on the picture switches it and draws again once drawn', () => withPage(fileUrl, async (page) => {
     await drawnBy(page, () => page.locator('#Start_Button').click());
     assertSamePicture(await canvasRgb(page), reference('defaults'), 'before');
-    await drawnBy(page, () => page.keyboard.press('Control+t'));
+    assert.equal((await page.locator('label:has(#TrueImage) kbd').textContent()).trim(), 'T');
+    assert.equal((await page.locator('#PictureMenu [data-command="trueImage"] kbd').textContent()).trim(), 'T');
+    assert.equal(await page.evaluate(() => document.body.innerHTML.includes('Ctrl+T')), false, 'Ctrl+T named nowhere');
+    await page.locator('#Image1').focus();
+    await drawnBy(page, () => page.keyboard.press('t'));
     assert.equal(await page.locator('#TrueImage').isChecked(), true);
     assertSamePicture(await canvasRgb(page), reference('true-image'), 'switched on');
-    await drawnBy(page, () => page.keyboard.press('Control+t'));
+    // In a box T is a letter like any other.
+    await page.locator('#EditA1').focus();
+    await page.keyboard.press('End');
+    await page.keyboard.press('t');
+    assert.equal(await page.locator('#EditA1').inputValue(), '0t');
+    assert.equal(await page.locator('#TrueImage').isChecked(), true);
+    await page.locator('#EditA1').fill('0');
+    await page.locator('#Image1').focus();
+    await drawnBy(page, () => page.keyboard.press('Shift+T'));
     assert.equal(await page.locator('#TrueImage').isChecked(), false);
     assertSamePicture(await canvasRgb(page), reference('defaults'), 'switched off');
   }));
 
   test('before the first Draw the switch only switches', () => withPage(fileUrl, async (page) => {
-    await page.keyboard.press('Control+t');
+    await page.locator('#Image1').focus();
+    await page.keyboard.press('t');
     await page.waitForFunction(() => document.getElementById('TrueImage').checked, null, longWait);
     assert.equal(await draws(page), 0);
     assert.ok((await canvasRgb(page)).rgb.every((b) => b === 255), 'still white');
@@ -321,9 +336,10 @@ describe('the grid and its image', () => {
     assertSamePicture(await canvasRgb(page), reference('grid'), 'drawn with it');
     const description = await page.locator('#Image1').getAttribute('aria-label');
     assert.match(description, /grid through the tick marks is shown/, description);
-    await drawnBy(page, () => page.keyboard.press('Control+t'));
+    await page.locator('#Image1').focus();
+    await drawnBy(page, () => page.keyboard.press('t'));
     assertSamePicture(await canvasRgb(page), reference('grid-true-image'), 'with the true image');
-    await drawnBy(page, () => page.keyboard.press('Control+t'));
+    await drawnBy(page, () => page.keyboard.press('t'));
     await drawnBy(page, () => page.locator('#Grid').uncheck());
     assertSamePicture(await canvasRgb(page), reference('defaults'), 'switched off by the box');
     assert.doesNotMatch(await page.locator('#Image1').getAttribute('aria-label'), /grid/);
@@ -341,7 +357,11 @@ describe('the picture\'s menu, copy and save', () => {
     const menu = page.getByRole('menu', { name: 'Picture' });
     await menu.waitFor({ state: 'visible', ...longWait });
     const items = await menu.locator('li').evaluateAll((li) => li.map((e) => e.firstChild.textContent));
-    assert.deepEqual(items, ['Draw', 'True image of the sides', 'Grid and its image', 'Copy picture', 'Save picture']);
+    assert.deepEqual(items, ['Draw', 'Undo', 'Redo', 'True image of the sides', 'Grid and its image', 'Copy picture',
+                             'Save picture', 'Copy link']);
+    // The switches are checkable items whose state is read from them, not a symbol in their names.
+    const trueImage = page.getByRole('menuitemcheckbox', { name: 'True image of the sides', exact: true });
+    assert.equal(await trueImage.getAttribute('aria-checked'), 'false');
     await drawnBy(page, () => page.getByRole('menuitem', { name: 'Draw', exact: true }).click());
     assertSamePicture(await canvasRgb(page), reference('defaults'), 'Draw');
     assert.equal(await menu.isVisible(), false);
@@ -349,7 +369,7 @@ describe('the picture\'s menu, copy and save', () => {
     await page.locator('#Image1').focus();
     await page.keyboard.press('Shift+F10');
     await menu.waitFor({ state: 'visible', ...longWait });
-    await page.keyboard.press('ArrowDown');
+    for (let i = 0; i < 3; ++i) await page.keyboard.press('ArrowDown');
     await drawnBy(page, () => page.keyboard.press('Enter'));
     assertSamePicture(await canvasRgb(page), reference('true-image'), 'True image of the sides');
     // The menu is closed again: its item is looked up by its command.
@@ -447,7 +467,8 @@ describe('Exit', () => {
 });
 
 describe('high-density screens', () => {
-  // Each bitmap pixel on a whole square of screen pixels, none smoothed.
+  // Each bitmap pixel on a whole square of screen pixels, none smoothed: as many as the density
+  // gives a CSS pixel, to the nearest, where the window has room for it (this one has).
   for (const density of [1.5, 2, 3]) {
     test(`at ${density} screen pixels per CSS pixel`, async () => {
       const own = await launch({ deviceScaleFactor: density });
@@ -456,7 +477,7 @@ describe('high-density screens', () => {
         await drawnBy(page, () => page.locator('#Start_Button').click());
         const box = await page.locator('#Image1').boundingBox();
         const shot = await decodePng(page, await page.screenshot({ scale: 'device' }));
-        const k = Math.floor(density);
+        const k = Math.round(density);
         assert.equal(Math.round(box.width * density), 500 * k, 'a whole factor');
         const x0 = Math.round(box.x * density);
         const y0 = Math.round(box.y * density);

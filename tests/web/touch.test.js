@@ -1,0 +1,170 @@
+// Fingers on the picture, through the browser's touch input: a finger drags a vertex as the
+// mouse does (with a fingertip's reach), a finger elsewhere pans, two fingers pinch-zoom the
+// world window about their middle, and the page itself never scrolls or zooms from a gesture
+// on the picture. Undo and Redo beside the picture take the gestures back.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { after, before, describe, test } = require('node:test');
+
+const { launch, origins, openPage } = require('./browser');
+const { assertSamePicture, boxTexts, canvasRgb, drawnBy, fields, fingers, longWait, pixelOfWorld,
+        screenPoint } = require('./driver');
+const { renderReference } = require('./scenes');
+
+const options = ['a1', 'a2', 'b1', 'b2', 'c1', 'c2', 'x1', 'x2', 'y1', 'y2'];
+function desktopPicture(texts) {
+  return renderReference({ name: texts.join(' '), args: texts.map((t, i) => `--${options[i]}=${t}`) }).picture;
+}
+
+let served;
+let fileUrl;
+before(async () => {
+  served = await origins();
+  fileUrl = served.list.find((o) => o.name === 'file').url;
+});
+after(() => served.close());
+
+async function withBrowser(options, body) {
+  const browser = await launch(options);
+  try {
+    const { page, problems } = await openPage(browser.context, fileUrl);
+    await body(page);
+    assert.deepEqual(problems, [], 'no script errors');
+  } finally {
+    await browser.close();
+  }
+}
+
+// Waits until the boxes stop changing and no gesture is under way.
+async function settled(page) {
+  await page.waitForFunction(() => !document.getElementById('UndoButton').disabled, null, longWait);
+}
+
+// B dragged by 5 steps of (+10, -8) from where it is drawn, by a mouse or by a finger pressed
+// `offset` pixels beside it: the boxes' texts afterwards.
+async function dragB(page, how, offset = [0, 0]) {
+  await drawnBy(page, () => page.locator('#Start_Button').click());
+  const f = await fields(page);
+  const [bx, by] = pixelOfWorld(f, f[10], f[11]);
+  const path = [];
+  for (let step = 0; step <= 5; ++step) path.push(await screenPoint(page, bx + offset[0] + 10 * step, by + offset[1] - 8 * step));
+  if (how === 'mouse') {
+    await page.mouse.move(...path[0]);
+    await drawnBy(page, async () => {
+      await page.mouse.down();
+      for (const p of path.slice(1)) await page.mouse.move(...p);
+      await page.mouse.up();
+    });
+  } else {
+    const touch = await fingers(page);
+    await drawnBy(page, async () => {
+      await touch.down([path[0]]);
+      for (const p of path.slice(1)) await touch.move([p]);
+      await touch.up();
+    });
+  }
+  await settled(page);
+  return { texts: await boxTexts(page), b: [bx, by] };
+}
+
+describe('a finger on the picture', () => {
+  test('drags B as the mouse does: the same texts, the desktop\'s picture of them', async () => {
+    let byMouse;
+    await withBrowser({}, async (page) => { byMouse = (await dragB(page, 'mouse')).texts; });
+    await withBrowser({ touch: true }, async (page) => {
+      assert.equal(await page.evaluate(() => matchMedia('(pointer: coarse)').matches), true, 'a touch screen');
+      const { texts, b } = await dragB(page, 'finger');
+      assert.deepEqual(texts, byMouse, 'the finger\'s texts are the mouse\'s');
+      const f = await fields(page);
+      assert.deepEqual(pixelOfWorld(f, f[10], f[11]), [b[0] + 50, b[1] - 40], 'B where the finger left it');
+      assertSamePicture(await canvasRgb(page), desktopPicture(texts), 'after the finger\'s drag');
+      assert.equal(await page.evaluate(() => window.scrollY), 0, 'the page did not scroll');
+    });
+  });
+
+  test('grabs B from a fingertip\'s reach, where a mouse would pan', async () => {
+    // 14 and 10 pixels beside B: beyond the mouse's 6, within a fingertip's 24.
+    await withBrowser({ touch: true }, async (page) => {
+      const { texts, b } = await dragB(page, 'finger', [14, 10]);
+      const f = await fields(page);
+      assert.deepEqual(pixelOfWorld(f, f[10], f[11]), [b[0] + 14 + 50, b[1] + 10 - 40], 'B under the finger');
+      assert.deepEqual(texts.slice(6), ['-2', '17', '-1.5', '6'], 'the window stays');
+    });
+    await withBrowser({}, async (page) => {
+      const { texts } = await dragB(page, 'mouse', [14, 10]);
+      assert.deepEqual(texts.slice(0, 6), ['0', '0', '4', '1', '1', '4'], 'the mouse pans instead');
+    });
+  });
+});
+
+describe('on a phone', () => {
+  const phone = { touch: true, viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 };
+
+  test('a swipe on the picture pans the window, not the page; Undo and Redo take it back', () =>
+    withBrowser(phone, async (page) => {
+      await drawnBy(page, () => page.locator('#Start_Button').click());
+      const scrollable = await page.evaluate(() => document.documentElement.scrollHeight > innerHeight);
+      assert.ok(scrollable, 'the page is taller than the screen, so it could scroll');
+      await page.locator('#Image1').scrollIntoViewIfNeeded();
+      const scrolled = await page.evaluate(() => window.scrollY);
+      const defaults = await boxTexts(page);
+      const f = await fields(page);
+      const from = [400, 100];
+      const world = [(from[0] - f[2]) / f[0], (f[3] - from[1]) / f[1]];
+      const touch = await fingers(page);
+      await drawnBy(page, async () => {
+        await touch.down([await screenPoint(page, ...from)]);
+        for (let step = 1; step <= 6; ++step) await touch.move([await screenPoint(page, from[0] - 20 * step, from[1] + 30 * step)]);
+        await touch.up();
+      });
+      await settled(page);
+      const panned = await boxTexts(page);
+      assert.deepEqual(panned.slice(0, 6), defaults.slice(0, 6), 'the triangle stays');
+      const g = await fields(page);
+      assert.deepEqual(pixelOfWorld(g, ...world), [from[0] - 120, from[1] + 180], 'the world point followed the finger');
+      assert.equal(await page.evaluate(() => window.scrollY), scrolled, 'the page did not scroll');
+      assert.equal(await page.evaluate(() => visualViewport.scale), 1, 'nor zoom');
+
+      // Clicked rather than tapped: on a loaded machine the browser may take a tap's touches for a
+      // long press, which clicks nothing.
+      await drawnBy(page, () => page.locator('#UndoButton').click());
+      assert.deepEqual(await boxTexts(page), defaults, 'Undo');
+      assert.equal(await page.locator('#UndoButton').isDisabled(), true, 'nothing more to undo');
+      await drawnBy(page, () => page.locator('#RedoButton').click());
+      assert.deepEqual(await boxTexts(page), panned, 'Redo');
+      assert.equal(await page.locator('#RedoButton').isDisabled(), true, 'nothing more to redo');
+    }));
+
+  test('two fingers pinch-zoom the window about their middle, one undo step', () =>
+    withBrowser(phone, async (page) => {
+      await drawnBy(page, () => page.locator('#Start_Button').click());
+      await page.locator('#Image1').scrollIntoViewIfNeeded();
+      const scrolled = await page.evaluate(() => window.scrollY);
+      const defaults = await boxTexts(page);
+      const f = await fields(page);
+      const middle = [250, 250];
+      const world = [(middle[0] - f[2]) / f[0], (f[3] - middle[1]) / f[1]];
+      const touch = await fingers(page);
+      await drawnBy(page, async () => {
+        await touch.down([await screenPoint(page, 200, 250)]);
+        await touch.down([await screenPoint(page, 200, 250), await screenPoint(page, 300, 250)]);
+        for (let step = 1; step <= 5; ++step) {
+          await touch.move([await screenPoint(page, 200 - 10 * step, 250), await screenPoint(page, 300 + 10 * step, 250)]);
+        }
+        await touch.up();
+      });
+      await settled(page);
+      const zoomed = await boxTexts(page);
+      assert.deepEqual(zoomed.slice(0, 6), defaults.slice(0, 6), 'the triangle stays');
+      const g = await fields(page);
+      // The fingers went from 100 to 200 pixels apart: twice the scale, within a pixel's worth.
+      assert.ok(Math.abs(g[0] / f[0] - 2) < 0.01 && Math.abs(g[1] / f[1] - 2) < 0.01, `scaled by ${g[0] / f[0]}, ${g[1] / f[1]}`);
+      assert.deepEqual(pixelOfWorld(g, ...world), middle, 'the world point under the fingers\' middle stays');
+      assertSamePicture(await canvasRgb(page), desktopPicture(zoomed), 'after the pinch');
+      assert.equal(await page.evaluate(() => visualViewport.scale), 1, 'the page did not zoom');
+      assert.equal(await page.evaluate(() => window.scrollY), scrolled, 'nor scroll');
+      await drawnBy(page, () => page.locator('#UndoButton').click());
+      assert.deepEqual(await boxTexts(page), defaults, 'one Undo takes the whole pinch back');
+    }));
+});
