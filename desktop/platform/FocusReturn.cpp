@@ -17,7 +17,8 @@ namespace {
 // ends the watch, as does time.
 class KeepActive : public QObject {
 public:
-    KeepActive(QWidget *window, QWidget *widget) : window_(window), widget_(widget)
+    // The application owns the watch, so a program that ends during it frees it too.
+    KeepActive(QWidget *window, QWidget *widget) : QObject(qApp), window_(window), widget_(widget)
     {
         connect(qApp, &QGuiApplication::focusWindowChanged, this, &KeepActive::focusMoved);
         qApp->installEventFilter(this);

@@ -144,7 +144,11 @@ type_text() { DISPLAY=$outer xdotool type --clearmodifiers --delay 20 -- "$1"; }
 if [ "$mode" = xwayland ]; then
   env WAYLAND_DISPLAY=$socket DISPLAY="$xwayland" "$prog" >"$work/program.log" 2>&1 &
 else
-  env -u DISPLAY WAYLAND_DISPLAY=$socket "$prog" >"$work/program.log" 2>&1 &
+  # As a Wayland client Qt loads Mesa's GL driver, which leaks and is unloaded before a leak
+  # report could name it; the sanitizer build's leak report is off here (leak_check holds the
+  # program's own leaks to account).
+  env -u DISPLAY WAYLAND_DISPLAY=$socket ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    "$prog" >"$work/program.log" 2>&1 &
 fi
 prog_pid=$!
 
