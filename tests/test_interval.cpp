@@ -232,7 +232,7 @@ TEST(IntervalOperations, KnownResults)
     EXPECT_EQ(third.lo, X(0x1.5555555555555554p-2L));
     EXPECT_EQ(third.hi, X(0x1.5555555555555556p-2L));
     // A square of an interval across 0 never goes below 0, whatever the rounding.
-    EXPECT_TRUE(same(ext::sqr(Interval{X(-1e-3000L), X(1e-3000L)}).lo, 0));
+    EXPECT_TRUE(same(ext::sqr(Interval{X(-0x1p-9966L), X(0x1p-9966L)}).lo, 0));
     EXPECT_TRUE((Interval{-1, 0}.containsZero()));
     EXPECT_TRUE((Interval{-0.0, 2}.containsZero()));
     EXPECT_FALSE((Interval{1e-300, 2}.containsZero()));

@@ -688,8 +688,7 @@ TEST_F(Saving, AFullDiskLeavesTheOldFileAndSaysWhy)
     support::ChildCommand command;
     command.program = QFile::encodeName(unshare).toStdString();
     command.args = {"-m", "--propagation", "private", "/bin/sh", "-c", script, "sh", folder() + "/disk",
-                    QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
-                    "--gtest_also_run_disabled_tests", "--gtest_filter=Saving.DISABLED_OnTheFullDisk"};
+                    NT_PICTURE_MENU_TEST, "--gtest_also_run_disabled_tests", "--gtest_filter=Saving.DISABLED_OnTheFullDisk"};
     command.set = {"NT_FULL_DISK=" + folder() + "/disk"};
     const support::ChildOutcome c = support::runChild(command);
     ASSERT_TRUE(c.exited) << c.failure;
