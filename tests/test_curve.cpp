@@ -2,6 +2,7 @@
 // against a dense exact sampling on a table of windows, and the orange pixels of the real Draw
 // action. The exact curve is sampled with the x87 unit's 64-bit mantissa, independent of the
 // program's own arithmetic and of its bounds.
+#include "support/ExactCurve.h"
 #include "support/WidgetTest.h"
 
 #include "desktop/ControlPanel.h"
@@ -47,27 +48,15 @@ constexpr bool kHaveReference = true;
 #else
 constexpr bool kHaveReference = false;
 #endif
-using Real = long double;
+using exact_curve::distance;
+using exact_curve::distanceToSegment;
+using exact_curve::near;
+using exact_curve::PointGrid;
+using exact_curve::Real;
+using exact_curve::Recorder;
+using exact_curve::Vec;
 
 const Color kOrange = rgb(255, 128, 0);
-
-struct Vec {
-    Real x = 0, y = 0;
-};
-
-Real distance(Vec a, Vec b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
-Real distanceToSegment(Vec p, Vec a, Vec b)
-{
-    const Real dx = b.x - a.x, dy = b.y - a.y;
-    const Real len2 = dx * dx + dy * dy;
-    Real s = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
-    s = std::clamp<Real>(s, 0, 1);
-    return distance(p, {a.x + s * dx, a.y + s * dy});
-}
 
 // The exact image of the side P + t(Q - P) in pixels, unrounded.
 struct ExactSide {
@@ -83,11 +72,6 @@ struct ExactSide {
         return {m.kx * fx + m.qx, m.qy - m.ky * fy};
     }
 };
-
-bool near(Vec p, const curve::Mapping &m, Real margin)
-{
-    return p.x >= -margin && p.y >= -margin && p.x <= m.width - 1 + margin && p.y <= m.height - 1 + margin;
-}
 
 // Points of the exact curve no further apart than `spacing` pixels wherever the curve comes
 // near the bitmap: uniform steps, each split while its ends are far apart and the piece, grown
@@ -142,47 +126,6 @@ std::vector<Vec> sampleExact(const ExactSide &side, Real spacing)
     points.insert(points.end(), other.begin(), other.end());
     return points;
 }
-
-// Points bucketed by pixel, for nearest-point questions over a few pixels.
-class PointGrid {
-public:
-    explicit PointGrid(const std::vector<Vec> &points)
-    {
-        for (const Vec &p : points)
-            cells_[key(cell(p.x), cell(p.y))].push_back(p);
-    }
-    // The distance to the nearest point, or a large value when none is within `reach`.
-    Real nearest(Vec p, Real reach) const
-    {
-        Real best = 1e30L;
-        const long r = long(std::ceil(reach / kCell));
-        const long cx = cell(p.x), cy = cell(p.y);
-        for (long i = cx - r; i <= cx + r; ++i)
-            for (long j = cy - r; j <= cy + r; ++j) {
-                const auto it = cells_.find(key(i, j));
-                if (it == cells_.end())
-                    continue;
-                for (const Vec &q : it->second)
-                    best = std::min(best, distance(p, q));
-            }
-        return best;
-    }
-
-private:
-    static constexpr Real kCell = 2;
-    static long cell(Real v) { return long(std::floor(v / kCell)); }
-    static long long key(long i, long j) { return (static_cast<long long>(i) << 32) ^ (j & 0xffffffffLL); }
-    std::unordered_map<long long, std::vector<Vec>> cells_;
-};
-
-// The pen moves of one traced side.
-struct Recorder {
-    std::vector<std::vector<curve::Pixel>> runs;
-    std::vector<curve::Pixel> dots;
-    void moveTo(curve::Pixel p) { runs.push_back({p}); }
-    void lineTo(curve::Pixel p) { runs.back().push_back(p); }
-    void dot(curve::Pixel p) { dots.push_back(p); }
-};
 
 Vec vec(curve::Pixel p)
 {
