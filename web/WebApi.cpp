@@ -29,12 +29,11 @@ constexpr int kSide = 500;
 struct Session {
     engine::Drawing drawing;
     // The box texts the page wrote last, or a gesture wrote: empty until the page writes them
-    // (the history starts from the boxes' texts at start-up, which the page shows).
+    // (the history starts from the boxes' texts at start-up, which the page shows); the map's
+    // formulas F₁ and F₂ as EditF1 and EditF2 hold them, the built-in ones until then.
     model::Inputs inputs{model::Boxes{}};
     model::Switches switches;
     model::Session model; // the picture's drag, wheel, keys, undo history and held fault
-    // The map's formulas F₁ and F₂ as the boxes EditF1 and EditF2 hold them.
-    std::array<std::u16string, 2> formulas{std::u16string(ext::kBuiltInF1), std::u16string(ext::kBuiltInF2)};
     std::string message;    // the last nt_formula_message or example text asked for
     std::string errorText;  // the error box's text of the last Draw, empty when it drew
     std::string shownFault; // the held fault's text, while the page shows it
@@ -146,7 +145,7 @@ int nt_draw()
         s.errorText.clear();
         s.model.hold(std::nullopt);
         try {
-            model::draw(s.drawing, s.inputs, s.switches, {s.formulas[0], s.formulas[1]});
+            model::draw(s.drawing, s.inputs, s.switches);
         } catch (const std::exception &e) {
             // The floating-point faults (ext::FloatingPointError) with their own texts, as the
             // desktop's guard shows them.
@@ -166,7 +165,7 @@ char16_t *nt_formula_buffer(int formula, int units)
     if (formula < 0 || formula >= 2 || units < 0)
         return nullptr;
     return boundary<char16_t *>(nullptr, [&] {
-        std::u16string &t = session().formulas[static_cast<std::size_t>(formula)];
+        std::u16string &t = session().inputs.formulas[static_cast<std::size_t>(formula)];
         try {
             t.assign(static_cast<std::size_t>(units), u'\0');
         } catch (...) {
@@ -185,7 +184,7 @@ const char *nt_formula_message(int formula)
         return "";
     return boundary<const char *>("", [&] {
         Session &s = session();
-        s.message = engine::formulaMessage(s.formulas[static_cast<std::size_t>(formula)]);
+        s.message = engine::formulaMessage(s.inputs.formulas[static_cast<std::size_t>(formula)]);
         return s.message.c_str();
     });
 }
