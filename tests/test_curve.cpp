@@ -30,13 +30,13 @@ using platform::Application;
 using raster::Color;
 using raster::rgb;
 
-namespace curve {
+namespace plane {
 // A point as a failed comparison shows it.
 void PrintTo(const Point &p, std::ostream *os)
 {
     *os << std::setprecision(17) << "(" << p.x << ", " << p.y << ")";
 }
-} // namespace curve
+} // namespace plane
 
 namespace {
 
@@ -60,7 +60,7 @@ const Color kOrange = rgb(255, 128, 0);
 
 // The exact image of the side P + t(Q - P) in pixels, unrounded.
 struct ExactSide {
-    curve::Point P, Q;
+    plane::Point P, Q;
     curve::Mapping m;
 
     Vec at(Real t) const
@@ -134,7 +134,7 @@ Vec vec(curve::Pixel p)
 
 struct Window {
     const char *name;
-    curve::Point A, B, C;
+    plane::Point A, B, C;
     double x1, x2, y1, y2;
 };
 
@@ -212,16 +212,16 @@ TEST_P(TrueImageGeometry, ChordsFollowTheExactCurve)
     constexpr Real spacing = 0.05L;
     constexpr Real tolerance = 1 + spacing;
 
-    const std::pair<curve::Point, curve::Point> sides[] = {{w.A, w.B}, {w.B, w.C}, {w.A, w.C}};
+    const std::pair<plane::Point, plane::Point> sides[] = {{w.A, w.B}, {w.B, w.C}, {w.A, w.C}};
     for (const auto &[P, Q] : sides) {
         SCOPED_TRACE(testing::Message() << "side (" << P.x << ", " << P.y << ") - (" << Q.x << ", " << Q.y << ")");
         int images = 0;
         Recorder rec;
         curve::traceImageOfSide(
             P, Q, m,
-            [&](curve::Point p) {
+            [&](plane::Point p) {
                 ++images;
-                return d.imagePixel(TPoint2D{p.x, p.y, 0});
+                return d.imagePixel(point2DOf(p));
             },
             rec);
         EXPECT_LE(images, 5000);
@@ -287,8 +287,8 @@ TEST(TrueImageBounds, HoldOnRandomPieces)
         const double s = scales[i % std::size(scales)];
         // Pieces touching the edges of the domain now and then, where the roots are steepest.
         const auto coordinate = [&] { return unit(random) < 0.15 ? 0.0 : s * unit(random); };
-        const curve::Point a{coordinate(), coordinate()};
-        const curve::Point b{coordinate(), coordinate()};
+        const plane::Point a{coordinate(), coordinate()};
+        const plane::Point b{coordinate(), coordinate()};
         // A window around the image of a point of the piece, between 10^-3 and 10^3 times the
         // size of the image.
         const Vec centre = ExactSide{a, b, {1, 0, -1, 0, 1, 1}}.at(unit(random));
@@ -328,7 +328,7 @@ TEST(TrueImageBounds, KnownPieces)
     const curve::Mapping unit{1, 0, 1, 250, 500, 500};
     const double rootDev3 = (std::sqrt(3.0) - 1) * (std::sqrt(3.0) - 1) / (4 * (1 + std::sqrt(3.0)));
     const struct {
-        curve::Point a, b;
+        plane::Point a, b;
         curve::Mapping m;
         bool reaches;
         double deviation;
@@ -364,23 +364,23 @@ TEST(TrueImageBounds, KnownPieces)
 TEST(TrueImageBounds, PointsOnASideStayInTheDomain)
 {
     // Between the ends: ends far apart in size, where a + t (b - a) rounds hardest.
-    const curve::Point ends[][2] = {
+    const plane::Point ends[][2] = {
         {{1, 1e-300}, {1e-300, 1}}, {{1e300, 0}, {0, 1e-300}}, {{3, 0}, {0.1, 7}}, {{-0.0, 5}, {5, -0.0}}};
     for (const auto &e : ends)
         for (double t = 0; t <= 1; t += 1.0 / 1024) {
-            const curve::Point p = curve::pointOnSide(e[0], e[1], t);
+            const plane::Point p = curve::pointOnSide(e[0], e[1], t);
             EXPECT_GE(p.x, 0);
             EXPECT_GE(p.y, 0);
         }
     // Between the ends the rounding alone never goes below 0; beyond them a + t (b - a) does,
     // and a coordinate whose ends are both >= 0 is held at 0, one with an end below 0 is not.
-    EXPECT_EQ(curve::pointOnSide({1, 2}, {0, 3}, 2), (curve::Point{0, 4}));
-    EXPECT_EQ(curve::pointOnSide({0, 1}, {1e-300, 0}, -0.5), (curve::Point{0, 1.5}));
-    EXPECT_EQ(curve::pointOnSide({1e300, 5}, {0, 5}, 1.0000000000000002), (curve::Point{0, 5}));
-    EXPECT_EQ(curve::pointOnSide({1, -1}, {0, -2}, 2), (curve::Point{0, -3}));
-    EXPECT_EQ(curve::pointOnSide({-1, 1}, {3, 1}, -0.25), (curve::Point{-2, 1}));
-    EXPECT_EQ(curve::pointOnSide({0, 1}, {2, 1}, 0.5), (curve::Point{1, 1}));
-    EXPECT_EQ(curve::pointOnSide({0.1, 0.2}, {0.3, 0.7}, 1), (curve::Point{0.3, 0.7}));
+    EXPECT_EQ(curve::pointOnSide({1, 2}, {0, 3}, 2), (plane::Point{0, 4}));
+    EXPECT_EQ(curve::pointOnSide({0, 1}, {1e-300, 0}, -0.5), (plane::Point{0, 1.5}));
+    EXPECT_EQ(curve::pointOnSide({1e300, 5}, {0, 5}, 1.0000000000000002), (plane::Point{0, 5}));
+    EXPECT_EQ(curve::pointOnSide({1, -1}, {0, -2}, 2), (plane::Point{0, -3}));
+    EXPECT_EQ(curve::pointOnSide({-1, 1}, {3, 1}, -0.25), (plane::Point{-2, 1}));
+    EXPECT_EQ(curve::pointOnSide({0, 1}, {2, 1}, 0.5), (plane::Point{1, 1}));
+    EXPECT_EQ(curve::pointOnSide({0.1, 0.2}, {0.3, 0.7}, 1), (plane::Point{0.3, 0.7}));
 }
 
 // The map and the mapping without faults agree with the faulting ones wherever those succeed,
@@ -470,7 +470,7 @@ TEST_P(TrueImageDraw, OrangePixelsFollowTheExactCurves)
     TDraw2D &d = *Draw2D;
     const curve::Mapping m{d.kx, d.qx, d.ky, d.qy, 500, 500};
     std::vector<Vec> reference;
-    const std::pair<curve::Point, curve::Point> sides[] = {{w.A, w.B}, {w.B, w.C}, {w.A, w.C}};
+    const std::pair<plane::Point, plane::Point> sides[] = {{w.A, w.B}, {w.B, w.C}, {w.A, w.C}};
     for (const auto &[P, Q] : sides) {
         const ExactSide exact{P, Q, m};
         std::vector<Vec> points = P == Q ? std::vector<Vec>{exact.at(0)} : sampleExact(exact, 0.05L);

@@ -53,7 +53,7 @@ inline bool near(Vec p, const curve::Mapping &m, Real margin)
 // split while its ends are far apart and the piece, grown by its own length, could come near,
 // and split towards the place where the image begins or ends when only one end has one.
 template <class F>
-std::vector<Vec> sampleHalf(curve::Point P, curve::Point Q, const curve::Mapping &m, const F &f, Real spacing)
+std::vector<Vec> sampleHalf(plane::Point P, plane::Point Q, const curve::Mapping &m, const F &f, Real spacing)
 {
     const auto at = [&](Real t) -> std::optional<Vec> {
         const std::optional<Vec> p = f(P.x + t * (Real(Q.x) - P.x), P.y + t * (Real(Q.y) - P.y));
@@ -107,7 +107,7 @@ std::vector<Vec> sampleHalf(curve::Point P, curve::Point Q, const curve::Mapping
 
 // Both halves, each sampled from its own end, where the parameter is finest.
 template <class F>
-std::vector<Vec> sampleExact(curve::Point P, curve::Point Q, const curve::Mapping &m, const F &f, Real spacing)
+std::vector<Vec> sampleExact(plane::Point P, plane::Point Q, const curve::Mapping &m, const F &f, Real spacing)
 {
     std::vector<Vec> points = sampleHalf(P, Q, m, f, spacing);
     const std::vector<Vec> other = sampleHalf(Q, P, m, f, spacing);
