@@ -189,6 +189,23 @@ const char *nt_formula_message(int formula)
     });
 }
 
+// Formula i's text as the engine holds it (a gesture or an undo may have written it): UTF-16
+// units, valid until the next call into the engine.
+const char16_t *nt_formula_units(int formula)
+{
+    if (formula < 0 || formula >= 2)
+        return nullptr;
+    return boundary<const char16_t *>(nullptr,
+                                      [formula] { return session().inputs.formulas[static_cast<std::size_t>(formula)].data(); });
+}
+
+int nt_formula_length(int formula)
+{
+    if (formula < 0 || formula >= 2)
+        return 0;
+    return boundary(0, [formula] { return static_cast<int>(session().inputs.formulas[static_cast<std::size_t>(formula)].size()); });
+}
+
 int nt_example_count()
 {
     return static_cast<int>(engine::kMapExamples.size());
@@ -208,6 +225,21 @@ const char *nt_example_text(int example, int part)
         Session &s = session();
         s.message = ext::toUtf8(text);
         return s.message.c_str();
+    });
+}
+
+// Example e chosen, on the texts written last: its formulas, triangle and window are written, one
+// step of the undo history (after the texts typed since the last step). 1 when that wrote new
+// texts (read them back, then draw), 0 when the boxes held them already or a drag goes on.
+int nt_example(int example)
+{
+    if (example < 0 || example >= nt_example_count())
+        return 0;
+    return boundary(0, [example] {
+        Session &s = session();
+        return took(s, [&] {
+            return s.model.write(s.inputs, model::inputsOf(engine::kMapExamples[static_cast<std::size_t>(example)]));
+        });
     });
 }
 
@@ -337,8 +369,8 @@ const double *nt_fields()
 }
 
 // The picture's gestures, on the texts written last, at bitmap pixels. Those that return an
-// int return 1 when they wrote new box texts (read them with nt_text_units / nt_text_length,
-// then draw them) and 0 when nothing changed.
+// int return 1 when they wrote new texts (read them with nt_text_units / nt_text_length and
+// nt_formula_units / nt_formula_length, then draw them) and 0 when nothing changed.
 
 // 0 for the normal cursor, 1 for an open hand (a press would grab a vertex), 2 for a closed one.
 int nt_hover(int x, int y)
