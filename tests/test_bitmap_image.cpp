@@ -1,9 +1,11 @@
-// The desktop's files of the bitmap: saved in each format the name asks for and read back by Qt,
-// and every save that cannot succeed refused.
+// The desktop's Qt side of the bitmap: the image over its pixels with the colours the canvas
+// packed, none for an empty bitmap; the files saved in each format the name asks for and read
+// back by Qt, and every save that cannot succeed refused.
 #include "support/BitmapPattern.h"
 
 #include "desktop/platform/BitmapImage.h"
 #include "raster/Bitmap.h"
+#include "raster/Canvas.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -14,13 +16,49 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 
 using raster::Bitmap;
+using raster::Color;
 using raster::rgb;
 using support::paintPattern;
 using support::patternColor;
 
 namespace {
+
+TEST(BitmapImage, ShowsThePackedColoursUnchanged)
+{
+    struct Case {
+        std::uint8_t r, g, b;
+    };
+    const Case cases[] = {{0, 0, 0},     {255, 255, 255}, {255, 0, 0},  {0, 255, 0},
+                          {0, 0, 255},   {0, 160, 160},   {128, 0, 128}, {1, 2, 3},
+                          {254, 127, 1}, {17, 200, 99}};
+    for (const Case &c : cases) {
+        Bitmap b;
+        b.setWidth(4);
+        b.setHeight(1);
+        b.canvas().setPenColor(rgb(c.r, c.g, c.b));
+        b.canvas().moveTo(0, 0);
+        b.canvas().lineTo(3, 0);
+        const QColor stored = platform::imageOf(b).pixelColor(1, 0);
+        EXPECT_EQ(stored.red(), c.r);
+        EXPECT_EQ(stored.green(), c.g);
+        EXPECT_EQ(stored.blue(), c.b);
+    }
+}
+
+TEST(BitmapImage, AnEmptyBitmapHasNone)
+{
+    for (const auto &[w, h] : {std::pair{0, 0}, std::pair{0, 7}, std::pair{7, 0}}) {
+        Bitmap b;
+        b.setWidth(w);
+        b.setHeight(h);
+        b.canvas().moveTo(-5, -5);
+        b.canvas().lineTo(10, 10);
+        EXPECT_TRUE(platform::imageOf(b).isNull());
+    }
+}
 
 TEST(BitmapSave, WritesAndReadsBack)
 {
