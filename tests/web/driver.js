@@ -105,8 +105,9 @@ async function boxTexts(page) {
 
 // The set-up the page's test files share, called once at a file's top: the page's two addresses
 // (from disk and from a server) and, unless { browser: false }, one headless Chromium for the
-// file's tests, started in the file's before hook and stopped in its after hook.
-function pageTests({ browser = true } = {}) {
+// file's tests, started in the file's before hook (then ready(web) is called, with web.browser,
+// web.fileUrl and web.httpUrl set) and stopped in its after hook.
+function pageTests({ browser = true, ready = () => {} } = {}) {
   const web = { browser: null, fileUrl: null, httpUrl: null };
   let served = null;
   before(async () => {
@@ -114,6 +115,7 @@ function pageTests({ browser = true } = {}) {
     served = await origins();
     web.fileUrl = served.list.find((o) => o.name === 'file').url;
     web.httpUrl = served.list.find((o) => o.name === 'http').url;
+    ready(web);
   });
   after(async () => {
     if (served) await served.close();

@@ -6,7 +6,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const { before, describe, test } = require('node:test');
+const { describe, test } = require('node:test');
 
 const { launch, openPage, pagePath, serve } = require('./browser');
 const { assertSamePicture, boxTexts, canvasRgb, draws, drawnBy, errorBox, fillBoxes, longWait,
@@ -22,12 +22,10 @@ function desktopPicture(texts, trueImage) {
   return renderReference({ name: texts.join(' ') + (trueImage ? ' true' : ''), args }).picture;
 }
 
-const web = pageTests();
-const { withPage } = web;
 let browser;
 let fileUrl;
 let httpUrl;
-before(() => ({ browser, fileUrl, httpUrl } = web));
+const { withPage } = pageTests({ ready: (web) => ({ browser, fileUrl, httpUrl } = web) });
 
 const dialogOpen = (page) => page.evaluate(() => document.getElementById('ErrorBox').open);
 

@@ -6,7 +6,7 @@
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { before, describe, test } = require('node:test');
+const { describe, test } = require('node:test');
 
 const { launch, openPage } = require('./browser');
 const { assertSamePicture, canvasRgb, draws, drawnBy, errorBox, fields, fillBoxes, longWait, pageTests } = require('./driver');
@@ -32,13 +32,11 @@ for (const m of form.matchAll(/<widget class="(\w+)" name="(\w+)">([\s\S]*?)<\/w
 }
 const tabOrder = Array.from(form.matchAll(/<tabstop>(\w+)<\/tabstop>/g), (m) => m[1]);
 
-// A fresh page for each test, as the program starts.
-const web = pageTests();
-const { withPage } = web;
 let browser;
 let fileUrl;
 let httpUrl;
-before(() => ({ browser, fileUrl, httpUrl } = web));
+// A fresh page for each test, as the program starts.
+const { withPage } = pageTests({ ready: (web) => ({ browser, fileUrl, httpUrl } = web) });
 
 async function typeInto(page, id, text) {
   await page.locator('#' + id).click();
