@@ -132,45 +132,45 @@ function assertShownWhole(shot, seen, want, what) {
 
 const url = pathToFileURL(pagePath()).href;
 
-// The two browsers side by side, each through its densities one after another.
-describe('the scenes at every density', { concurrency: true }, () => {
-  for (const [name, start] of Object.entries(browsers)) {
-    describe(name, { concurrency: 1 }, () => {
-      for (const density of densities) {
-        describe(`${name} at ${density} device pixels per CSS pixel`, () => {
-          let browser = null;
-          let problem = null;
-          before(async () => {
-            try {
-              browser = await start(density);
-              if (browser) await browser.open(url);
-              else problem = `${name} cannot start here`;
-            } catch (e) {
-              if (browser) await browser.close();
-              browser = null;
-              throw e;
-            }
-            if (problem) console.log(`SKIPPED: ${problem}: the scenes were not drawn in it`);
-          });
-          after(async () => { if (browser) await browser.close(); });
-
-          for (const scene of scenes) {
-            test(scene.name, async (t) => {
-              if (problem) return t.skip(problem);
-              const want = reference(scene);
-              const n = await browser.evaluate(drawScene, { texts: scene.texts,
-                                                                   switches: { TrueImage: scene.trueImage, Grid: scene.grid } });
-              await until(() => browser.evaluate(() => Number(document.body.dataset.draws || 0)).then((d) => d > n),
-                          `${scene.name} to be drawn`);
-              const seen = await until(() => browser.evaluate(lookAtPicture), 'the error box to close');
-              const what = `${name} at ${density}, ${scene.name}`;
-              assertSamePicture({ width: seen.width, height: seen.height, rgb: Buffer.from(seen.data, 'base64') }, want, what);
-              assert.equal(`${seen.scrollX},${seen.scrollY}`, '0,0', 'the page not scrolled');
-              assertShownWhole(decodePng(await browser.screenshot()), seen, want, what);
-            });
+// Four browsers at a time, the longest first (the highest densities, Firefox before Chromium), so
+// that they end together: most of a browser's time goes on waiting for its own processes.
+describe('the scenes at every density', { concurrency: 4 }, () => {
+  for (const density of [...densities].reverse()) {
+    for (const name of ['Firefox', 'Chromium']) {
+      const start = browsers[name];
+      describe(`${name} at ${density} device pixels per CSS pixel`, { concurrency: 1 }, () => {
+        let browser = null;
+        let problem = null;
+        before(async () => {
+          try {
+            browser = await start(density);
+            if (browser) await browser.open(url);
+            else problem = `${name} cannot start here`;
+          } catch (e) {
+            if (browser) await browser.close();
+            browser = null;
+            throw e;
           }
+          if (problem) console.log(`SKIPPED: ${problem}: the scenes were not drawn in it`);
         });
-      }
-    });
+        after(async () => { if (browser) await browser.close(); });
+
+        for (const scene of scenes) {
+          test(scene.name, async (t) => {
+            if (problem) return t.skip(problem);
+            const want = reference(scene);
+            const n = await browser.evaluate(drawScene, { texts: scene.texts,
+                                                                 switches: { TrueImage: scene.trueImage, Grid: scene.grid } });
+            await until(() => browser.evaluate(() => Number(document.body.dataset.draws || 0)).then((d) => d > n),
+                        `${scene.name} to be drawn`);
+            const seen = await until(() => browser.evaluate(lookAtPicture), 'the error box to close');
+            const what = `${name} at ${density}, ${scene.name}`;
+            assertSamePicture({ width: seen.width, height: seen.height, rgb: Buffer.from(seen.data, 'base64') }, want, what);
+            assert.equal(`${seen.scrollX},${seen.scrollY}`, '0,0', 'the page not scrolled');
+            assertShownWhole(decodePng(await browser.screenshot()), seen, want, what);
+          });
+        }
+      });
+    }
   }
 });
