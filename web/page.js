@@ -690,8 +690,7 @@
     }
   });
   // The first of the pointers the gesture follows to leave ends it; a finger left on the picture
-  // does nothing more until it too is lifted. A pointer the browser takes back (pointercancel)
-  // ends the gesture where it was.
+  // does nothing more until it too is lifted.
   const endDrag = (e) => {
     contacts.delete(e.pointerId);
     if (!following.includes(e.pointerId)) return;
@@ -703,7 +702,21 @@
     settle();
   };
   canvas.addEventListener('pointerup', endDrag);
-  canvas.addEventListener('pointercancel', endDrag);
+  // The gesture taken back, as Escape takes back a drag: the texts and the picture from before
+  // the press, no undo step. So when the browser takes a pointer back (pointercancel: the system
+  // took the touch for a gesture of its own, a call came in, the pen left the screen's range):
+  // what the user did not finish is not kept.
+  function cancelDrag() {
+    following = [];
+    canvas.style.cursor = '';
+    if (!engine || !engine._nt_dragging()) return;
+    shown(engine._nt_cancel(), true);
+    settle();
+  }
+  canvas.addEventListener('pointercancel', (e) => {
+    contacts.delete(e.pointerId);
+    if (following.includes(e.pointerId)) cancelDrag();
+  });
   canvas.addEventListener('wheel', (e) => {
     if (!gesturesOpen()) return;
     e.preventDefault();
@@ -727,6 +740,12 @@
   const pictureKeys = { '+': 0, '=': 0, '-': 1, ArrowLeft: 2, ArrowRight: 3, ArrowUp: 4, ArrowDown: 5, Home: 6 };
   canvas.addEventListener('keydown', (e) => {
     if (!gesturesOpen() || e.altKey) return;
+    if (e.key === 'Escape' && engine._nt_dragging()) {
+      e.preventDefault();
+      e.stopPropagation();
+      cancelDrag();
+      return;
+    }
     const ctrl = e.ctrlKey || e.metaKey;
     const key = e.key.toLowerCase();
     if (!ctrl && key === 't') {
