@@ -68,7 +68,7 @@ struct Sink {
     void dot(curve::Pixel p) { moves.push_back({'d', p}); }
 };
 
-std::vector<Move> trace(const ext::MapProgram &f1, const ext::MapProgram &f2, curve::Point P, curve::Point Q,
+std::vector<Move> trace(const ext::MapProgram &f1, const ext::MapProgram &f2, plane::Point P, plane::Point Q,
                         const curve::Mapping &m)
 {
     std::set<std::pair<std::int32_t, std::int32_t>> given;
@@ -77,11 +77,11 @@ std::vector<Move> trace(const ext::MapProgram &f1, const ext::MapProgram &f2, cu
     Sink sink;
     curve::traceImageOfSegment(
         P, Q, m,
-        [&](curve::Point a, curve::Point b) {
+        [&](plane::Point a, plane::Point b) {
             ++pieces;
             return jets(a, b);
         },
-        [&](curve::Point p) -> std::optional<curve::Pixel> {
+        [&](plane::Point p) -> std::optional<curve::Pixel> {
             const std::optional<double> x = ext::tryEvaluateMapFormula(f1, p.x, p.y);
             const std::optional<double> y = x ? ext::tryEvaluateMapFormula(f2, p.x, p.y) : std::nullopt;
             if (!y)
@@ -112,8 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const ext::MapFormulaReading r1 = ext::readMapFormula(f1), r2 = ext::readMapFormula(f2);
     if (!r1.program || !r2.program)
         return 0;
-    const curve::Point P{numberOr(lines, 2, 0), numberOr(lines, 3, 0)};
-    const curve::Point Q{numberOr(lines, 4, 4), numberOr(lines, 5, 1)};
+    const plane::Point P{numberOr(lines, 2, 0), numberOr(lines, 3, 0)};
+    const plane::Point Q{numberOr(lines, 4, 4), numberOr(lines, 5, 1)};
     const double x1 = numberOr(lines, 6, -2), x2 = numberOr(lines, 7, 17);
     const double y1 = numberOr(lines, 8, -1.5), y2 = numberOr(lines, 9, 6);
 

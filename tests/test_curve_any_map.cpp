@@ -100,7 +100,7 @@ curve::Mapping mappingOf(double x1, double x2, double y1, double y2)
 
 // The map's own image of a point and its pixel, as a front end forms it: both formulas stored,
 // then the pixel; empty wherever a step faults or the pixel is out of range.
-std::optional<curve::Pixel> imagePixel(Map map, const curve::Mapping &m, curve::Point p)
+std::optional<curve::Pixel> imagePixel(Map map, const curve::Mapping &m, plane::Point p)
 {
     const std::optional<double> x = ext::tryEvaluateMapFormula(programs(map).first, p.x, p.y);
     const std::optional<double> y = x ? ext::tryEvaluateMapFormula(programs(map).second, p.x, p.y) : std::nullopt;
@@ -113,7 +113,7 @@ std::optional<curve::Pixel> imagePixel(Map map, const curve::Mapping &m, curve::
     return curve::Pixel{*column, *row};
 }
 
-curve::PieceImage enclose(Map map, curve::Point a, curve::Point b)
+curve::PieceImage enclose(Map map, plane::Point a, plane::Point b)
 {
     curve::MapJets jets(programs(map).first, programs(map).second);
     return jets(a, b);
@@ -134,17 +134,17 @@ struct Counts {
     int pieces = 0, images = 0;
 };
 
-exact_curve::Recorder trace(Map map, const curve::Mapping &m, curve::Point P, curve::Point Q, Counts *counts = nullptr)
+exact_curve::Recorder trace(Map map, const curve::Mapping &m, plane::Point P, plane::Point Q, Counts *counts = nullptr)
 {
     exact_curve::Recorder rec;
     curve::traceImageOfSegment(
         P, Q, m,
-        [&](curve::Point a, curve::Point b) {
+        [&](plane::Point a, plane::Point b) {
             if (counts)
                 ++counts->pieces;
             return enclose(map, a, b);
         },
-        [&](curve::Point p) {
+        [&](plane::Point p) {
             if (counts)
                 ++counts->images;
             return imagePixel(map, m, p);
@@ -156,7 +156,7 @@ exact_curve::Recorder trace(Map map, const curve::Mapping &m, curve::Point P, cu
 struct Case {
     const char *name;
     Map map;
-    std::vector<std::pair<curve::Point, curve::Point>> segments;
+    std::vector<std::pair<plane::Point, plane::Point>> segments;
     double x1, x2, y1, y2;
 };
 
@@ -165,7 +165,7 @@ void PrintTo(const Case &c, std::ostream *os)
     *os << c.name;
 }
 
-std::vector<std::pair<curve::Point, curve::Point>> triangle(curve::Point A, curve::Point B, curve::Point C)
+std::vector<std::pair<plane::Point, plane::Point>> triangle(plane::Point A, plane::Point B, plane::Point C)
 {
     return {{A, B}, {B, C}, {A, C}};
 }
@@ -340,8 +340,8 @@ TEST(AnyMapBounds, HoldOnRandomPieces)
         const Map map = maps[i % std::size(maps)];
         const double s = scales[(i / std::size(maps)) % std::size(scales)];
         const auto coordinate = [&] { return unit(random) < 0.1 ? 0.0 : s * (2 * unit(random) - 1); };
-        const curve::Point a{coordinate(), coordinate()};
-        const curve::Point b{coordinate(), coordinate()};
+        const plane::Point a{coordinate(), coordinate()};
+        const plane::Point b{coordinate(), coordinate()};
         const auto f = [&](Real t) {
             return exactMap(map, a.x + t * (Real(b.x) - a.x), a.y + t * (Real(b.y) - a.y));
         };
@@ -415,8 +415,8 @@ TEST(AnyMapTraceEdges, NeverFaultsNorHangs)
         const curve::Mapping m = mappingOf(w[0], w[1], w[2], w[3]);
         for (const Map map : maps)
             for (int i = 0; i < 40; ++i) {
-                const curve::Point P{values[random() % std::size(values)], values[random() % std::size(values)]};
-                const curve::Point Q{values[random() % std::size(values)], values[random() % std::size(values)]};
+                const plane::Point P{values[random() % std::size(values)], values[random() % std::size(values)]};
+                const plane::Point Q{values[random() % std::size(values)], values[random() % std::size(values)]};
                 Counts counts;
                 EXPECT_NO_THROW(trace(map, m, P, Q, &counts));
                 EXPECT_LE(counts.pieces, 2 * curve::kPiecesPerHalf);
@@ -485,7 +485,7 @@ TEST_P(TypedMapDraw, OrangePixelsFollowTheExactCurves)
     EXPECT_EQ(picture(false), off);
 
     const curve::Mapping m{d.kx, d.qx, d.ky, d.qy, 500, 500};
-    const curve::Point A{d.A.x, d.A.y}, B{d.B.x, d.B.y}, C{d.C.x, d.C.y};
+    const plane::Point A = planePointOf(d.A), B = planePointOf(d.B), C = planePointOf(d.C);
     // The pen's square on pixel p covers p - (1, 1) to p: its middle is half a pixel up and left.
     std::vector<Vec> reference;
     for (const auto &[P, Q] : triangle(A, B, C))

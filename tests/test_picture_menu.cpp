@@ -3,6 +3,7 @@
 // the clipboard and saving it through Qt's file dialog, which the tests answer as a user would.
 #include "support/WidgetTest.h"
 #include "support/ChildProcess.h"
+#include "support/SaveTargets.h"
 
 #include "desktop/ControlPanel.h"
 #include "desktop/Graph2d_2005.h"
@@ -27,7 +28,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
@@ -37,7 +37,6 @@
 #include <string>
 
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using platform::Application;
@@ -575,26 +574,9 @@ protected:
 TEST_F(Saving, OnlyRegularFilesAreReplaced)
 {
     Control_Panel->Start_Button->click();
-    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
-    ASSERT_EQ(::mkfifo((folder() + "/fifo.png").c_str(), 0644), 0);
-    // A device of the test's own where it may make one, so that a fault never replaces /dev/null.
-    if (::mknod((folder() + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
-        ASSERT_EQ(::symlink("/dev/null", (folder() + "/null").c_str()), 0);
-    }
-    ASSERT_EQ(::symlink("null", (folder() + "/device.png").c_str()), 0);
-    ASSERT_EQ(::symlink("loop.png", (folder() + "/loop.png").c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(support::makeUnwritableTargets(folder()));
     const QStringList before = entries();
-    const struct {
-        const char *name;
-        const char *reason;
-    } cases[] = {
-        {"folder.png", "Is a directory"},
-        {"fifo.png", "Is a FIFO, not a regular file"},
-        {"device.png", "Is a character device, not a regular file"},
-        {"loop.png", "Too many levels of symbolic links"},
-        {"missing/p.png", "No such file or directory"},
-    };
-    for (const auto &c : cases) {
+    for (const support::UnwritableTarget &c : support::kUnwritableTargets) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(saveAndReadBox(at(c.name)),
                   QStringLiteral("The picture could not be written to \"%1\": %2.").arg(at(c.name), QLatin1String(c.reason)));
@@ -674,26 +656,15 @@ TEST_F(Saving, LinksOwnersAndNames)
 // root): the test program runs again there, for the case below.
 TEST_F(Saving, AFullDiskLeavesTheOldFileAndSaysWhy)
 {
-    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
-    if (::geteuid() != 0 || unshare.isEmpty())
-        GTEST_SKIP() << "needs root and unshare(1) to mount a small tmpfs";
     ASSERT_TRUE(QDir(dir.path()).mkdir("disk"));
-    const char *script = R"(
-        disk=$1; shift
-        mount -t tmpfs -o size=64k tmpfs "$disk" || exit 77
-        printf 'the old picture' > "$disk/old.png"
-        dd if=/dev/zero of="$disk/filler" bs=1024 2>/dev/null
-        exec "$@"
-    )";
-    support::ChildCommand command;
-    command.program = QFile::encodeName(unshare).toStdString();
-    command.args = {"-m", "--propagation", "private", "/bin/sh", "-c", script, "sh", folder() + "/disk",
-                    NT_PICTURE_MENU_TEST, "--gtest_also_run_disabled_tests", "--gtest_filter=Saving.DISABLED_OnTheFullDisk"};
-    command.set = {"NT_FULL_DISK=" + folder() + "/disk"};
-    const support::ChildOutcome c = support::runChild(command);
+    const support::FullDiskRun run = support::runOnFullDisk(
+        folder() + "/disk",
+        {NT_PICTURE_MENU_TEST, "--gtest_also_run_disabled_tests", "--gtest_filter=Saving.DISABLED_OnTheFullDisk"},
+        {"NT_FULL_DISK=" + folder() + "/disk"});
+    if (!run.skipped.empty())
+        GTEST_SKIP() << run.skipped;
+    const support::ChildOutcome &c = run.outcome;
     ASSERT_TRUE(c.exited) << c.failure;
-    if (c.exitCode == 77)
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << c.err;
     EXPECT_EQ(c.exitCode, 0) << c.out << c.err;
     EXPECT_NE(c.out.find("[  PASSED  ] 1 test"), std::string::npos) << c.out;
 }

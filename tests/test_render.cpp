@@ -1,6 +1,7 @@
 // The headless renderer: its command line and report on their own, and the built tool run as a
 // child process, its exit status, messages and pictures checked.
 #include "support/ChildProcess.h"
+#include "support/SaveTargets.h"
 #include "render/ImageFile.h"
 #include "model/Texts.h"
 #include "render/Options.h"
@@ -30,6 +31,7 @@
 #include <cstring>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <set>
@@ -38,7 +40,6 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -1075,17 +1076,10 @@ protected:
 // Mounting one takes root in a mount namespace of the test's own (unshare -m).
 TEST_F(RendererSaving, AFullDiskLeavesTheOldFileAndSaysWhy)
 {
-    const QString unshare = QStandardPaths::findExecutable("unshare");
-    if (::geteuid() != 0 || unshare.isEmpty())
-        GTEST_SKIP() << "needs root and unshare(1) to mount a small tmpfs";
     ASSERT_TRUE(QDir(dir.path()).mkpath("disk"));
     ASSERT_TRUE(QDir(dir.path()).mkpath("out"));
     const char *script = R"(
-        disk=$1 out=$2 renderer=$3
-        mount -t tmpfs -o size=64k tmpfs "$disk" || exit 77
-        cd "$disk" || exit 1
-        printf 'the old picture' > old.png
-        dd if=/dev/zero of=filler bs=1024 2>/dev/null
+        out=$1 renderer=$2
         "$renderer" -o old.png 2>"$out/old.err"; echo $? >"$out/old.status"
         "$renderer" -o new.png 2>"$out/new.err"; echo $? >"$out/new.status"
         ls -A >"$out/entries"
@@ -1094,14 +1088,12 @@ TEST_F(RendererSaving, AFullDiskLeavesTheOldFileAndSaysWhy)
         "$renderer" -o old.png 2>"$out/room.err"; echo $? >"$out/room.status"
         cp old.png "$out/room.png"
     )";
-    support::ChildCommand command;
-    command.program = QFile::encodeName(unshare).toStdString();
-    command.args = {"-m", "--propagation", "private", "/bin/sh", "-c", script, "sh", folder() + "/disk",
-                    folder() + "/out", NT_RENDERER};
-    const support::ChildOutcome c = support::runChild(command);
+    const support::FullDiskRun run =
+        support::runOnFullDisk(folder() + "/disk", {"/bin/sh", "-c", script, "sh", folder() + "/out", NT_RENDERER});
+    if (!run.skipped.empty())
+        GTEST_SKIP() << run.skipped;
+    const support::ChildOutcome &c = run.outcome;
     ASSERT_TRUE(c.exited) << c.failure;
-    if (c.exitCode == 77)
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << c.err;
     ASSERT_EQ(c.exitCode, 0) << c.err;
     const auto out = [&](const char *name) { return contents(path("out/") + name); };
     EXPECT_EQ(out("old.status"), "2\n");
@@ -1117,32 +1109,17 @@ TEST_F(RendererSaving, AFullDiskLeavesTheOldFileAndSaysWhy)
 
 TEST_F(RendererSaving, OnlyRegularFilesAreReplaced)
 {
-    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
-    ASSERT_EQ(::mkfifo((folder() + "/fifo.png").c_str(), 0644), 0);
-    // A device of the test's own where it may make one, so that a fault never replaces /dev/null.
-    if (::mknod((folder() + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
-        ASSERT_EQ(::symlink("/dev/null", (folder() + "/null").c_str()), 0);
-    }
-    ASSERT_EQ(::symlink("null", (folder() + "/device.png").c_str()), 0);
-    ASSERT_EQ(::symlink("loop.png", (folder() + "/loop.png").c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(support::makeUnwritableTargets(folder()));
     const QStringList before = entries();
-    const struct {
-        const char *name;
-        const char *message;
-    } cases[] = {
-        {"folder.png", "cannot write 'folder.png': Is a directory"},
-        {"fifo.png", "cannot write 'fifo.png': Is a FIFO, not a regular file"},
-        {"device.png", "cannot write 'device.png': Is a character device, not a regular file"},
-        {"loop.png", "cannot write 'loop.png': Too many levels of symbolic links"},
-        {"missing/p.png", "cannot write 'missing/p.png': No such file or directory"},
-        {"fifo.png/p.png", "cannot write 'fifo.png/p.png': Not a directory"},
-    };
-    for (const auto &c : cases) {
+    std::vector<support::UnwritableTarget> cases(std::begin(support::kUnwritableTargets),
+                                                 std::end(support::kUnwritableTargets));
+    cases.push_back({"fifo.png/p.png", "Not a directory"});
+    for (const support::UnwritableTarget &c : cases) {
         SCOPED_TRACE(c.name);
         const support::ChildOutcome r = render({"-o", c.name});
         ASSERT_TRUE(r.exited) << r.failure;
         EXPECT_EQ(r.exitCode, 2);
-        EXPECT_EQ(r.err, std::string("nonlinear-transform-render: ") + c.message + "\n");
+        EXPECT_EQ(r.err, std::string("nonlinear-transform-render: cannot write '") + c.name + "': " + c.reason + "\n");
         EXPECT_EQ(entries(), before);
     }
     struct stat st {};

@@ -40,7 +40,7 @@ namespace detail {
 // between its ends, or its middle rounds to one of its world ends) is drawn only when it is
 // joinable and both ends have pixels.
 template <class Enclose, class Image, class Sink>
-void traceHalfOfAnyMap(Point v, Point m, bool reversed, const Mapping &map, Enclose &enclose,
+void traceHalfOfAnyMap(plane::Point v, plane::Point m, bool reversed, const Mapping &map, Enclose &enclose,
                        PixelOf<Image> &pixelOf, Runs<Sink> &runs)
 {
     std::vector<Piece> stack;
@@ -94,8 +94,8 @@ void traceHalfOfAnyMap(Point v, Point m, bool reversed, const Mapping &map, Encl
 } // namespace detail
 
 // Draws the image of the segment from P to Q under a map given by two callables:
-// enclose(Point a, Point b) -> PieceImage, the jets of its formulas on the straight piece from a
-// to b; image(Point) -> std::optional<Pixel>, the map's own image of a point and its pixel, empty
+// enclose(plane::Point a, plane::Point b) -> PieceImage, the jets of its formulas on the straight piece from a
+// to b; image(plane::Point) -> std::optional<Pixel>, the map's own image of a point and its pixel, empty
 // where the map is undefined there or its image leaves the 64-bit or the 32-bit range. The pen's
 // moves go to sink.moveTo(Pixel), sink.lineTo(Pixel) and sink.dot(Pixel), as traceImageOfSide
 // sends them. The segment is traced from both ends towards its middle; work is spent only on
@@ -103,7 +103,7 @@ void traceHalfOfAnyMap(Point v, Point m, bool reversed, const Mapping &map, Encl
 // unusable mapping draw nothing. Example: under (x + y/2, y) with the default window, the segment
 // from (0, 0) to (4, 1) is one chord from pixel (105, 467) to (442, 400).
 template <class Enclose, class Image, class Sink>
-void traceImageOfSegment(Point P, Point Q, const Mapping &m, Enclose &&enclose, Image &&image, Sink &&sink)
+void traceImageOfSegment(plane::Point P, plane::Point Q, const Mapping &m, Enclose &&enclose, Image &&image, Sink &&sink)
 {
     const auto usable = [](double v) { return v - v == 0; };
     if (!usable(P.x) || !usable(P.y) || !usable(Q.x) || !usable(Q.y) || !usable(m.kx) || !usable(m.qx) ||
@@ -115,7 +115,7 @@ void traceImageOfSegment(Point P, Point Q, const Mapping &m, Enclose &&enclose, 
         if (const std::optional<Pixel> p = pixelOf(detail::Node{0, P}))
             runs.chord(*p, *p);
     } else {
-        const Point M = pointOnSide(P, Q, 0.5);
+        const plane::Point M = pointOnSide(P, Q, 0.5);
         detail::traceHalfOfAnyMap(P, M, false, m, enclose, pixelOf, runs);
         pixelOf.forget();
         detail::traceHalfOfAnyMap(Q, M, true, m, enclose, pixelOf, runs);

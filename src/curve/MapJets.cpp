@@ -52,7 +52,7 @@ Jet jetOf(const ext::MapProgram &program, const Jet &x, const Jet &y, std::vecto
     return stack[0];
 }
 
-PieceImage MapJets::operator()(Point a, Point b)
+PieceImage MapJets::operator()(plane::Point a, plane::Point b)
 {
     const Jet x = coordinate(a.x, b.x);
     const Jet y = coordinate(a.y, b.y);

@@ -23,7 +23,7 @@ Jet jetOf(const ext::MapProgram &program, const Jet &x, const Jet &y, std::vecto
 class MapJets {
 public:
     MapJets(const ext::MapProgram &first, const ext::MapProgram &second) : first_(first), second_(second) {}
-    PieceImage operator()(Point a, Point b);
+    PieceImage operator()(plane::Point a, plane::Point b);
 
 private:
     const ext::MapProgram &first_;

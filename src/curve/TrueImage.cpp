@@ -62,7 +62,7 @@ double rootDeviation(double u0, double u1)
 
 } // namespace
 
-PieceBound boundPiece(Point a, Point b, const Mapping &m)
+PieceBound boundPiece(plane::Point a, plane::Point b, const Mapping &m)
 {
     // The box of F over the rectangle spanned by a and b, in quarters so that the squares and
     // products of the largest coordinates the map can still store do not overflow here.
@@ -107,7 +107,7 @@ PieceBound boundPiece(Point a, Point b, const Mapping &m)
     return bound;
 }
 
-Point pointOnSide(Point from, Point to, double t)
+plane::Point pointOnSide(plane::Point from, plane::Point to, double t)
 {
     if (t == 0)
         return from;

@@ -4,18 +4,15 @@
 // the map's own arithmetic and the drawing are handed in by the caller.
 #pragma once
 
+#include "plane/Point.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace curve {
 
-// A point of the plane; the curve is defined for points with x >= 0 and y >= 0 (-0 included).
-struct Point {
-    double x = 0;
-    double y = 0;
-    friend bool operator==(const Point &, const Point &) = default;
-};
+// The curve is defined for world points with x >= 0 and y >= 0 (-0 included): the domain.
 
 // A pixel of the bitmap, or beyond it: (0, 0) top-left, x to the right, y downwards.
 struct Pixel {
@@ -55,11 +52,11 @@ struct PieceBound {
 // (3, 1) under kx = ky = 1, qx = qy = 0 on a 500 x 500 bitmap: x^2 strays by 2^2 / 4 = 1 and
 // sqrt(x) by (sqrt(3) - 1)^2 / (4 (1 + sqrt(3))) = 0.049, so chordDeviation = 1.0012; with
 // qx = -1000 instead, mayReachBitmap is false.
-PieceBound boundPiece(Point a, Point b, const Mapping &m);
+PieceBound boundPiece(plane::Point a, plane::Point b, const Mapping &m);
 
 // from + t (to - from) in 64-bit reals, the ends exact at t = 0 and t = 1; never below 0 in a
 // coordinate where both ends are >= 0. Example: pointOnSide({0, 1}, {2, 1}, 0.5) = {1, 1}.
-Point pointOnSide(Point from, Point to, double t);
+plane::Point pointOnSide(plane::Point from, plane::Point to, double t);
 
 namespace detail {
 
@@ -100,7 +97,7 @@ private:
 
 struct Node {
     double t = 0;
-    Point w;
+    plane::Point w;
 };
 struct Piece {
     Node a, b;
@@ -133,7 +130,7 @@ private:
 // may stray or an end has no pixel, and leaving out what cannot reach the bitmap. reversed: the
 // chords go from m to v.
 template <class Image, class Sink>
-void traceHalf(Point v, Point m, bool reversed, const Mapping &map, PixelOf<Image> &pixelOf, Runs<Sink> &runs)
+void traceHalf(plane::Point v, plane::Point m, bool reversed, const Mapping &map, PixelOf<Image> &pixelOf, Runs<Sink> &runs)
 {
     std::vector<Piece> stack;
     stack.push_back({{0, v}, {1, m}});
@@ -182,7 +179,7 @@ void traceHalf(Point v, Point m, bool reversed, const Mapping &map, PixelOf<Imag
 } // namespace detail
 
 // Draws the image of the side from P to Q (both in the domain, finite) as chords between the
-// images of points of the side: image(Point) -> std::optional<Pixel> is the map's own image of a
+// images of points of the side: image(plane::Point) -> std::optional<Pixel> is the map's own image of a
 // point and its pixel, empty where it leaves the 64-bit or the 32-bit range (the curve is cut
 // there); sink.moveTo(Pixel), sink.lineTo(Pixel) and sink.dot(Pixel) receive the pen's moves.
 // The side is traced from both ends towards its middle, so the parameter is finest where the
@@ -191,10 +188,10 @@ void traceHalf(Point v, Point m, bool reversed, const Mapping &map, PixelOf<Imag
 // nothing. Example: with the default window the side from (0, 0) to (4, 1) gives a run of chords
 // from pixel (105, 467) to (474, 67).
 template <class Image, class Sink>
-void traceImageOfSide(Point P, Point Q, const Mapping &m, Image &&image, Sink &&sink)
+void traceImageOfSide(plane::Point P, plane::Point Q, const Mapping &m, Image &&image, Sink &&sink)
 {
     const auto usable = [](double v) { return v - v == 0; };
-    const auto inDomain = [&](Point p) { return usable(p.x) && usable(p.y) && p.x >= 0 && p.y >= 0; };
+    const auto inDomain = [&](plane::Point p) { return usable(p.x) && usable(p.y) && p.x >= 0 && p.y >= 0; };
     if (!inDomain(P) || !inDomain(Q) || !usable(m.kx) || !usable(m.qx) || !usable(m.ky) || !usable(m.qy) ||
         m.kx == 0 || m.ky == 0 || m.width <= 0 || m.height <= 0)
         return;
@@ -204,7 +201,7 @@ void traceImageOfSide(Point P, Point Q, const Mapping &m, Image &&image, Sink &&
         if (const std::optional<Pixel> p = pixelOf(detail::Node{0, P}))
             runs.chord(*p, *p);
     } else {
-        const Point M = pointOnSide(P, Q, 0.5);
+        const plane::Point M = pointOnSide(P, Q, 0.5);
         detail::traceHalf(P, M, false, m, pixelOf, runs);
         pixelOf.forget();
         detail::traceHalf(Q, M, true, m, pixelOf, runs);

@@ -193,13 +193,13 @@ void Drawing::trueImageOfSide(const TPoint2D &P, const TPoint2D &Q, std::uint8_t
         }
     } pen{canvas};
     const curve::Mapping mapping{kx, qx, ky, qy, pictureWidth(), pictureHeight()};
-    const auto image = [this](curve::Point w) { return imagePixel(TPoint2D{w.x, w.y, 0}); };
+    const auto image = [this](plane::Point w) { return imagePixel(point2DOf(w)); };
     // The built-in map has exact bounds from its terms; any other map its formulas' jets.
     if (map.isBuiltIn()) {
-        curve::traceImageOfSide({P.x, P.y}, {Q.x, Q.y}, mapping, image, pen);
+        curve::traceImageOfSide(planePointOf(P), planePointOf(Q), mapping, image, pen);
     } else {
-        curve::traceImageOfSegment({P.x, P.y}, {Q.x, Q.y}, mapping, curve::MapJets(map.program(0), map.program(1)),
-                                   image, pen);
+        curve::traceImageOfSegment(planePointOf(P), planePointOf(Q), mapping,
+                                   curve::MapJets(map.program(0), map.program(1)), image, pen);
     }
 }
 

@@ -25,11 +25,8 @@ red=255,0,0
 teal=0,160,160
 purple=160,0,160
 
-# The error box's caption is the program's title: its file name up to the first full stop, every
-# character after the first in lower case.
-name=$(basename "$prog")
-name=${name%%.*}
-box_name="${name:0:1}$(printf '%s' "${name:1}" | tr '[:upper:]' '[:lower:]')"
+# The error box's caption is the program's title.
+box_name=$(error_box_name)
 box_title="^${box_name}\$"
 
 # ---- screenshots of the drawing window ---------------------------------------------------------

@@ -35,37 +35,7 @@ start_xfwm4() {
   echo "xfwm4 runs on $DISPLAY"
 }
 
-name=$(basename "$prog")
-name=${name%%.*}
-box_title="^${name:0:1}$(printf '%s' "${name:1}" | tr '[:upper:]' '[:lower:]')\$"
-
-framed() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
-clipboard_is() { [ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
-check() {
-  local message=$1
-  shift
-  wait_until 60 "$@" || fail "$message"
-  echo "ok: $message"
-}
-# The text of the box with the keyboard, through the clipboard.
-focused_text_is() {
-  timeout 5 xclip -selection clipboard -i /dev/null
-  xdotool key --clearmodifiers ctrl+a ctrl+c
-  wait_until 10 clipboard_is "$1"
-}
-active_name() { local w; w=$(active_window); echo "$w $(xprop -id "$w" WM_NAME 2>/dev/null | sed 's/.*= //')"; }
-
-fail_and_close() {
-  local how=$1
-  wait_until 60 has_window "$box_title" || fail "$how: no error box"
-  local box
-  box=$(visible_window "$box_title")
-  expect_all 60 true "" \
-    "$how: $manager framed the error box" 'explain "no frame extents yet" framed "$box"' \
-    "$how: the error box has the keyboard" 'explain "$(active_name) is active" active_is "$box"'
-  xdotool key --clearmodifiers Return
-  check "$how: the error box closes on Return" no_window "$box_title"
-}
+box_title="^$(error_box_name)\$"
 
 start_xvfb
 case $manager in
@@ -84,7 +54,7 @@ expect_all 60 true "" "a click on EditA1 activates the panel" 'explain "$(active
 xdotool key --clearmodifiers ctrl+a
 xdotool type --clearmodifiers --delay 20 -- -1
 xdotool key --clearmodifiers F5
-fail_and_close "F5 in the panel" 
+close_error_box "F5 in the panel"
 expect_all 60 true "" "the panel is active again after the box" 'explain "$(active_name) is active" active_is "$panel"'
 xdotool type --clearmodifiers --delay 20 -- 9
 focused_text_is -19 || fail "the 9 typed after the box did not go into EditA1 (clipboard: '$(timeout 5 xclip -o -selection clipboard 2>/dev/null)', $(active_name) active)"
@@ -99,7 +69,7 @@ check "the drawing window is active after the dialog" active_is "$draw"
 
 # ---- 2: F5 in the drawing window, Return: its keys work at once ------------------------------
 xdotool key --clearmodifiers F5
-fail_and_close "F5 in the drawing window"
+close_error_box "F5 in the drawing window"
 expect_all 60 true "" "the drawing window is active again after the box" 'explain "$(active_name) is active" active_is "$draw"'
 xdotool key --clearmodifiers ctrl+s
 check "Ctrl+S right after the box opens the save dialog" has_window '^Save picture$'

@@ -24,17 +24,12 @@ require_tools Xvfb openbox xdotool xwininfo xprop xclip import convert cmp od aw
 wm_pid=''
 trap 'stop "$prog_pid"; stop "$wm_pid"; stop "$xvfb_pid"' EXIT
 
-# The error box's caption: the program's file name up to the first full stop, the rest in
-# lower case after the first character.
-name=$(basename "$prog")
-name=${name%%.*}
-box_title="^${name:0:1}$(printf '%s' "${name:1}" | tr '[:upper:]' '[:lower:]')\$"
+box_title="^$(error_box_name)\$"
 
 export XDG_CONFIG_HOME="$work/program-config"
 rm -rf "$XDG_CONFIG_HOME"
 mkdir -p "$XDG_CONFIG_HOME"
 
-framed() { [ -n "$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/^_NET_FRAME_EXTENTS(CARDINAL) = //p')" ]; }
 focus() { timeout 5 xdotool windowfocus --sync "$1" >/dev/null 2>&1 || xdotool windowfocus "$1"; }
 
 # ---- the picture ---------------------------------------------------------------------------------

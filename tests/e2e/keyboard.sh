@@ -23,49 +23,14 @@ require_tools Xvfb openbox xdotool xwininfo xprop xclip import convert timeout
 wm_pid=''
 trap 'stop "$prog_pid"; stop "$wm_pid"; stop "$xvfb_pid"' EXIT
 
-# The error box's caption: the program's file name up to the first full stop, the rest in
-# lower case after the first character.
-name=$(basename "$prog")
-name=${name%%.*}
-box_title="^${name:0:1}$(printf '%s' "${name:1}" | tr '[:upper:]' '[:lower:]')\$"
-
-framed() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
-clipboard_is() { [ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
-check() {
-  local message=$1
-  shift
-  wait_until 60 "$@" || fail "$message"
-  echo "ok: $message"
-}
-
-# The text of the box that has the keyboard, through the clipboard: all of it selected, copied.
-# Another window with the keyboard copies no such text (the drawing window copies its picture).
-focused_text_is() {
-  timeout 5 xclip -selection clipboard -i /dev/null
-  xdotool key --clearmodifiers ctrl+a ctrl+c
-  wait_until 10 clipboard_is "$1"
-}
+manager=openbox
+box_title="^$(error_box_name)\$"
 
 # The purple vertex at FB of the default picture, on the drawing window's last screenshot.
 purple_at_fb() {
   local got
   got=$(convert "$work/drawing.png" -format '%[pixel:p{474,67}]' info:)
   [ "$got" = 'srgb(160,0,160)' ] || { echo "FB (474,67) is $got"; return 1; }
-}
-
-# A failing Draw, its error box closed with Return as a user would.
-fail_and_close() {
-  local how=$1
-  wait_until 60 has_window "$box_title" || fail "$how: no error box"
-  # Seen by poll_all's checks too: a function's locals are its callees' as well.
-  local box
-  box=$(visible_window "$box_title")
-  expect_all 60 true "" \
-    "$how: openbox framed the error box" 'explain "no frame extents yet" framed "$box"' \
-    "$how: the error box has the keyboard" 'explain "another window is active" active_is "$box"'
-  import -window root "$work/error-box-$2.png"
-  xdotool key --clearmodifiers Return
-  check "$how: the error box closes on Return" no_window "$box_title"
 }
 
 start_xvfb
@@ -81,7 +46,7 @@ check "a click on EditA1 activates the panel" active_is "$panel"
 xdotool key --clearmodifiers ctrl+a
 xdotool type --clearmodifiers --delay 20 -- -1
 xdotool key --clearmodifiers ctrl+Return
-fail_and_close "Ctrl+Return in EditA1" a1
+close_error_box "Ctrl+Return in EditA1" a1
 check "the panel has the keyboard again after the box" active_is "$panel"
 # Typing goes on in EditA1: the correction replaces -1.
 xdotool key --clearmodifiers BackSpace BackSpace
@@ -103,7 +68,7 @@ xdotool type --clearmodifiers --delay 20 -- -1
 xdotool mousemove 600 400 click 1
 check "a click on the picture activates the drawing window" active_is "$draw"
 xdotool key --clearmodifiers F5
-fail_and_close "F5 in the drawing window" f5
+close_error_box "F5 in the drawing window" f5
 check "the drawing window has the keyboard again after the box" active_is "$draw"
 
 # ---- 3: the panel closed through openbox, shown again with Ctrl+Shift+P -------------------------

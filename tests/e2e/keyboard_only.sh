@@ -19,11 +19,7 @@ require_tools Xvfb openbox xdotool xwininfo xprop import convert cmp od awk
 wm_pid=''
 trap 'stop "$prog_pid"; stop "$wm_pid"; stop "$xvfb_pid"' EXIT
 
-# The error box's caption: the program's file name up to the first full stop, the rest in
-# lower case after the first character.
-name=$(basename "$prog")
-name=${name%%.*}
-box_title="^${name:0:1}$(printf '%s' "${name:1}" | tr '[:upper:]' '[:lower:]')\$"
+box_title="^$(error_box_name)\$"
 
 # Keys go to whichever window has the keyboard focus, as a person's would.
 keys() { xdotool key --clearmodifiers "$@"; }

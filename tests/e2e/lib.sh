@@ -1,7 +1,8 @@
 # shellcheck shell=bash disable=SC2154 # prog and work come from the sourcing script
 # Shared pieces of the end-to-end tests, sourced by them, the leak check and the package check: an
 # X server of their own, openbox on it, the program started on it, windows found by title,
-# bounded waits (one condition, or all of a list on one fresh observation) and clean-up on exit.
+# bounded waits (one condition, or all of a list on one fresh observation), the keyboard and the
+# error box under a window manager, and clean-up on exit.
 # The sourcing script sets prog (the program) and work (a folder for logs and screenshots) first.
 
 panel_title='^Control panel$'
@@ -214,3 +215,53 @@ click_in_panel() { xdotool mousemove --window "$panel" "$1" "$2" click 1; }
 # second, the window active before it).
 active_window() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p'; }
 active_is() { [ "$(active_window)" = "$(printf '0x%x' "$1")" ]; }
+
+# The error box's caption: the program's file name up to the first full stop, the rest in lower
+# case after the first character.
+error_box_name() {
+  local name
+  name=$(basename "$prog")
+  name=${name%%.*}
+  printf '%s%s' "${name:0:1}" "$(printf '%s' "${name:1}" | tr '[:upper:]' '[:lower:]')"
+}
+
+# Whether the window manager has put its frame around the window.
+framed() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
+
+# check MESSAGE COMMAND...: one condition, polled for a while, or the test fails with it.
+check() {
+  local message=$1
+  shift
+  wait_until 60 "$@" || fail "$message"
+  echo "ok: $message"
+}
+
+# The active window's id and title, for messages.
+active_name() { local w; w=$(active_window); echo "$w $(xprop -id "$w" WM_NAME 2>/dev/null | sed 's/.*= //')"; }
+
+clipboard_is() { [ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
+# The text of the box that has the keyboard, through the clipboard: all of it selected, copied.
+# Another window with the keyboard copies no such text (the drawing window copies its picture).
+focused_text_is() {
+  timeout 5 xclip -selection clipboard -i /dev/null
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  wait_until 10 clipboard_is "$1"
+}
+
+# close_error_box HOW [SHOT]: the error box of a failing Draw (HOW says which), framed by the
+# window manager named by manager and with the keyboard, closed with Return as a user would.
+# SHOT, when given, names a screenshot of the screen with the box ($work/error-box-SHOT.png).
+# shellcheck disable=SC2016,SC2034 # poll_all runs the checks, written in single quotes, itself
+close_error_box() {
+  local how=$1 shot=${2:-}
+  wait_until 60 has_window "$box_title" || fail "$how: no error box"
+  # Seen by poll_all's checks too: a function's locals are its callees' as well.
+  local box
+  box=$(visible_window "$box_title")
+  expect_all 60 true "" \
+    "$how: $manager framed the error box" 'explain "no frame extents yet" framed "$box"' \
+    "$how: the error box has the keyboard" 'explain "$(active_name) is active" active_is "$box"'
+  [ -z "$shot" ] || import -window root "$work/error-box-$shot.png"
+  xdotool key --clearmodifiers Return
+  check "$how: the error box closes on Return" no_window "$box_title"
+}

@@ -75,11 +75,8 @@ export XDG_CONFIG_HOME="$work/config"
 rm -rf "$XDG_CONFIG_HOME"
 mkdir -p "$XDG_CONFIG_HOME"
 
-# The error box's caption is the program's title: its file name up to the first full stop, every
-# character after the first in lower case.
-name=$(basename "$prog")
-name=${name%%.*}
-box_title="^${name:0:1}$(printf '%s' "${name:1}" | tr '[:upper:]' '[:lower:]')\$"
+# The error box's caption is the program's title.
+box_title="^$(error_box_name)\$"
 
 start_xvfb
 start_program picture

@@ -25,17 +25,12 @@ wm_pid=''
 # openbox may be stopped (part 4) when the test ends: it is let go on first.
 trap 'stop "$prog_pid"; [ -z "$wm_pid" ] || kill -CONT "$wm_pid" 2>/dev/null; stop "$wm_pid"; stop "$xvfb_pid"' EXIT
 
-# The error box's caption: the program's file name up to the first full stop, the rest in
-# lower case after the first character.
-name=$(basename "$prog")
-name=${name%%.*}
-box_title="^${name:0:1}$(printf '%s' "${name:1}" | tr '[:upper:]' '[:lower:]')\$"
+box_title="^$(error_box_name)\$"
 
 # ---- what the window manager says about a window ------------------------------------------------
 prop() { xprop -id "$1" "$2" 2>/dev/null; }
 # "LEFT RIGHT TOP BOTTOM" of the frame, empty until the manager has framed the window.
 extents() { prop "$1" _NET_FRAME_EXTENTS | sed -n 's/^_NET_FRAME_EXTENTS(CARDINAL) = //p' | tr -d ','; }
-framed() { [ -n "$(extents "$1")" ]; }
 # "X,Y" of the outer frame's top-left corner: the client area's less the frame's left and top.
 frame_at() {
   local l r t b x y
@@ -105,14 +100,6 @@ start_under_wm() {
   wait_until 60 framed "$draw" || fail "$run: openbox gave the drawing window no frame"
   wait_until 60 framed "$panel" || fail "$run: openbox gave the control panel no frame"
   running || fail "$run: the program ended by itself"
-}
-
-# check MESSAGE COMMAND...: one condition, polled for a while, or the test fails with it.
-check() {
-  local message=$1
-  shift
-  wait_until 30 "$@" || fail "$message"
-  echo "ok: $message"
 }
 
 start_xvfb
