@@ -85,14 +85,15 @@ function lookAtPicture() {
   let s = '';
   for (let j = 0; j < rgba.length; j += 4) s += String.fromCharCode(rgba[j], rgba[j + 1], rgba[j + 2]);
   const frame = c.parentElement.getBoundingClientRect();
-  const border = { left: c.parentElement.clientLeft, top: c.parentElement.clientTop };
+  const style = getComputedStyle(c.parentElement);
+  const border = { left: parseFloat(style.borderLeftWidth), top: parseFloat(style.borderTopWidth),
+                   right: parseFloat(style.borderRightWidth), bottom: parseFloat(style.borderBottomWidth) };
   const r = c.getBoundingClientRect();
   return {
     width: c.width, height: c.height, data: btoa(s), ratio: window.devicePixelRatio,
     innerWidth: window.innerWidth, scrollX: window.scrollX, scrollY: window.scrollY,
     frame: { left: frame.left + border.left, top: frame.top + border.top,
-             right: frame.left + border.left + c.parentElement.clientWidth,
-             bottom: frame.top + border.top + c.parentElement.clientHeight },
+             right: frame.right - border.right, bottom: frame.bottom - border.bottom },
     canvas: { left: r.left, top: r.top, width: r.width, height: r.height },
     edge: getComputedStyle(document.getElementById('Draw2D')).borderLeftColor.match(/\d+/g).slice(0, 3).join(','),
   };
