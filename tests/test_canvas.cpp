@@ -6,9 +6,11 @@
 
 #include "raster/Bitmap.h"
 #include "raster/Canvas.h"
+#include "raster/SegmentSteps.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -338,6 +340,7 @@ TEST(CanvasClip, MatchesTheSameSegmentDrawnWhereNothingIsClipped)
 TEST(CanvasClip, FarEndpointsSetTheSamePixelsAsTheRule)
 {
     constexpr int W = 40, H = 30;
+    constexpr int near = int(raster::detail::kNarrowLimit);
     const std::pair<Point, Point> cases[] = {
         {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}},
         {{INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}},
@@ -354,6 +357,13 @@ TEST(CanvasClip, FarEndpointsSetTheSamePixelsAsTheRule)
         {{INT_MIN, -5}, {INT_MAX, -5}}, // passes above the bitmap
         {{INT_MIN, INT_MIN}, {INT_MIN + 1, INT_MAX}},
         {{-7, -3}, {INT_MAX, 1'000'000'000}},
+        // the largest segments walked in 64 bits, and the smallest beyond them
+        {{-near, -near}, {near, near - 3}},
+        {{near, -near + 11}, {-near, near}},
+        {{-near - 1, -near}, {near, near - 3}},
+        {{near, -near + 11}, {-near, near + 1}},
+        {{17, -near}, {12, near}},
+        {{17, -near - 1}, {12, near}},
     };
     for (const auto &[p, q] : cases) {
         SCOPED_TRACE(str(p, q));
@@ -370,6 +380,78 @@ TEST(CanvasClip, FarEndpointsSetTheSamePixelsAsTheRule)
             Surface wide(W, H);
             wide.line(p, q, width);
             EXPECT_EQ(str(wide.painted()), str(stamp(centres, width, W, H))) << "width " << width;
+        }
+    }
+}
+
+// Segments near the image are walked and clipped in 64-bit arithmetic, all others in 128-bit:
+// up to the limit of the near ones (ends, image sizes and pens as large as allowed, on the edges
+// and at random) the 64-bit steps are the 128-bit ones, for every range the canvas asks about.
+TEST(CanvasClip, NarrowArithmeticAgreesWithThe128Bit)
+{
+    using raster::detail::Interval;
+    using raster::detail::Segment;
+    using i64 = std::int64_t;
+    constexpr i64 limit = raster::detail::kNarrowLimit;
+    std::mt19937_64 rng(32);
+    const auto pick = [&](i64 lo, i64 hi) { return lo + i64(rng() % std::uint64_t(hi - lo + 1)); };
+    const std::array<i64, 9> edges = {-limit, -limit + 1, -limit / 2, -1, 0, 1, limit / 2 + 1, limit - 1, limit};
+    const auto coordinate = [&]() {
+        switch (rng() % 4) {
+        case 0: return edges[rng() % edges.size()];
+        case 1: return pick(-limit, limit);
+        default: return pick(-1000, 1000); // about a small image
+        }
+    };
+    const auto extent = [&](i64 small) {
+        switch (rng() % 3) {
+        case 0: return std::array<i64, 4>{1, 2, limit - 1, limit}[rng() % 4];
+        case 1: return pick(1, limit);
+        default: return pick(1, small);
+        }
+    };
+    const auto same = [](Interval<i64> a, Interval<i128> b) { return a.lo == b.lo && a.hi == b.hi; };
+    const auto text = [](Interval<i128> r) { return std::to_string(i64(r.lo)) + ".." + std::to_string(i64(r.hi)); };
+    for (int i = 0; i < 200'000; ++i) {
+        const Point p{std::int32_t(coordinate()), std::int32_t(coordinate())};
+        const Point q{std::int32_t(coordinate()), std::int32_t(coordinate())};
+        const i64 width = extent(700), height = extent(500), pen = extent(9);
+        if (p == q)
+            continue;
+        ASSERT_TRUE(raster::detail::fitsNarrow(p, q, width, height, pen));
+        SCOPED_TRACE(str(p, q) + " on " + std::to_string(width) + "x" + std::to_string(height) + " pen "
+                     + std::to_string(pen));
+        const Segment<i64> narrow(p, q);
+        const Segment<i128> wide(p, q);
+        const i64 before = pen > 1 ? pen / 2 : 0, after = pen > 1 ? pen - 1 - before : 0;
+        const i64 row = pick(-after, height - 1 + before), column = pick(-after, width - 1 + before);
+        // The image, the image grown by the pen's reach, and the rows and columns one pen reaches.
+        const std::array<Interval<i64>, 6> ranges = {Interval<i64>{0, width - 1}, Interval<i64>{0, height - 1},
+                                                     Interval<i64>{-after, width - 1 + before},
+                                                     Interval<i64>{-after, height - 1 + before},
+                                                     Interval<i64>{row - after, row + before},
+                                                     Interval<i64>{column - after, column + before}};
+        for (const Interval<i64> &c : ranges) {
+            const Interval<i128> c128{c.lo, c.hi};
+            const Interval<i128> minor = wide.minorIn(c128), major = wide.majorIn(c128);
+            ASSERT_TRUE(same(narrow.minorIn(c), minor)) << "minor steps in " << c.lo << ".." << c.hi << ": " << text(minor);
+            ASSERT_TRUE(same(narrow.majorIn(c), major)) << "major steps in " << c.lo << ".." << c.hi << ": " << text(major);
+            // Where the walk starts: the first and last visible steps, and any other.
+            const Interval<i128> visible = Interval<i128>{0, wide.n} & minor & major;
+            for (const i128 t : {visible.lo, visible.hi, i128(pick(0, wide.n))}) {
+                if (t < 0 || t > wide.n)
+                    continue;
+                ASSERT_TRUE(narrow.minorAt(i64(t)) == wide.minorAt(t)) << "minor at step " << i64(t);
+                ASSERT_TRUE(narrow.majorAt(i64(t)) == wide.majorAt(t)) << "major at step " << i64(t);
+            }
+        }
+    }
+    // The rounded quotients themselves, on the edges of 64 bits.
+    const std::array<i64, 8> numerators = {INT64_MIN, INT64_MIN + 1, -limit * limit, -1, 0, 1, limit * limit, INT64_MAX};
+    for (const i64 a : numerators) {
+        for (const i64 b : {i64(1), i64(2), i64(3), limit, INT64_MAX}) {
+            EXPECT_TRUE(raster::detail::floorDiv<i64>(a, b) == raster::detail::floorDiv<i128>(a, b)) << a << " / " << b;
+            EXPECT_TRUE(raster::detail::ceilDiv<i64>(a, b) == raster::detail::ceilDiv<i128>(a, b)) << a << " / " << b;
         }
     }
 }
