@@ -7,10 +7,10 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const { after, before, describe, test } = require('node:test');
+const { describe, test } = require('node:test');
 
-const { launch, origins, openPage } = require('./browser');
-const { drawnBy, fillBoxes, longWait } = require('./driver');
+const { launch, openPage } = require('./browser');
+const { drawnBy, fillBoxes, longWait, pageTests } = require('./driver');
 const { launchFirefox, until } = require('./firefox');
 const png = require('./png');
 const { edgeColour, assertPictureShown } = require('./shown');
@@ -19,24 +19,9 @@ const { loadScenes, renderReference } = require('./scenes');
 const scenes = new Map(loadScenes().map((s) => [s.name, s]));
 const defaults = renderReference(scenes.get('defaults')).picture;
 
-let served;
-let fileUrl;
-before(async () => {
-  served = await origins();
-  fileUrl = served.list.find((o) => o.name === 'file').url;
-});
-after(() => served.close());
-
-async function withScreen(options, body) {
-  const browser = await launch(options);
-  try {
-    const { page, problems } = await openPage(browser.context, fileUrl);
-    await body(page);
-    assert.deepEqual(problems, [], 'no script errors');
-  } finally {
-    await browser.close();
-  }
-}
+// Each screen a browser of its own.
+const web = pageTests({ browser: false });
+const withScreen = web.withBrowser;
 
 // A PNG's pixels as R,G,B rows, decoded by the browser.
 async function decodePng(page, png) {
@@ -160,7 +145,7 @@ describe('browser zoom', () => {
       const viewport = { width: Math.floor(screen[0] / zoom), height: Math.floor(screen[1] / zoom) };
       const own = await launch({ density: zoom, viewport });
       try {
-        const { page, problems } = await openPage(own.context, fileUrl);
+        const { page, problems } = await openPage(own.context, web.fileUrl);
         return { ...pageView(page), problems, close: own.close };
       } catch (e) {
         await own.close();
@@ -173,7 +158,7 @@ describe('browser zoom', () => {
       try {
         const ratio = await firefox.evaluate(() => devicePixelRatio);
         await firefox.fitViewport(Math.floor(screen[0] / ratio), Math.floor(screen[1] / ratio));
-        await firefox.open(fileUrl);
+        await firefox.open(web.fileUrl);
       } catch (e) {
         await firefox.close();
         throw e;
