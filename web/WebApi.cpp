@@ -110,6 +110,19 @@ void boundary(Body &&body) noexcept
     }
 }
 
+// The text t made room for the page to write `units` UTF-16 units into; when there is no memory
+// for them, t is left empty and the failure goes on to the boundary.
+char16_t *bufferOf(std::u16string &t, int units)
+{
+    try {
+        t.assign(static_cast<std::size_t>(units), u'\0');
+    } catch (...) {
+        std::u16string().swap(t);
+        throw;
+    }
+    return t.data();
+}
+
 } // namespace
 
 // Exported by name through the list in web/CMakeLists.txt, and nothing else.
@@ -123,14 +136,7 @@ char16_t *nt_text_buffer(int box, int units)
     if (box < 0 || box >= 10 || units < 0)
         return nullptr;
     return boundary<char16_t *>(nullptr, [&] {
-        std::u16string &t = session().inputs.boxes[static_cast<std::size_t>(box)];
-        try {
-            t.assign(static_cast<std::size_t>(units), u'\0');
-        } catch (...) {
-            std::u16string().swap(t);
-            throw;
-        }
-        return t.data();
+        return bufferOf(session().inputs.boxes[static_cast<std::size_t>(box)], units);
     });
 }
 
@@ -165,14 +171,7 @@ char16_t *nt_formula_buffer(int formula, int units)
     if (formula < 0 || formula >= 2 || units < 0)
         return nullptr;
     return boundary<char16_t *>(nullptr, [&] {
-        std::u16string &t = session().inputs.formulas[static_cast<std::size_t>(formula)];
-        try {
-            t.assign(static_cast<std::size_t>(units), u'\0');
-        } catch (...) {
-            std::u16string().swap(t);
-            throw;
-        }
-        return t.data();
+        return bufferOf(session().inputs.formulas[static_cast<std::size_t>(formula)], units);
     });
 }
 
