@@ -22,11 +22,8 @@ require_tools Xvfb xdotool xwininfo import convert
 [ -x "$prog" ] || fail "no program at $prog"
 start_xvfb
 
-# The error box's caption is the program's title: its file name up to the first full stop, every
-# character after the first in lower case.
-name=$(basename "$prog")
-name=${name%%.*}
-title="^${name:0:1}$(printf '%s' "${name:1}" | tr '[:upper:]' '[:lower:]')\$"
+# The error box's caption is the program's title.
+title="^$(error_box_name)\$"
 
 rm -f "$work"/lsan.*
 # The report goes to a file of its own; a leak alone does not change the exit code, which must be
