@@ -2,6 +2,7 @@
 // page writes the ten box texts as UTF-16, asks for the Draw action, and reads back the bitmap,
 // the fields and the error box's text. The engine's faults are caught here: no exception
 // reaches JavaScript.
+#include "engine/Draw.h"
 #include "engine/Drawing.h"
 #include "engine/Map.h"
 #include "engine/MapExamples.h"
@@ -23,9 +24,6 @@
 
 namespace {
 
-// The desktop program's bitmap: 500 x 500, white until the first Draw.
-constexpr int kSide = 500;
-
 struct Session {
     engine::Drawing drawing;
     // The box texts the page wrote last, or a gesture wrote: empty until the page writes them
@@ -43,11 +41,8 @@ struct Session {
     bool drawn = false;
     bool failed = false;
 
-    Session()
-    {
-        drawing.SetSize(kSide, kSide);
-        drawing.Background(255, 255, 255);
-    }
+    // The desktop program's bitmap: white until the first Draw.
+    Session() { engine::startUp(drawing); }
 };
 
 std::unique_ptr<Session> current;
