@@ -30,13 +30,7 @@ rm -f "$work"/lsan.*
 # the program's.
 export ASAN_OPTIONS="detect_leaks=1:log_path=$work/lsan"
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:exitcode=0:print_suppressions=1"
-"$prog" >"$work/program.log" 2>&1 &
-prog_pid=$!
-
-wait_until 60 has_window "$panel_title" || fail "no window titled 'Control panel'"
-wait_until 60 has_window "$draw_title" || fail "no drawing window"
-panel=$(visible_window "$panel_title")
-draw=$(visible_window "$draw_title")
+launch_program program
 expect_all 60 true "" "the drawing window's client area at 220,40, 500x500" 'geometry_says "$draw" "220,40 500x500"'
 
 # Positions inside the panel: Draw at 7,13 (59 x 27), Exit at 91,13, EditA1 at 46,78 (39 x 21).
