@@ -6,10 +6,10 @@
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { after, before, describe, test } = require('node:test');
+const { describe, test } = require('node:test');
 
-const { launch, origins, openPage } = require('./browser');
-const { assertSamePicture, canvasRgb, draws, drawnBy, errorBox, fields, fillBoxes, longWait } = require('./driver');
+const { launch, openPage } = require('./browser');
+const { assertSamePicture, canvasRgb, draws, drawnBy, errorBox, fields, fillBoxes, longWait, pageTests } = require('./driver');
 const { boxIds, loadScenes, renderReference } = require('./scenes');
 
 const scenes = new Map(loadScenes().map((s) => [s.name, s]));
@@ -33,30 +33,10 @@ for (const m of form.matchAll(/<widget class="(\w+)" name="(\w+)">([\s\S]*?)<\/w
 const tabOrder = Array.from(form.matchAll(/<tabstop>(\w+)<\/tabstop>/g), (m) => m[1]);
 
 let browser;
-let served;
 let fileUrl;
 let httpUrl;
-before(async () => {
-  browser = await launch();
-  served = await origins();
-  fileUrl = served.list.find((o) => o.name === 'file').url;
-  httpUrl = served.list.find((o) => o.name === 'http').url;
-});
-after(async () => {
-  await served.close();
-  await browser.close();
-});
-
 // A fresh page for each test, as the program starts.
-async function withPage(url, body) {
-  const { page, problems } = await openPage(browser.context, url);
-  try {
-    await body(page);
-    assert.deepEqual(problems, [], 'no script errors');
-  } finally {
-    await page.close();
-  }
-}
+const { withPage } = pageTests({ ready: (web) => ({ browser, fileUrl, httpUrl } = web) });
 
 async function typeInto(page, id, text) {
   await page.locator('#' + id).click();
