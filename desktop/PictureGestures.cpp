@@ -387,6 +387,12 @@ bool PictureGestures::eventFilter(QObject *watched, QEvent *event)
         if (watched == draw_->Image1 && !session_.dragging())
             pointerLabel_->hide();
         return false;
+    case QEvent::Resize:
+        // Another picture size: the pointer stands over another point now, and the label waits
+        // for its next move.
+        if (watched == draw_->Image1 && !session_.dragging())
+            pointerLabel_->hide();
+        return false;
     case QEvent::ContextMenu:
         // No menu in the middle of a drag: it would take the mouse away from it.
         return watched == draw_->Image1 && session_.dragging();
