@@ -13,20 +13,37 @@
 
 namespace curve {
 
-// The map's two formulas on one piece.
-struct PieceImage {
-    Jet first, second;
+// One formula on a piece as the bounds need it, in 64-bit reals rounded outward from its jets.
+struct FormulaOnPiece {
+    // Every value on the piece, the map's own stored ones included; an infinite bound: none.
+    double valueLo = 0, valueHi = 0;
+    // The width of an interval that holds every rate along the piece (and so the chord's slope).
+    double rateWidth = 0;
+    // The largest magnitude of the second derivative along the piece; infinite where unknown.
+    double bend = 0;
+    std::uint8_t flags = 0; // JetFlag
 };
 
-// The bounds of a piece from its jets. Nothing reaches the bitmap where the map is undefined
-// all over the piece, or where the box of the values, mapped to pixels and grown by the
-// rounding of the map's store and of PixX / PixY and by the pen, misses it. A piece that may be
-// cut inside (undefined on part of it, or may jump) has an infinite deviation and is not
-// joinable. Otherwise each pixel coordinate strays from its chord by at most a quarter of the
-// width of its rate along the piece (the rate's interval holds the chord's slope too), and at
-// most by the width of its values; the deviation is the length of the two. Example: x^2 from
-// x = 1 to 3 has the rate 2x * 2 in [4, 12], so with kx = 1 its column strays by at most
-// (12 - 4) / 4 = 2 (exactly 1).
+// The map's two formulas on one piece.
+struct PieceImage {
+    FormulaOnPiece first, second;
+};
+
+// A formula's bounds from its extended jet: no bend.
+FormulaOnPiece formulaOnPiece(const Jet &j);
+
+// The bounds of a piece. Nothing reaches the bitmap where the map is undefined all over the
+// piece, or where the box of the values, mapped to pixels and grown by the rounding of the map's
+// store and of PixX / PixY and by the pen, misses it. A piece that may be cut inside (undefined
+// on part of it, or may jump) has an infinite deviation and is not joinable. Otherwise each pixel
+// coordinate k f(s) + q strays from its chord by at most |k| times the least of: the width of
+// its values (the curve and the chord both stay among them), a quarter of the width of its rate
+// (a chord whose slope c lies in [r0, r1] with f' in [r0, r1] is left by at most
+// (r1 - c)(c - r0) / (r1 - r0) <= (r1 - r0) / 4), and an eighth of its bend (f minus its chord
+// is 0 at both ends with a second derivative below M in magnitude, so at most M s(1 - s) / 2 <=
+// M / 8); the deviation is the length of the two. Example: x^2 from x = 1 to 3 has the rate
+// 2x * 2 in [4, 12] and the bend 2 * 2^2 = 8, so with kx = 1 its column strays by at most
+// min(8, (12 - 4) / 4, 8 / 8) = 1 (exactly 1).
 PieceBound boundPiece(const PieceImage &image, const Mapping &m);
 
 // How many pieces one half of a segment may look at: far more than any curve that shows on a
