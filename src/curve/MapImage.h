@@ -51,65 +51,6 @@ PieceBound boundPiece(const PieceImage &image, const Mapping &m);
 // left out.
 inline constexpr int kPiecesPerHalf = 1 << 16;
 
-namespace detail {
-
-// As traceHalf, with the jets' bounds: a piece that cannot be split further (no parameter
-// between its ends, or its middle rounds to one of its world ends) is drawn only when it is
-// joinable and both ends have pixels.
-template <class Enclose, class Image, class Sink>
-void traceHalfOfAnyMap(plane::Point v, plane::Point m, bool reversed, const Mapping &map, Enclose &enclose,
-                       PixelOf<Image> &pixelOf, Runs<Sink> &runs)
-{
-    std::vector<Piece> stack;
-    stack.push_back({{0, v}, {1, m}});
-    int budget = kPiecesPerHalf;
-    while (!stack.empty()) {
-        if (--budget < 0) {
-            runs.end();
-            return;
-        }
-        const Piece p = stack.back();
-        stack.pop_back();
-        const PieceBound bound = boundPiece(enclose(p.a.w, p.b.w), map);
-        if (!bound.mayReachBitmap) {
-            runs.end();
-            continue;
-        }
-        const Node &first = reversed ? p.b : p.a;
-        const Node &last = reversed ? p.a : p.b;
-        std::optional<Pixel> from, to;
-        if (bound.chordDeviation <= kChordTolerance) {
-            from = pixelOf(first);
-            if (from)
-                to = pixelOf(last);
-        }
-        if (!from || !to) {
-            const double t = p.a.t + (p.b.t - p.a.t) / 2;
-            const Node mid{t, pointOnSide(v, m, t)};
-            if (p.a.t < t && t < p.b.t && !(mid.w == p.a.w) && !(mid.w == p.b.w)) {
-                // The piece nearer the start of the chords is taken next.
-                if (reversed) {
-                    stack.push_back({p.a, mid});
-                    stack.push_back({mid, p.b});
-                } else {
-                    stack.push_back({mid, p.b});
-                    stack.push_back({p.a, mid});
-                }
-                continue;
-            }
-            from = bound.joinable ? pixelOf(first) : std::nullopt;
-            to = from ? pixelOf(last) : std::nullopt;
-            if (!from || !to) {
-                runs.end();
-                continue;
-            }
-        }
-        runs.chord(*from, *to);
-    }
-}
-
-} // namespace detail
-
 // Draws the image of the segment from P to Q under a map given by two callables:
 // enclose(plane::Point a, plane::Point b) -> PieceImage, the jets of its formulas on the straight piece from a
 // to b; image(plane::Point) -> std::optional<Pixel>, the map's own image of a point and its pixel, empty
@@ -133,9 +74,13 @@ void traceImageOfSegment(plane::Point P, plane::Point Q, const Mapping &m, Enclo
             runs.chord(*p, *p);
     } else {
         const plane::Point M = pointOnSide(P, Q, 0.5);
-        detail::traceHalfOfAnyMap(P, M, false, m, enclose, pixelOf, runs);
+        // Bounds of any formula need not settle (the budget), and a piece whose middle is one of
+        // its ends has nothing left to split.
+        const auto bounds = [&](plane::Point a, plane::Point b) { return boundPiece(enclose(a, b), m); };
+        const detail::SplitRules rules{kPiecesPerHalf, true};
+        detail::traceHalf(P, M, false, bounds, rules, pixelOf, runs);
         pixelOf.forget();
-        detail::traceHalfOfAnyMap(Q, M, true, m, enclose, pixelOf, runs);
+        detail::traceHalf(Q, M, true, bounds, rules, pixelOf, runs);
     }
     runs.end();
 }
