@@ -52,8 +52,8 @@ PieceBound boundPiece(const PieceImage &image, const Mapping &m);
 inline constexpr int kPiecesPerHalf = 1 << 16;
 
 // Draws the image of the segment from P to Q under a map given by two callables:
-// enclose(plane::Point a, plane::Point b) -> PieceImage, the jets of its formulas on the straight piece from a
-// to b; image(plane::Point) -> std::optional<Pixel>, the map's own image of a point and its pixel, empty
+// enclose(plane::Point a, plane::Point b) -> PieceImage, the bounds of its formulas on the straight piece
+// from a to b (MapJets); image(plane::Point) -> std::optional<Pixel>, the map's own image of a point and its pixel, empty
 // where the map is undefined there or its image leaves the 64-bit or the 32-bit range. The pen's
 // moves go to sink.moveTo(Pixel), sink.lineTo(Pixel) and sink.dot(Pixel), as traceImageOfSide
 // sends them. The segment is traced from both ends towards its middle; work is spent only on
