@@ -58,7 +58,7 @@ std::string reportJson(const ReportFields &f)
         key(name);
         r += jsonString(formatReal(v));
     };
-    auto pair = [&](const char *name, const Pair &p) {
+    auto pair = [&](const char *name, plane::Point p) {
         key(name);
         r += '[' + jsonString(formatReal(p.x)) + ',' + jsonString(formatReal(p.y)) + ']';
     };

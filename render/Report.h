@@ -1,6 +1,8 @@
 // The renderer's --report: the drawing window's fields after the Draw action as one JSON object.
 #pragma once
 
+#include "plane/Point.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -8,16 +10,11 @@
 
 namespace render {
 
-struct Pair {
-    double x = 0;
-    double y = 0;
-};
-
 // The fields of the drawing window that the report shows, and the error box's text if any.
 struct ReportFields {
     double kx = 0, ky = 0, qx = 0, qy = 0;
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    Pair A, B, C, FA, FB, FC;
+    plane::Point A, B, C, FA, FB, FC;
     // The map's formulas F₁ and F₂ as typed (UTF-8).
     std::array<std::string, 2> map{"x*x - 2*sqrt(y) + 2", "sqrt(x) + x*y - 1"};
     std::optional<std::string> error;

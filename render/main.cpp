@@ -66,11 +66,6 @@ int closingStandardOutput(int status)
     return cannotWriteStandardOutput(lost);
 }
 
-render::Pair pairOf(const TPoint2D &p)
-{
-    return {p.x, p.y};
-}
-
 // The picture with each pixel as an n x n block: every row widened once, then copied n times.
 std::vector<std::uint8_t> enlarged(const raster::Bitmap &bitmap, int n)
 {
@@ -144,12 +139,12 @@ int drawAndSave(const render::Options &options)
         f.x2 = d.x2;
         f.y1 = d.y1;
         f.y2 = d.y2;
-        f.A = pairOf(d.A);
-        f.B = pairOf(d.B);
-        f.C = pairOf(d.C);
-        f.FA = pairOf(d.FA);
-        f.FB = pairOf(d.FB);
-        f.FC = pairOf(d.FC);
+        f.A = planePointOf(d.A);
+        f.B = planePointOf(d.B);
+        f.C = planePointOf(d.C);
+        f.FA = planePointOf(d.FA);
+        f.FB = planePointOf(d.FB);
+        f.FC = planePointOf(d.FC);
         f.map = {render::toUtf8(d.map.text(0)), render::toUtf8(d.map.text(1))};
         f.error = error;
         if (const std::string lost = files::writeStandardOutput(render::reportJson(f) + '\n'); !lost.empty())

@@ -1,19 +1,19 @@
-// The canvas: the pixel rules of lines, wide pens, rectangles and text, clipping of far-away
-// coordinates, colour packing and change notification.
-#include "raster/Bitmap.h"
-#include "raster/Canvas.h"
-#include "desktop/platform/BitmapImage.h"
-#include "desktop/platform/Fonts.h"
-#include "desktop/platform/GlyphCache.h"
-#include "desktop/platform/Utf16.h"
+// The canvas: the pixel rules of lines, wide pens and rectangles, clipping of far-away
+// coordinates, colour packing and change notification (its text with the desktop's glyphs is
+// test_canvas_text's).
+#include "support/CanvasSurface.h"
 #include "support/SegmentRule.h"
 
-#include <QFontMetrics>
-#include <QImage>
+#include "raster/Bitmap.h"
+#include "raster/Canvas.h"
+#include "raster/SegmentSteps.h"
+
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -33,29 +33,11 @@ __extension__ typedef __int128 i128;
 constexpr Color white = rgb(255, 255, 255);
 constexpr Color ink = rgb(10, 20, 30);
 
-using Pixels = std::set<std::pair<int, int>>;
+using support::Pixels;
 
-// A white bitmap of the given size, its text from the label table and Qt's font.
-struct Surface {
-    Bitmap bitmap;
-    Surface(int w, int h)
-    {
-        platform::useQtGlyphs(bitmap.canvas());
-        bitmap.setWidth(w);
-        bitmap.setHeight(h);
-    }
-    Canvas &canvas() { return bitmap.canvas(); }
-
-    // The pixels that are not the background colour, as (x, y).
-    Pixels painted(Color background = white) const
-    {
-        Pixels result;
-        for (int y = 0; y < bitmap.height(); ++y)
-            for (int x = 0; x < bitmap.width(); ++x)
-                if (bitmap.pixel(x, y) != background)
-                    result.insert({x, y});
-        return result;
-    }
+// A white bitmap of the given size; text only from the label table.
+struct Surface : support::CanvasSurface {
+    Surface(int w, int h) : CanvasSurface(w, h) {}
 
     void line(Point p, Point q, int width = 1, Color c = ink)
     {
@@ -135,10 +117,6 @@ TEST(CanvasColor, PackedValueReachesThePixelUnchanged)
         EXPECT_EQ(value, Color(c.r) + 256 * Color(c.g) + 65536 * Color(c.b));
         s.line({0, 0}, {3, 0}, 1, value);
         EXPECT_EQ(s.bitmap.pixel(1, 0), value);
-        const QColor stored = platform::imageOf(s.bitmap).pixelColor(1, 0);
-        EXPECT_EQ(stored.red(), c.r);
-        EXPECT_EQ(stored.green(), c.g);
-        EXPECT_EQ(stored.blue(), c.b);
     }
 }
 
@@ -362,6 +340,7 @@ TEST(CanvasClip, MatchesTheSameSegmentDrawnWhereNothingIsClipped)
 TEST(CanvasClip, FarEndpointsSetTheSamePixelsAsTheRule)
 {
     constexpr int W = 40, H = 30;
+    constexpr int near = int(raster::detail::kNarrowLimit);
     const std::pair<Point, Point> cases[] = {
         {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}},
         {{INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}},
@@ -378,6 +357,13 @@ TEST(CanvasClip, FarEndpointsSetTheSamePixelsAsTheRule)
         {{INT_MIN, -5}, {INT_MAX, -5}}, // passes above the bitmap
         {{INT_MIN, INT_MIN}, {INT_MIN + 1, INT_MAX}},
         {{-7, -3}, {INT_MAX, 1'000'000'000}},
+        // the largest segments walked in 64 bits, and the smallest beyond them
+        {{-near, -near}, {near, near - 3}},
+        {{near, -near + 11}, {-near, near}},
+        {{-near - 1, -near}, {near, near - 3}},
+        {{near, -near + 11}, {-near, near + 1}},
+        {{17, -near}, {12, near}},
+        {{17, -near - 1}, {12, near}},
     };
     for (const auto &[p, q] : cases) {
         SCOPED_TRACE(str(p, q));
@@ -394,6 +380,78 @@ TEST(CanvasClip, FarEndpointsSetTheSamePixelsAsTheRule)
             Surface wide(W, H);
             wide.line(p, q, width);
             EXPECT_EQ(str(wide.painted()), str(stamp(centres, width, W, H))) << "width " << width;
+        }
+    }
+}
+
+// Segments near the image are walked and clipped in 64-bit arithmetic, all others in 128-bit:
+// up to the limit of the near ones (ends, image sizes and pens as large as allowed, on the edges
+// and at random) the 64-bit steps are the 128-bit ones, for every range the canvas asks about.
+TEST(CanvasClip, NarrowArithmeticAgreesWithThe128Bit)
+{
+    using raster::detail::Interval;
+    using raster::detail::Segment;
+    using i64 = std::int64_t;
+    constexpr i64 limit = raster::detail::kNarrowLimit;
+    std::mt19937_64 rng(32);
+    const auto pick = [&](i64 lo, i64 hi) { return lo + i64(rng() % std::uint64_t(hi - lo + 1)); };
+    const std::array<i64, 9> edges = {-limit, -limit + 1, -limit / 2, -1, 0, 1, limit / 2 + 1, limit - 1, limit};
+    const auto coordinate = [&]() {
+        switch (rng() % 4) {
+        case 0: return edges[rng() % edges.size()];
+        case 1: return pick(-limit, limit);
+        default: return pick(-1000, 1000); // about a small image
+        }
+    };
+    const auto extent = [&](i64 small) {
+        switch (rng() % 3) {
+        case 0: return std::array<i64, 4>{1, 2, limit - 1, limit}[rng() % 4];
+        case 1: return pick(1, limit);
+        default: return pick(1, small);
+        }
+    };
+    const auto same = [](Interval<i64> a, Interval<i128> b) { return a.lo == b.lo && a.hi == b.hi; };
+    const auto text = [](Interval<i128> r) { return std::to_string(i64(r.lo)) + ".." + std::to_string(i64(r.hi)); };
+    for (int i = 0; i < 200'000; ++i) {
+        const Point p{std::int32_t(coordinate()), std::int32_t(coordinate())};
+        const Point q{std::int32_t(coordinate()), std::int32_t(coordinate())};
+        const i64 width = extent(700), height = extent(500), pen = extent(9);
+        if (p == q)
+            continue;
+        ASSERT_TRUE(raster::detail::fitsNarrow(p, q, width, height, pen));
+        SCOPED_TRACE(str(p, q) + " on " + std::to_string(width) + "x" + std::to_string(height) + " pen "
+                     + std::to_string(pen));
+        const Segment<i64> narrow(p, q);
+        const Segment<i128> wide(p, q);
+        const i64 before = pen > 1 ? pen / 2 : 0, after = pen > 1 ? pen - 1 - before : 0;
+        const i64 row = pick(-after, height - 1 + before), column = pick(-after, width - 1 + before);
+        // The image, the image grown by the pen's reach, and the rows and columns one pen reaches.
+        const std::array<Interval<i64>, 6> ranges = {Interval<i64>{0, width - 1}, Interval<i64>{0, height - 1},
+                                                     Interval<i64>{-after, width - 1 + before},
+                                                     Interval<i64>{-after, height - 1 + before},
+                                                     Interval<i64>{row - after, row + before},
+                                                     Interval<i64>{column - after, column + before}};
+        for (const Interval<i64> &c : ranges) {
+            const Interval<i128> c128{c.lo, c.hi};
+            const Interval<i128> minor = wide.minorIn(c128), major = wide.majorIn(c128);
+            ASSERT_TRUE(same(narrow.minorIn(c), minor)) << "minor steps in " << c.lo << ".." << c.hi << ": " << text(minor);
+            ASSERT_TRUE(same(narrow.majorIn(c), major)) << "major steps in " << c.lo << ".." << c.hi << ": " << text(major);
+            // Where the walk starts: the first and last visible steps, and any other.
+            const Interval<i128> visible = Interval<i128>{0, wide.n} & minor & major;
+            for (const i128 t : {visible.lo, visible.hi, i128(pick(0, wide.n))}) {
+                if (t < 0 || t > wide.n)
+                    continue;
+                ASSERT_TRUE(narrow.minorAt(i64(t)) == wide.minorAt(t)) << "minor at step " << i64(t);
+                ASSERT_TRUE(narrow.majorAt(i64(t)) == wide.majorAt(t)) << "major at step " << i64(t);
+            }
+        }
+    }
+    // The rounded quotients themselves, on the edges of 64 bits.
+    const std::array<i64, 8> numerators = {INT64_MIN, INT64_MIN + 1, -limit * limit, -1, 0, 1, limit * limit, INT64_MAX};
+    for (const i64 a : numerators) {
+        for (const i64 b : {i64(1), i64(2), i64(3), limit, INT64_MAX}) {
+            EXPECT_TRUE(raster::detail::floorDiv<i64>(a, b) == raster::detail::floorDiv<i128>(a, b)) << a << " / " << b;
+            EXPECT_TRUE(raster::detail::ceilDiv<i64>(a, b) == raster::detail::ceilDiv<i128>(a, b)) << a << " / " << b;
         }
     }
 }
@@ -437,7 +495,7 @@ TEST(CanvasClip, NothingIsDrawnOnAnEmptyBitmap)
         s.canvas().textOut(0, 0, u"12");
         EXPECT_EQ(s.bitmap.width(), w);
         EXPECT_EQ(s.bitmap.height(), h);
-        EXPECT_TRUE(platform::imageOf(s.bitmap).isNull());
+        EXPECT_EQ(s.bitmap.bits(), nullptr);
     }
 }
 
@@ -555,170 +613,12 @@ TEST(CanvasRectangle, FarCornersAreClipped)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Text
-
-struct TextCase {
-    int x, y;
-    const char *text;
-};
-
-TEST(CanvasText, OpaqueBoxOfTheAdvanceWidthAndTheCellHeight)
-{
-    const Color font = rgb(220, 0, 0), brush = rgb(0, 0, 90);
-    const TextCase cases[] = {{5, 7, "-123"}, {0, 0, "*10"}, {30, 12, "0"}, {2, 20, "  "},
-                              {10, 3, "98765"}};
-    for (const int height : {10, -10, 13}) {
-        for (const TextCase &c : cases) {
-            SCOPED_TRACE(std::string(c.text) + " height " + std::to_string(height));
-            Surface s(120, 60);
-            Canvas &canvas = s.canvas();
-            canvas.setFontHeight(height);
-            canvas.setFontColor(font);
-            canvas.setBrushColor(brush);
-            const QString text = QString::fromLatin1(c.text);
-            const int w = canvas.textWidth(platform::utf16(text)), h = canvas.textHeight();
-            canvas.textOut(c.x, c.y, platform::utf16(text));
-            EXPECT_EQ(canvas.penPos(), (Point{c.x + w, c.y}));
-
-            int fontPixels = 0;
-            for (int y = 0; y < 60; ++y)
-                for (int x = 0; x < 120; ++x) {
-                    const bool inBox = x >= c.x && x < c.x + w && y >= c.y && y < c.y + h;
-                    const Color p = s.bitmap.pixel(x, y);
-                    if (inBox) {
-                        ASSERT_TRUE(p == font || p == brush) << "at " << x << "," << y;
-                        fontPixels += p == font;
-                    } else {
-                        ASSERT_EQ(p, white) << "at " << x << "," << y;
-                    }
-                }
-            EXPECT_GT(w, 0);
-            EXPECT_EQ(fontPixels > 0, text.trimmed().size() > 0);
-        }
-    }
-}
-
-TEST(CanvasText, WidthIsTheSumOfTheAdvances)
-{
-    Surface s(10, 10);
-    Canvas &canvas = s.canvas();
-    canvas.setFontHeight(10);
-    EXPECT_EQ(canvas.textWidth(u""), 0);
-    const std::u16string_view texts[] = {u"12", u"-7", u"*10", u"    "};
-    for (const std::u16string_view t : texts) {
-        int sum = 0;
-        for (std::size_t i = 0; i < t.size(); ++i)
-            sum += canvas.textWidth(t.substr(i, 1));
-        EXPECT_EQ(canvas.textWidth(t), sum) << QString::fromUtf16(t.data(), qsizetype(t.size())).toStdString();
-    }
-    EXPECT_EQ(canvas.textWidth(u"    "), 4 * canvas.textWidth(u" "));
-}
-
-TEST(CanvasText, EmptyTextDrawsNothingAndKeepsTheColumn)
-{
-    Surface s(20, 20);
-    s.canvas().setFontHeight(10);
-    s.canvas().textOut(4, 5, u"");
-    EXPECT_TRUE(s.painted().empty());
-    EXPECT_EQ(s.canvas().penPos(), (Point{4, 5}));
-}
-
-TEST(CanvasText, PositiveHeightIsTheCellHeight)
-{
-    Surface s(10, 10);
-    int previous = 0;
-    for (const int height : {8, 10, 12, 16, 24}) {
-        s.canvas().setFontHeight(height);
-        const int cell = s.canvas().textHeight();
-        EXPECT_LE(cell, height);
-        EXPECT_GE(cell, height - 2) << "height " << height;
-        EXPECT_GE(cell, previous);
-        previous = cell;
-    }
-    s.canvas().setFontHeight(-10); // character height 10: the cell adds the internal leading
-    EXPECT_GT(s.canvas().textHeight(), 10);
-}
-
-TEST(CanvasText, SamePixelsWhereverTheTextIsDrawn)
-{
-    // The same label fully inside a large bitmap and partly off a small one.
-    const std::u16string_view text = u"*10 -42";
-    const Color font = rgb(0, 0, 255), brush = rgb(255, 255, 0);
-    Surface whole(200, 80);
-    whole.canvas().setFontHeight(10);
-    whole.canvas().setFontColor(font);
-    whole.canvas().setBrushColor(brush);
-    whole.canvas().textOut(100, 40, text);
-    const Point origins[] = {{-3, -4}, {-15, 2}, {20, 5}, {25, -6}, {0, 0}, {-30, 9}};
-    for (const Point o : origins) {
-        SCOPED_TRACE(std::to_string(o.x) + "," + std::to_string(o.y));
-        Surface part(32, 12);
-        part.canvas().setFontHeight(10);
-        part.canvas().setFontColor(font);
-        part.canvas().setBrushColor(brush);
-        part.canvas().textOut(o.x, o.y, text);
-        for (int y = 0; y < 12; ++y)
-            for (int x = 0; x < 32; ++x)
-                ASSERT_EQ(part.bitmap.pixel(x, y), whole.bitmap.pixel(x - o.x + 100, y - o.y + 40))
-                    << "at " << x << "," << y;
-    }
-}
-
-TEST(CanvasText, OnlyFontAndBrushColoursAppear)
-{
-    // No antialiasing anywhere, letters and other scripts included.
-    Surface s(400, 30);
-    s.canvas().setFontHeight(-14);
-    s.canvas().setFontColor(rgb(255, 0, 0));
-    s.canvas().setBrushColor(rgb(0, 255, 0));
-    const std::u16string_view text = u"Wag &%@ \u03b1\u03b2\u03c0 \u00e9\u00df \U0001F600 \t";
-    s.canvas().textOut(1, 1, text);
-    int font = 0;
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 400; ++x) {
-            const Color c = s.bitmap.pixel(x, y);
-            ASSERT_TRUE(c == rgb(255, 0, 0) || c == rgb(0, 255, 0) || c == white)
-                << "at " << x << "," << y;
-            font += c == rgb(255, 0, 0);
-        }
-    EXPECT_GT(font, 50);
-}
-
-TEST(CanvasText, FarPositionsMoveThePenWithoutOverflow)
-{
-    Surface s(20, 20);
-    s.canvas().setFontHeight(10);
-    const int w = s.canvas().textWidth(u"123");
-    s.canvas().textOut(INT_MAX - 2, 3, u"123");
-    EXPECT_EQ(s.canvas().penPos(), (Point{INT_MAX, 3}));
-    s.canvas().textOut(INT_MIN, INT_MIN, u"123");
-    EXPECT_EQ(s.canvas().penPos(), (Point{INT_MIN + w, INT_MIN}));
-    s.canvas().textOut(INT_MAX, INT_MAX, u"123");
-    // Columns on the bitmap, rows at the ends of the range: the glyphs' rows are far off.
-    s.canvas().textOut(0, INT_MAX, u"123");
-    EXPECT_EQ(s.canvas().penPos(), (Point{w, INT_MAX}));
-    s.canvas().textOut(0, INT_MIN, u"123");
-    EXPECT_EQ(s.canvas().penPos(), (Point{w, INT_MIN}));
-    EXPECT_TRUE(s.painted().empty());
-}
-
-TEST(CanvasText, HugeFontHeightsAreBounded)
-{
-    Surface s(50, 50);
-    for (const int height : {INT_MAX, INT_MIN, 5000, -5000, 0, 1, -1}) {
-        s.canvas().setFontHeight(height);
-        s.canvas().textOut(0, 0, u"8");
-        EXPECT_GE(s.canvas().textHeight(), 0);
-        EXPECT_LE(s.canvas().textHeight(), 2 * platform::maxFontPixelSize) << height;
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
 // Change notification
 
 TEST(CanvasChange, EveryLineRectangleAndTextCallsIt)
 {
     Surface s(10, 10);
+    s.canvas().setFontHeight(10); // the label table's height: its "1" is drawn
     int calls = 0;
     s.canvas().setOnChange([&] { ++calls; });
     struct Step {

@@ -1,23 +1,16 @@
-// The true image of the sides: the bounds of a piece against the exact curve, the traced chords
-// against a dense exact sampling on a table of windows, and the orange pixels of the real Draw
-// action. The exact curve is sampled with the x87 unit's 64-bit mantissa, independent of the
+// The true image of the sides: the bounds of a piece against the exact curve, and the traced
+// chords against a dense exact sampling on a table of windows (the orange pixels of the Draw
+// action on the windows are test_draw's). The exact curve is sampled with the x87 unit's 64-bit mantissa, independent of the
 // program's own arithmetic and of its bounds.
 #include "support/ExactCurve.h"
-#include "support/WidgetTest.h"
+#include "support/TrueImageWindows.h"
 
-#include "desktop/ControlPanel.h"
-#include "desktop/Graph2d_2005.h"
-#include "desktop/platform/Application.h"
-#include "raster/Bitmap.h"
-#include "ext/Extended.h"
-#include "desktop/platform/ImageView.h"
 #include "curve/TrueImage.h"
+#include "engine/Drawing.h"
+#include "ext/Extended.h"
 
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QLineEdit>
-#include <QPushButton>
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -26,9 +19,9 @@
 #include <unordered_map>
 #include <vector>
 
-using platform::Application;
-using raster::Color;
-using raster::rgb;
+using true_image_windows::kWindows;
+using true_image_windows::nameOf;
+using true_image_windows::Window;
 
 namespace plane {
 // A point as a failed comparison shows it.
@@ -55,8 +48,6 @@ using exact_curve::PointGrid;
 using exact_curve::Real;
 using exact_curve::Recorder;
 using exact_curve::Vec;
-
-const Color kOrange = rgb(255, 128, 0);
 
 // The exact image of the side P + t(Q - P) in pixels, unrounded.
 struct ExactSide {
@@ -132,61 +123,11 @@ Vec vec(curve::Pixel p)
     return {Real(p.x), Real(p.y)};
 }
 
-struct Window {
-    const char *name;
-    plane::Point A, B, C;
-    double x1, x2, y1, y2;
-};
-
-void PrintTo(const Window &w, std::ostream *os)
-{
-    *os << w.name;
-}
-
-// Triangles in the domain and windows onto their images.
-const Window kWindows[] = {
-    {"default", {0, 0}, {4, 1}, {1, 4}, -2, 17, -1.5, 6},
-    // 10^-5 wide around F(2, 0.5), the image of the middle of AB; around (0, 2), where the
-    // image of AC leaves its vertex FA with a vertical tangent; near FA itself, where two
-    // square roots start at 0.
-    {"zoomed in on the middle of AB", {0, 0}, {4, 1}, {1, 4}, 4.585781, 4.585791, 1.414208, 1.414218},
-    {"zoomed in near FA", {0, 0}, {4, 1}, {1, 4}, 1.99999, 2.00001, -1.00001, -0.99999},
-    {"zoomed in on the turn of AB", {0, 0}, {4, 1}, {1, 4}, 1.9, 2.1, -0.9, -0.7},
-    // Most of the curves outside the bitmap, above, below and to the right.
-    {"partly off the bitmap", {0, 0}, {4, 1}, {1, 4}, 5, 12, -0.5, 2.5},
-    {"curves cross the bitmap edge", {0, 0}, {4, 1}, {1, 4}, -1, 3, 2, 6},
-    // Images near 10^150, the window 10^144 wide on the middle of AB's image.
-    {"near 1e150", {1e75, 0}, {2e75, 1e75}, {1e75, 2e75}, 2.2499995e150, 2.2500005e150, 7.499995e149, 7.500005e149},
-    {"near 1e150, whole", {1e75, 0}, {2e75, 1e75}, {1e75, 2e75}, 0, 5e150, -1e150, 3e150},
-    // A triangle a thousandth wide around (1, 1), whose image is (1, 1): its image a few pixels
-    // across, and 50 pixels across when zoomed in; one of a billionth, within a pixel.
-    {"tiny triangle", {1, 1}, {1.001, 1}, {1, 1.001}, -2, 17, -1.5, 6},
-    {"tiny triangle zoomed", {1, 1}, {1.001, 1}, {1, 1.001}, 0.99, 1.01, 0.99, 1.01},
-    {"triangle below a pixel", {2, 1}, {2 + 1e-9, 1}, {2, 1 + 1e-9}, -2, 17, -1.5, 6},
-    // Degenerate sides: A = B, and all three vertices on one point.
-    {"degenerate side", {1, 1}, {1, 1}, {3, 2}, -2, 17, -1.5, 6},
-    {"one point", {3, 2}, {3, 2}, {3, 2}, -2, 17, -1.5, 6},
-    // Sides on the edges of the domain, where a square root is 0 all along.
-    {"sides on the axes", {0, 0}, {3, 0}, {0, 3}, -8, 12, -4, 6},
-    // A side whose middle leaves the 64-bit range: x*y about 2.5e461 halfway from A to B.
-    {"middle beyond the 64-bit range", {1e154, 1e-10}, {1e-10, 1e308}, {1e-10, 1e-10}, -1e308, 1e308, -1e308, 1e308},
-};
-
+// The drawing window's picture without the window, on a bitmap of the program's size.
 class TrueImageGeometry : public ::testing::TestWithParam<Window> {
 protected:
-    void SetUp() override
-    {
-        widgettest::clearErrorBoxes();
-        Control_Panel = Application::instance()->createForm<TControl_Panel>();
-        ASSERT_NE(Draw2D, nullptr);
-    }
-    void TearDown() override
-    {
-        Application::instance()->destroyForms();
-        Control_Panel = nullptr;
-        Draw2D = nullptr;
-        widgettest::clearErrorBoxes();
-    }
+    void SetUp() override { d.SetSize(500, 500); }
+    engine::Drawing d;
 };
 
 std::string nameOf(const ::testing::TestParamInfo<Window> &info)
@@ -206,9 +147,8 @@ TEST_P(TrueImageGeometry, ChordsFollowTheExactCurve)
     if (!kHaveReference)
         GTEST_SKIP() << "needs a 64-bit mantissa for the reference";
     const Window &w = GetParam();
-    TDraw2D &d = *Draw2D;
     d.SetWindow(w.x1, w.x2, w.y1, w.y2);
-    const curve::Mapping m{d.kx, d.qx, d.ky, d.qy, d.Image1->width(), d.Image1->height()};
+    const curve::Mapping m{d.kx, d.qx, d.ky, d.qy, d.bitmap().width(), d.bitmap().height()};
     constexpr Real spacing = 0.05L;
     constexpr Real tolerance = 1 + spacing;
 
@@ -415,7 +355,6 @@ TEST_F(TrueImageGeometry, NonFaultingMapAndPixelsAgree)
         EXPECT_EQ(got.z, 7);
     }
 
-    TDraw2D &d = *Draw2D;
     d.SetWindow(-2, 17, -1.5, 6);
     const double values[] = {0, -2, 15, 17, 1e6, -1e6, 8.1e7, -8.1e7, 1e8, -1e8, 1e300, -1e300, INFINITY, NAN};
     for (double v : values) {
@@ -432,139 +371,6 @@ TEST_F(TrueImageGeometry, NonFaultingMapAndPixelsAgree)
     EXPECT_EQ(d.tryPixX(15), 447);
     EXPECT_EQ(d.imagePixel({4, 1, 0}), (curve::Pixel{474, 67}));
     EXPECT_EQ(d.imagePixel({-1, 1, 0}), std::nullopt);
-}
-
-// The real Draw action: with the switch on, the orange pixels follow the exact curves, drawn
-// with a pen 2 pixels wide over rounded, rasterised chords; the rest of the picture is the one
-// drawn with the switch off, which in turn is untouched by the switch having been on.
-class TrueImageDraw : public TrueImageGeometry {
-protected:
-    static QImage draw(bool trueImage)
-    {
-        Draw2D->TrueImage = trueImage;
-        clickDraw();
-        return platform::imageOf(Draw2D->Image1->bitmap()).copy();
-    }
-    static void clickDraw() { Control_Panel->Start_Button->click(); }
-    static void setInputs(const Window &w)
-    {
-        const auto boxes = Control_Panel->editBoxes();
-        const double values[] = {w.A.x, w.A.y, w.B.x, w.B.y, w.C.x, w.C.y, w.x1, w.x2, w.y1, w.y2};
-        for (std::size_t i = 0; i < boxes.size(); ++i)
-            boxes[i]->setText(QString::number(values[i], 'g', 17));
-    }
-};
-
-TEST_P(TrueImageDraw, OrangePixelsFollowTheExactCurves)
-{
-    if (!kHaveReference)
-        GTEST_SKIP() << "needs a 64-bit mantissa for the reference";
-    const Window &w = GetParam();
-    setInputs(w);
-    const QImage off = draw(false);
-    const QImage on = draw(true);
-    const QImage offAgain = draw(false);
-    ASSERT_TRUE(widgettest::errorBoxes().empty()) << widgettest::errorBoxes().front().text.toStdString();
-    EXPECT_EQ(offAgain, off);
-
-    TDraw2D &d = *Draw2D;
-    const curve::Mapping m{d.kx, d.qx, d.ky, d.qy, 500, 500};
-    std::vector<Vec> reference;
-    const std::pair<plane::Point, plane::Point> sides[] = {{w.A, w.B}, {w.B, w.C}, {w.A, w.C}};
-    for (const auto &[P, Q] : sides) {
-        const ExactSide exact{P, Q, m};
-        std::vector<Vec> points = P == Q ? std::vector<Vec>{exact.at(0)} : sampleExact(exact, 0.05L);
-        reference.insert(reference.end(), points.begin(), points.end());
-    }
-    // The pen's square on pixel p covers p - (1, 1) to p: its middle is half a pixel up and left.
-    std::vector<Vec> shifted;
-    for (const Vec &r : reference)
-        shifted.push_back({r.x - 0.5L, r.y - 0.5L});
-    const PointGrid grid(shifted);
-
-    std::vector<Vec> orange;
-    for (int y = 0; y < 500; ++y)
-        for (int x = 0; x < 500; ++x) {
-            const Color c = rgb(on.pixelColor(x, y).red(), on.pixelColor(x, y).green(), on.pixelColor(x, y).blue());
-            if (c == kOrange) {
-                orange.push_back({Real(x), Real(y)});
-                // Half a pixel of rasterising, the pen's half diagonal, and the chords' pixel.
-                ASSERT_LE(grid.nearest({Real(x), Real(y)}, 4), 0.5L + 0.71L + 1 + 0.05L)
-                    << "orange pixel (" << x << ", " << y << ") far from the exact curves";
-            } else {
-                ASSERT_EQ(on.pixel(x, y), off.pixel(x, y)) << "pixel (" << x << ", " << y << ") changed";
-            }
-        }
-    const PointGrid drawn(orange);
-    for (const Vec &r : shifted) {
-        if (r.x >= 0 && r.y >= 0 && r.x <= 499 && r.y <= 499) {
-            ASSERT_LE(drawn.nearest(r, 4), 0.71L + 0.75L + 1 + 0.05L)
-                << "exact point (" << double(r.x) << ", " << double(r.y) << ") far from any orange pixel";
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Windows, TrueImageDraw, ::testing::ValuesIn(kWindows), nameOf);
-
-TEST_F(TrueImageDraw, OffByDefaultAndThePictureUntouched)
-{
-    EXPECT_FALSE(Draw2D->TrueImage);
-    clickDraw();
-    const QImage first = platform::imageOf(Draw2D->Image1->bitmap()).copy();
-    for (int y = 0; y < 500; ++y)
-        for (int x = 0; x < 500; ++x)
-            ASSERT_NE(Draw2D->Image1->bitmap().pixel(x, y), kOrange);
-    // On, then off again: the same picture, byte for byte, and the same fields.
-    draw(true);
-    EXPECT_EQ((std::array<int, 3>{Draw2D->ColR, Draw2D->ColG, Draw2D->ColB}), (std::array<int, 3>{255, 128, 0}));
-    EXPECT_EQ(draw(false), first);
-    EXPECT_EQ((std::array<int, 3>{Draw2D->ColR, Draw2D->ColG, Draw2D->ColB}), (std::array<int, 3>{160, 0, 160}));
-    EXPECT_TRUE(widgettest::errorBoxes().empty());
-}
-
-// With the switch on, a failing Draw fails exactly as before: the same error, the same picture,
-// and no orange; a vertex outside the domain never reaches the curves.
-TEST_F(TrueImageDraw, FailuresAreTheSame)
-{
-    const char *cases[][2] = {{"EditA1", "-1"}, {"EditX2", "-2"}, {"EditC2", "1e400"}, {"EditB1", "1e200"}};
-    for (const auto &[box, text] : cases) {
-        SCOPED_TRACE(box);
-        QLineEdit *edit = Control_Panel->findChild<QLineEdit *>(box);
-        ASSERT_NE(edit, nullptr);
-        const QString before = edit->text();
-        edit->setText(text);
-        widgettest::clearErrorBoxes();
-        const QImage off = draw(false);
-        const auto offBoxes = widgettest::errorBoxes();
-        widgettest::clearErrorBoxes();
-        const QImage on = draw(true);
-        EXPECT_EQ(on, off);
-        EXPECT_EQ(widgettest::errorBoxes(), offBoxes);
-        EXPECT_EQ(offBoxes.size(), 1u);
-        edit->setText(before);
-    }
-}
-
-// Windows where the curves leave the 32-bit pixel range or the 64-bit range while the vertices'
-// images stay inside: the Draw succeeds without the switch, so it must with it.
-TEST_F(TrueImageDraw, NeverTurnsASuccessIntoAnError)
-{
-    const Window cases[] = {
-        // The image of BC rises to about 4.5e8 pixels above the bitmap between its ends.
-        {"far curve", {0, 0}, {4, 1}, {1, 4}, 1.99, 2.01, -1.01, -0.99},
-        {"middle beyond the 64-bit range", {1e154, 1e-10}, {1e-10, 1e308}, {1e-10, 1e-10}, -1e308, 1e308, -1e308, 1e308},
-        {"largest window", {1e154, 0}, {0, 1e154}, {1e154, 1e154}, -1.7e308, 1.7e308, -1.7e308, 1.7e308},
-    };
-    for (const Window &w : cases) {
-        SCOPED_TRACE(w.name);
-        setInputs(w);
-        widgettest::clearErrorBoxes();
-        draw(false);
-        const auto offBoxes = widgettest::errorBoxes();
-        widgettest::clearErrorBoxes();
-        draw(true);
-        EXPECT_EQ(widgettest::errorBoxes(), offBoxes);
-    }
 }
 
 } // namespace

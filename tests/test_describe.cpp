@@ -13,7 +13,7 @@
 
 namespace {
 
-using describe::Point;
+using plane::Point;
 using describe::Scene;
 
 bool contains(const std::string &text, const std::string &part)

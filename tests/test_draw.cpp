@@ -1,5 +1,7 @@
 // The Draw action on the real windows: typed inputs, a click on Draw, the picture read off the
 // bitmap, and the error box for each kind of fault.
+#include "support/ExactCurve.h"
+#include "support/TrueImageWindows.h"
 #include "support/WidgetTest.h"
 #include "desktop/platform/Utf16.h"
 
@@ -335,3 +337,151 @@ TEST_F(DrawAction, TheEngineAloneDrawsWhatTheWindowsDraw)
                   (std::array<int, 3>{alone.ColR, alone.ColG, alone.ColB}));
     }
 }
+
+// The true image in the Draw action on the windows, against the exact curve on the table of
+// triangles and windows that test_curve traces alone.
+namespace {
+
+using exact_curve::Real;
+using exact_curve::Vec;
+using true_image_windows::kWindows;
+using true_image_windows::nameOf;
+using true_image_windows::Window;
+
+const Color kOrange = rgb(255, 128, 0);
+
+// The real Draw action: with the switch on, the orange pixels follow the exact curves, drawn
+// with a pen 2 pixels wide over rounded, rasterised chords; the rest of the picture is the one
+// drawn with the switch off, which in turn is untouched by the switch having been on.
+class TrueImageDraw : public widgettest::ProgramTest, public ::testing::WithParamInterface<Window> {
+protected:
+    static QImage draw(bool trueImage)
+    {
+        Draw2D->TrueImage = trueImage;
+        clickDraw();
+        return platform::imageOf(Draw2D->Image1->bitmap()).copy();
+    }
+    static void clickDraw() { Control_Panel->Start_Button->click(); }
+    static void setInputs(const Window &w)
+    {
+        const auto boxes = Control_Panel->editBoxes();
+        const double values[] = {w.A.x, w.A.y, w.B.x, w.B.y, w.C.x, w.C.y, w.x1, w.x2, w.y1, w.y2};
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            boxes[i]->setText(QString::number(values[i], 'g', 17));
+    }
+};
+
+TEST_P(TrueImageDraw, OrangePixelsFollowTheExactCurves)
+{
+    if (!exact_curve::kHaveReference)
+        GTEST_SKIP() << "needs a 64-bit mantissa for the reference";
+    const Window &w = GetParam();
+    setInputs(w);
+    const QImage off = draw(false);
+    const QImage on = draw(true);
+    const QImage offAgain = draw(false);
+    ASSERT_TRUE(widgettest::errorBoxes().empty()) << widgettest::errorBoxes().front().text.toStdString();
+    EXPECT_EQ(offAgain, off);
+
+    TDraw2D &d = *Draw2D;
+    const curve::Mapping m{d.kx, d.qx, d.ky, d.qy, 500, 500};
+    std::vector<Vec> reference;
+    const std::pair<plane::Point, plane::Point> sides[] = {{w.A, w.B}, {w.B, w.C}, {w.A, w.C}};
+    const auto exact = exact_curve::builtInPixel(m);
+    for (const auto &[P, Q] : sides) {
+        const std::vector<Vec> points =
+            P == Q ? std::vector<Vec>{*exact(P.x, P.y)} : exact_curve::sampleExact(P, Q, m, exact, 0.05L);
+        reference.insert(reference.end(), points.begin(), points.end());
+    }
+    // The pen's square on pixel p covers p - (1, 1) to p: its middle is half a pixel up and left.
+    std::vector<Vec> shifted;
+    for (const Vec &r : reference)
+        shifted.push_back({r.x - 0.5L, r.y - 0.5L});
+    const exact_curve::PointGrid grid(shifted);
+
+    std::vector<Vec> orange;
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 500; ++x) {
+            const Color c = rgb(on.pixelColor(x, y).red(), on.pixelColor(x, y).green(), on.pixelColor(x, y).blue());
+            if (c == kOrange) {
+                orange.push_back({Real(x), Real(y)});
+                // Half a pixel of rasterising, the pen's half diagonal, and the chords' pixel.
+                ASSERT_LE(grid.nearest({Real(x), Real(y)}, 4), 0.5L + 0.71L + 1 + 0.05L)
+                    << "orange pixel (" << x << ", " << y << ") far from the exact curves";
+            } else {
+                ASSERT_EQ(on.pixel(x, y), off.pixel(x, y)) << "pixel (" << x << ", " << y << ") changed";
+            }
+        }
+    const exact_curve::PointGrid drawn(orange);
+    for (const Vec &r : shifted) {
+        if (r.x >= 0 && r.y >= 0 && r.x <= 499 && r.y <= 499) {
+            ASSERT_LE(drawn.nearest(r, 4), 0.71L + 0.75L + 1 + 0.05L)
+                << "exact point (" << double(r.x) << ", " << double(r.y) << ") far from any orange pixel";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, TrueImageDraw, ::testing::ValuesIn(kWindows), nameOf);
+
+TEST_F(TrueImageDraw, OffByDefaultAndThePictureUntouched)
+{
+    EXPECT_FALSE(Draw2D->TrueImage);
+    clickDraw();
+    const QImage first = platform::imageOf(Draw2D->Image1->bitmap()).copy();
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 500; ++x)
+            ASSERT_NE(Draw2D->Image1->bitmap().pixel(x, y), kOrange);
+    // On, then off again: the same picture, byte for byte, and the same fields.
+    draw(true);
+    EXPECT_EQ((std::array<int, 3>{Draw2D->ColR, Draw2D->ColG, Draw2D->ColB}), (std::array<int, 3>{255, 128, 0}));
+    EXPECT_EQ(draw(false), first);
+    EXPECT_EQ((std::array<int, 3>{Draw2D->ColR, Draw2D->ColG, Draw2D->ColB}), (std::array<int, 3>{160, 0, 160}));
+    EXPECT_TRUE(widgettest::errorBoxes().empty());
+}
+
+// With the switch on, a failing Draw fails exactly as before: the same error, the same picture,
+// and no orange; a vertex outside the domain never reaches the curves.
+TEST_F(TrueImageDraw, FailuresAreTheSame)
+{
+    const char *cases[][2] = {{"EditA1", "-1"}, {"EditX2", "-2"}, {"EditC2", "1e400"}, {"EditB1", "1e200"}};
+    for (const auto &[box, text] : cases) {
+        SCOPED_TRACE(box);
+        QLineEdit *edit = Control_Panel->findChild<QLineEdit *>(box);
+        ASSERT_NE(edit, nullptr);
+        const QString before = edit->text();
+        edit->setText(text);
+        widgettest::clearErrorBoxes();
+        const QImage off = draw(false);
+        const auto offBoxes = widgettest::errorBoxes();
+        widgettest::clearErrorBoxes();
+        const QImage on = draw(true);
+        EXPECT_EQ(on, off);
+        EXPECT_EQ(widgettest::errorBoxes(), offBoxes);
+        EXPECT_EQ(offBoxes.size(), 1u);
+        edit->setText(before);
+    }
+}
+
+// Windows where the curves leave the 32-bit pixel range or the 64-bit range while the vertices'
+// images stay inside: the Draw succeeds without the switch, so it must with it.
+TEST_F(TrueImageDraw, NeverTurnsASuccessIntoAnError)
+{
+    const Window cases[] = {
+        // The image of BC rises to about 4.5e8 pixels above the bitmap between its ends.
+        {"far curve", {0, 0}, {4, 1}, {1, 4}, 1.99, 2.01, -1.01, -0.99},
+        {"middle beyond the 64-bit range", {1e154, 1e-10}, {1e-10, 1e308}, {1e-10, 1e-10}, -1e308, 1e308, -1e308, 1e308},
+        {"largest window", {1e154, 0}, {0, 1e154}, {1e154, 1e154}, -1.7e308, 1.7e308, -1.7e308, 1.7e308},
+    };
+    for (const Window &w : cases) {
+        SCOPED_TRACE(w.name);
+        setInputs(w);
+        widgettest::clearErrorBoxes();
+        draw(false);
+        const auto offBoxes = widgettest::errorBoxes();
+        widgettest::clearErrorBoxes();
+        draw(true);
+        EXPECT_EQ(widgettest::errorBoxes(), offBoxes);
+    }
+}
+
+} // namespace

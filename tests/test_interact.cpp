@@ -15,6 +15,7 @@
 #include <vector>
 
 using namespace interact;
+using plane::Point;
 
 namespace {
 

@@ -16,7 +16,7 @@ bool within(double v, double a, double b)
 }
 
 // "A (0, 0)", with a note when the point lies outside the world window.
-std::string point(const char *name, Point p, const Scene &s)
+std::string point(const char *name, plane::Point p, const Scene &s)
 {
     std::string text = std::string(name) + " (" + number(p.x) + ", " + number(p.y) + ")";
     if (!within(p.x, s.x1, s.x2) || !within(p.y, s.y1, s.y2))

@@ -3,22 +3,19 @@
 // switch, or the error that stopped it). No Qt, no drawing code: the web page uses it too.
 #pragma once
 
+#include "plane/Point.h"
+
 #include <optional>
 #include <string>
 
 namespace describe {
 
-struct Point {
-    double x = 0;
-    double y = 0;
-};
-
 // What the last Draw drew, in world coordinates.
 struct Scene {
     double x1 = 0, x2 = 0; // the world window: x from x1 to x2 ...
     double y1 = 0, y2 = 0; // ... and y from y1 to y2
-    Point A, B, C;         // the triangle
-    Point FA, FB, FC;      // the images of its vertices under the map
+    plane::Point A, B, C;         // the triangle
+    plane::Point FA, FB, FC;      // the images of its vertices under the map
     bool trueImage = false;
     bool grid = false; // the grid through the ticks and its image
     // The map's two formulas, "(F₁, F₂)" in UTF-8, when it is not the built-in one; else empty.

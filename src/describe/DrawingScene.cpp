@@ -13,12 +13,12 @@ Scene sceneOf(const engine::Drawing &d, std::optional<std::string> error)
     s.x2 = d.x2;
     s.y1 = d.y1;
     s.y2 = d.y2;
-    s.A = {d.A.x, d.A.y};
-    s.B = {d.B.x, d.B.y};
-    s.C = {d.C.x, d.C.y};
-    s.FA = {d.FA.x, d.FA.y};
-    s.FB = {d.FB.x, d.FB.y};
-    s.FC = {d.FC.x, d.FC.y};
+    s.A = planePointOf(d.A);
+    s.B = planePointOf(d.B);
+    s.C = planePointOf(d.C);
+    s.FA = planePointOf(d.FA);
+    s.FB = planePointOf(d.FB);
+    s.FC = planePointOf(d.FC);
     s.trueImage = d.TrueImage;
     s.grid = d.Grid;
     if (!d.map.isBuiltIn())

@@ -22,7 +22,7 @@ using Texts = std::array<std::u16string, 10>;
 struct Shown {
     bool drawn = false;
     Window window;
-    std::array<Point, 3> vertices;
+    std::array<plane::Point, 3> vertices;
     int width = 0, height = 0;
 };
 

@@ -23,7 +23,7 @@ std::optional<std::string> near(double exact, double slack)
 
 } // namespace
 
-std::optional<WindowTexts> moved(const View &view, Point anchor, Pixel at, double factor)
+std::optional<WindowTexts> moved(const View &view, plane::Point anchor, Pixel at, double factor)
 {
     if (!(factor > 0) || !std::isfinite(factor) || !std::isfinite(anchor.x) || !std::isfinite(anchor.y))
         return std::nullopt;

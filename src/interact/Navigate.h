@@ -26,7 +26,7 @@ WindowTexts defaultWindow();
 // window (closer where needed), and the view of the texts' values puts anchor on pixel `at`.
 // Empty when no such texts exist or their window has no view.
 // Example: moved(view, worldOf(view, p), p, kZoomStep) zooms in about the pointer's pixel p.
-std::optional<WindowTexts> moved(const View &view, Point anchor, Pixel at, double factor);
+std::optional<WindowTexts> moved(const View &view, plane::Point anchor, Pixel at, double factor);
 
 // A wheel turn of `notches` (positive away from the user: magnify) about the pointer's pixel.
 std::optional<WindowTexts> zoomedAt(const View &view, Pixel pointer, int notches);

@@ -66,7 +66,7 @@ std::optional<std::int32_t> rowOf(const View &v, double y)
     return axis::tryPixelOf(axis::rowsOf(v.ky, v.qy), y);
 }
 
-std::optional<Pixel> pixelOf(const View &v, Point p)
+std::optional<Pixel> pixelOf(const View &v, plane::Point p)
 {
     const auto x = columnOf(v, p.x);
     const auto y = rowOf(v, p.y);
@@ -75,7 +75,7 @@ std::optional<Pixel> pixelOf(const View &v, Point p)
     return Pixel{*x, *y};
 }
 
-Point worldOf(const View &v, Pixel p)
+plane::Point worldOf(const View &v, Pixel p)
 {
     return {(p.x - v.qx) / v.kx, (v.qy - p.y) / v.ky};
 }
@@ -89,7 +89,7 @@ int grabRadius(Pointer pointer, double bitmapPixelsPerScreenPixel)
     return std::max(kGrabRadius, static_cast<int>(std::lround(reach)));
 }
 
-std::optional<int> grabbedVertex(const View &v, const std::array<Point, 3> &vertices, Pixel pointer, int radius)
+std::optional<int> grabbedVertex(const View &v, const std::array<plane::Point, 3> &vertices, Pixel pointer, int radius)
 {
     radius = std::max(radius, 0);
     std::optional<int> best;

@@ -2,6 +2,8 @@
 // computes from it, pixels of world points, and which vertex a press on the picture grabs.
 #pragma once
 
+#include "plane/Point.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -25,10 +27,6 @@ struct Pixel {
     friend bool operator==(const Pixel &, const Pixel &) = default;
 };
 
-struct Point {
-    double x = 0, y = 0;
-};
-
 // The view SetWindow forms for the window on a width x height bitmap, with the same arithmetic;
 // empty wherever SetWindow would fault (a bound not finite, x1 == x2 or y1 == y2, a coefficient
 // beyond the 64-bit range). Example: ({-2, 17, -1.5, 6}, 500, 500) -> kx 26.31578947368421,
@@ -39,11 +37,11 @@ std::optional<View> viewOf(const Window &w, int width, int height);
 // Example: with the default view columnOf(15) = 447, rowOf(4) = 133.
 std::optional<std::int32_t> columnOf(const View &v, double x);
 std::optional<std::int32_t> rowOf(const View &v, double y);
-std::optional<Pixel> pixelOf(const View &v, Point p);
+std::optional<Pixel> pixelOf(const View &v, plane::Point p);
 
 // The world point at the middle of a pixel: the point whose pixel it is with the least margin.
 // Example: with the default view worldOf({53, 400}) is about (0.0139, 0).
-Point worldOf(const View &v, Pixel p);
+plane::Point worldOf(const View &v, Pixel p);
 
 // The radius, in bitmap pixels, within which a mouse's press grabs a vertex.
 constexpr int kGrabRadius = 6;
@@ -65,7 +63,7 @@ int grabRadius(Pointer pointer, double bitmapPixelsPerScreenPixel);
 // at most `radius` pixels away (Euclidean); of two as near, the earlier. Empty when none is
 // that near, or a vertex has no pixel. Example: with the defaults and the pointer at (160, 330)
 // -> 1 (B is drawn at (158, 333)).
-std::optional<int> grabbedVertex(const View &v, const std::array<Point, 3> &vertices, Pixel pointer,
+std::optional<int> grabbedVertex(const View &v, const std::array<plane::Point, 3> &vertices, Pixel pointer,
                                  int radius = kGrabRadius);
 
 } // namespace interact

@@ -5,7 +5,7 @@ namespace model {
 
 interact::Shown shownOf(const engine::Drawing &d, bool drawn, int width, int height)
 {
-    return {drawn, {d.x1, d.x2, d.y1, d.y2}, {{{d.A.x, d.A.y}, {d.B.x, d.B.y}, {d.C.x, d.C.y}}}, width, height};
+    return {drawn, {d.x1, d.x2, d.y1, d.y2}, {planePointOf(d.A), planePointOf(d.B), planePointOf(d.C)}, width, height};
 }
 
 void Session::drawn(const Inputs &now)

@@ -4,6 +4,7 @@
 #include "raster/Canvas.h"
 
 #include "raster/Bitmap.h"
+#include "raster/SegmentSteps.h"
 #include "raster/TableGlyphs.h"
 
 #include <algorithm>
@@ -14,29 +15,10 @@
 namespace raster {
 namespace {
 
-using i64 = std::int64_t;
-// Products of a 33-bit step count with 35-bit distances need more than 64 bits.
-__extension__ typedef __int128 i128;
-
-// a / b rounded down and up, for b > 0. Dividing only once: 128-bit division is a library call.
-i128 floorDiv(i128 a, i128 b)
-{
-    const i128 q = a / b;
-    return (q * b != a && a < 0) ? q - 1 : q;
-}
-i128 ceilDiv(i128 a, i128 b)
-{
-    const i128 q = a / b;
-    return (q * b != a && a > 0) ? q + 1 : q;
-}
-
-// A closed interval of steps, coordinates or columns; empty when lo > hi.
-struct Range {
-    i128 lo;
-    i128 hi;
-    bool empty() const { return lo > hi; }
-    Range operator&(const Range &o) const { return {std::max(lo, o.lo), std::min(hi, o.hi)}; }
-};
+using detail::i128;
+using detail::i64;
+// Rectangles and text: 32-bit corners and positions moved by a 32-bit pen reach or text width.
+using Range = detail::Interval<i64>;
 
 // The bitmap's pixels, addressed without further checks: callers clip first.
 struct Surface {
@@ -56,10 +38,11 @@ struct Surface {
     }
 
     // Columns lo..hi of row y, cut to the image; y must be a row of the image.
-    void span(i128 lo, i128 hi, i64 y, Color c) const
+    template <class W>
+    void span(W lo, W hi, i64 y, Color c) const
     {
-        const i64 a = i64(std::max<i128>(lo, 0));
-        const i64 b = i64(std::min<i128>(hi, width - 1));
+        const i64 a = i64(std::max<W>(lo, 0));
+        const i64 b = i64(std::min<W>(hi, width - 1));
         if (a > b)
             return;
         std::uint8_t *p = at(a, y);
@@ -82,62 +65,10 @@ struct Surface {
         }
     }
 
-    Range rows() const { return {0, height - 1}; }
-    Range columns() const { return {0, width - 1}; }
-};
-
-// The width-1 pixels of a segment, walked one step at a time along its major axis, the one with
-// the longer extent (x on a tie). Step t lies at major coordinate m0 + sm*t and minor coordinate
-// s0 + floor((2*t*d + n) / (2*n)), n being the major extent and d the signed minor one: the pixel
-// nearest to the ideal line, an exact half going to the larger coordinate. That is
-// floor(ideal + 1/2) in the image's own coordinates, so the segment's direction does not matter.
-struct Segment {
-    bool xMajor;
-    i64 m0, s0;
-    i64 sm;
-    i64 n; // > 0
-    i64 d; // |d| <= n
-
-    Segment(Point p, Point q)
-    {
-        const i64 dx = i64(q.x) - p.x;
-        const i64 dy = i64(q.y) - p.y;
-        xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
-        const i64 dm = xMajor ? dx : dy;
-        m0 = xMajor ? p.x : p.y;
-        s0 = xMajor ? p.y : p.x;
-        sm = dm < 0 ? -1 : 1;
-        n = dm < 0 ? -dm : dm;
-        d = xMajor ? dy : dx;
-    }
-
-    i128 majorAt(i128 t) const { return m0 + sm * t; }
-    i128 minorAt(i128 t) const { return s0 + floorDiv(2 * t * d + n, 2 * i128(n)); }
-    i128 xAt(i128 t) const { return xMajor ? majorAt(t) : minorAt(t); }
-
-    // The steps whose major coordinate lies in c.
-    Range majorIn(Range c) const
-    {
-        return sm > 0 ? Range{c.lo - m0, c.hi - m0} : Range{m0 - c.hi, m0 - c.lo};
-    }
-
-    // The steps whose minor coordinate lies in c; the minor coordinate never decreases with t
-    // when d >= 0 and never increases when d < 0, so they form one interval.
-    Range minorIn(Range c) const
-    {
-        const i128 nn = 2 * i128(n);
-        const i128 lo = c.lo - s0;
-        const i128 hi = c.hi - s0;
-        if (d == 0)
-            return (lo <= 0 && 0 <= hi) ? Range{0, i128(INT64_MAX)} : Range{1, 0};
-        if (d > 0)
-            return {ceilDiv(nn * lo - n, 2 * i128(d)), ceilDiv(nn * hi + n, 2 * i128(d)) - 1};
-        const i128 e = -2 * i128(d);
-        return {floorDiv(-nn * hi - n, e) + 1, floorDiv(n - nn * lo, e)};
-    }
-
-    // The steps whose y coordinate lies in c.
-    Range yIn(Range c) const { return xMajor ? minorIn(c) : majorIn(c); }
+    template <class W = i64>
+    detail::Interval<W> rows() const { return {0, height - 1}; }
+    template <class W = i64>
+    detail::Interval<W> columns() const { return {0, width - 1}; }
 };
 
 // Reaches of a w x w pen square from the pixel it is stamped on: w/2 up and left, the rest
@@ -239,10 +170,12 @@ Surface surfaceOf(const Pixels &p)
     return s;
 }
 
-void thinLine(const Surface &s, const Segment &seg, Color c)
+template <class W>
+void thinLine(const Surface &s, const detail::Segment<W> &seg, Color c)
 {
-    const Range majorCoords = seg.xMajor ? s.columns() : s.rows();
-    const Range minorCoords = seg.xMajor ? s.rows() : s.columns();
+    using Range = detail::Interval<W>;
+    const Range majorCoords = seg.xMajor ? s.columns<W>() : s.rows<W>();
+    const Range minorCoords = seg.xMajor ? s.rows<W>() : s.columns<W>();
     const Range steps = Range{0, seg.n - 1} & seg.majorIn(majorCoords) & seg.minorIn(minorCoords);
     if (steps.empty())
         return;
@@ -250,8 +183,8 @@ void thinLine(const Surface &s, const Segment &seg, Color c)
     // Start the walk at the first visible step, exactly where the unclipped walk would be:
     // the minor coordinate is s0 + q with 2*n*q + r = 2*t*d + n and 0 <= r < 2*n.
     const i64 nn = 2 * seg.n;
-    const i128 numerator = 2 * steps.lo * seg.d + seg.n;
-    const i128 q = floorDiv(numerator, nn);
+    const W numerator = 2 * steps.lo * seg.d + seg.n;
+    const W q = detail::floorDiv<W>(numerator, nn);
     i64 r = i64(numerator - q * nn);
     i64 minor = i64(seg.s0 + q);
     i64 major = i64(seg.majorAt(steps.lo));
@@ -277,8 +210,10 @@ void thinLine(const Surface &s, const Segment &seg, Color c)
 
 // The pen square stamped on steps 0..n, one span per row: the steps that reach a row form one
 // interval, and since x moves by at most one pixel per step, their squares join into one span.
-void wideLine(const Surface &s, const Segment &seg, const PenReach &pen, Color c)
+template <class W>
+void wideLine(const Surface &s, const detail::Segment<W> &seg, const PenReach &pen, Color c)
 {
+    using Range = detail::Interval<W>;
     // Only the steps whose square can touch the image matter: those on the image grown by the
     // pen's reach. The rows to visit are the ones their squares cover.
     const Range grownColumns{-pen.after, s.width - 1 + pen.before};
@@ -288,17 +223,28 @@ void wideLine(const Surface &s, const Segment &seg, const PenReach &pen, Color c
     const Range visible = Range{0, seg.n} & seg.majorIn(majorCoords) & seg.minorIn(minorCoords);
     if (visible.empty())
         return;
-    const i128 ya = seg.xMajor ? seg.minorAt(visible.lo) : seg.majorAt(visible.lo);
-    const i128 yb = seg.xMajor ? seg.minorAt(visible.hi) : seg.majorAt(visible.hi);
-    const Range rows = s.rows() & Range{std::min(ya, yb) - pen.before, std::max(ya, yb) + pen.after};
-    for (i128 y = rows.lo; y <= rows.hi; ++y) {
+    const W ya = seg.xMajor ? seg.minorAt(visible.lo) : seg.majorAt(visible.lo);
+    const W yb = seg.xMajor ? seg.minorAt(visible.hi) : seg.majorAt(visible.hi);
+    const Range rows = s.rows<W>() & Range{std::min(ya, yb) - pen.before, std::max(ya, yb) + pen.after};
+    for (W y = rows.lo; y <= rows.hi; ++y) {
         const Range steps = visible & seg.yIn(Range{y - pen.after, y + pen.before});
         if (steps.empty())
             continue;
-        const i128 xa = seg.xAt(steps.lo);
-        const i128 xb = seg.xAt(steps.hi);
+        const W xa = seg.xAt(steps.lo);
+        const W xb = seg.xAt(steps.hi);
         s.span(std::min(xa, xb) - pen.before, std::max(xa, xb) + pen.after, i64(y), c);
     }
+}
+
+// The segment walked and clipped in the narrowest arithmetic that is exact for it.
+template <class W>
+void line(const Surface &s, Point from, Point to, int penWidth, Color c)
+{
+    const detail::Segment<W> seg(from, to);
+    if (penWidth > 1)
+        wideLine(s, seg, PenReach(penWidth), c);
+    else
+        thinLine(s, seg, c);
 }
 
 } // namespace
@@ -310,11 +256,10 @@ void Canvas::lineTo(std::int32_t x, std::int32_t y)
     if (from != pos_) {
         const Surface s = surfaceOf(pixels());
         if (s.width > 0) {
-            const Segment seg(from, pos_);
-            if (penWidth_ > 1)
-                wideLine(s, seg, PenReach(penWidth_), penColor_);
+            if (detail::fitsNarrow(from, pos_, s.width, s.height, penWidth_))
+                line<i64>(s, from, pos_, penWidth_, penColor_);
             else
-                thinLine(s, seg, penColor_);
+                line<i128>(s, from, pos_, penWidth_, penColor_);
         }
     }
     changed();
@@ -334,9 +279,8 @@ void Canvas::rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
         const Range innerRows = Range{top + 1 + pen.after, bottom - 1 - pen.before};
         const Range innerColumns = Range{left + 1 + pen.after, right - 1 - pen.before};
         const Range rows = outerRows & s.rows();
-        for (i128 y = rows.lo; y <= rows.hi; ++y) {
-            const i64 row = i64(y);
-            if (innerColumns.empty() || y < innerRows.lo || y > innerRows.hi) {
+        for (i64 row = rows.lo; row <= rows.hi; ++row) {
+            if (innerColumns.empty() || row < innerRows.lo || row > innerRows.hi) {
                 s.span(outerColumns.lo, outerColumns.hi, row, penColor_);
             } else {
                 s.span(outerColumns.lo, innerColumns.lo - 1, row, penColor_);
@@ -423,10 +367,10 @@ void Canvas::drawText(std::int32_t x, std::int32_t y, std::u16string_view text, 
         const Range clipRows = s.rows() & Range{clipTop, clipBottom};
         if (!columns.empty() && !clipRows.empty() && width > 0 && cell > 0) {
             const Range rows = clipRows & Range{y, y + cell - 1};
-            const Range box = columns & Range{x, i128(x) + width - 1};
+            const Range box = columns & Range{x, i64(x) + width - 1};
             if (!box.empty())
-                for (i128 row = rows.lo; row <= rows.hi; ++row)
-                    s.span(box.lo, box.hi, i64(row), brushColor_);
+                for (i64 row = rows.lo; row <= rows.hi; ++row)
+                    s.span(box.lo, box.hi, row, brushColor_);
 
             i64 penX = x;
             for (std::size_t n = 0; n < count; ++n) {

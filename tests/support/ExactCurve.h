@@ -47,6 +47,19 @@ inline bool near(Vec p, const curve::Mapping &m, Real margin)
     return p.x >= -margin && p.y >= -margin && p.x <= m.width - 1 + margin && p.y <= m.height - 1 + margin;
 }
 
+// The built-in map's exact image of a point in pixels, unrounded, as sampleExact takes it: the
+// point clamped into the domain first (a side along an axis may step a hair below 0).
+inline auto builtInPixel(const curve::Mapping &m)
+{
+    return [m](Real x, Real y) -> std::optional<Vec> {
+        x = std::max<Real>(x, 0);
+        y = std::max<Real>(y, 0);
+        const Real fx = x * x - 2 * std::sqrt(y) + 2;
+        const Real fy = std::sqrt(x) + x * y - 1;
+        return Vec{m.kx * fx + m.qx, m.qy - m.ky * fy};
+    };
+}
+
 // Samples of the curve F(P + t(Q - P)), t from 0 to 1/2, in pixels: F(x, y) -> std::optional<Vec>
 // is the exact image of a point in pixels, unrounded, empty where there is none. The samples are
 // no further apart than `spacing` wherever the curve comes near the bitmap: uniform steps, each
