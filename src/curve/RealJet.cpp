@@ -5,7 +5,6 @@
 #include "ext/Interval.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -24,8 +23,8 @@ double up(double v)
         return std::numeric_limits<double>::denorm_min();
     if (!std::isfinite(v))
         return v;
-    const auto bits = std::bit_cast<std::uint64_t>(v);
-    return std::bit_cast<double>(v > 0 ? bits + 1 : bits - 1);
+    const auto bits = __builtin_bit_cast(std::uint64_t, v);
+    return __builtin_bit_cast(double, v > 0 ? bits + 1 : bits - 1);
 }
 
 double down(double v)
