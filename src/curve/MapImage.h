@@ -9,7 +9,6 @@
 #include "curve/TrueImage.h"
 
 #include <optional>
-#include <vector>
 
 namespace curve {
 
@@ -52,14 +51,15 @@ PieceBound boundPiece(const PieceImage &image, const Mapping &m);
 inline constexpr int kPiecesPerHalf = 1 << 16;
 
 // Draws the image of the segment from P to Q under a map given by two callables:
-// enclose(plane::Point a, plane::Point b) -> PieceImage, the bounds of its formulas on the straight piece
-// from a to b (MapJets); image(plane::Point) -> std::optional<Pixel>, the map's own image of a point and its pixel, empty
-// where the map is undefined there or its image leaves the 64-bit or the 32-bit range. The pen's
-// moves go to sink.moveTo(Pixel), sink.lineTo(Pixel) and sink.dot(Pixel), as traceImageOfSide
-// sends them. The segment is traced from both ends towards its middle; work is spent only on
-// pieces that can reach the bitmap; P == Q draws the one point. Infinite or NaN ends and an
-// unusable mapping draw nothing. Example: under (x + y/2, y) with the default window, the segment
-// from (0, 0) to (4, 1) is one chord from pixel (105, 467) to (442, 400).
+// enclose(plane::Point a, plane::Point b) -> PieceImage, the bounds of its formulas on the
+// straight piece from a to b (MapJets); image(plane::Point) -> std::optional<Pixel>, the map's own
+// image of a point and its pixel, empty where the map is undefined there or its image leaves the
+// 64-bit or the 32-bit range. The pen's moves go to sink.moveTo(Pixel), sink.lineTo(Pixel) and
+// sink.dot(Pixel), as traceImageOfSide sends them. The segment is traced from both ends towards
+// its middle; work is spent only on pieces that can reach the bitmap; P == Q draws the one point.
+// Infinite or NaN ends and an unusable mapping draw nothing. Example: under (x + y/2, y) with the
+// default window, the segment from (0, 0) to (4, 1) is one chord from pixel (105, 467) to
+// (442, 400).
 template <class Enclose, class Image, class Sink>
 void traceImageOfSegment(plane::Point P, plane::Point Q, const Mapping &m, Enclose &&enclose, Image &&image, Sink &&sink)
 {
