@@ -9,6 +9,9 @@ RUN_DEPS    := deps/run-packages.txt
 TEST_DEPS   := deps/test-packages.txt
 # The tests of the decimal point run in a locale that writes a decimal comma.
 TEST_LOCALES := de_DE.UTF-8
+# Tests and test files run side by side, as many at once as there are cores (JOBS=1: one at a
+# time). Every test holds on a busy machine, so a shared one may ask for fewer: make test JOBS=4.
+JOBS ?= $(shell nproc)
 
 .PHONY: all help deps deps-test configure build release run check test bench clean check-sanitize \
         fuzz install uninstall package deps-web web check-web bench-web glyphs
@@ -47,11 +50,11 @@ run: release ## starts the release program
 # window managers) nor those that build, install or package the program again.
 SLOW_TESTS := ^(e2e_|test_install$$|test_configure_minimal$$|test_package$$|cross_check$$|leak_check$$)
 check: build ## the quick suite: the unit and widget tests, without end-to-end and slow tests
-	ctest --preset $(PRESET) -E '$(SLOW_TESTS)'
+	ctest --preset $(PRESET) -j $(JOBS) -E '$(SLOW_TESTS)'
 
 # The ordinary suite, then the same tests under the sanitizers (a few minutes more).
 test: build ## the whole suite: every test, the web page's and the sanitizers'
-	ctest --preset $(PRESET)
+	ctest --preset $(PRESET) -j $(JOBS)
 	@$(MAKE) --no-print-directory check-web
 	@$(MAKE) --no-print-directory check-sanitize
 
@@ -60,7 +63,7 @@ test: build ## the whole suite: every test, the web page's and the sanitizers'
 check-sanitize: deps-test ## the suite built with AddressSanitizer and UBSan, and a leak check
 	@test -f build-sanitize/build.ninja || cmake --preset sanitize
 	cmake --build --preset sanitize
-	ctest --preset sanitize
+	ctest --preset sanitize -j $(JOBS)
 
 # The libFuzzer targets (clang), each run FUZZ_SECONDS from its seeds: make fuzz FUZZ_SECONDS=600
 FUZZ_SECONDS ?= 60
@@ -131,7 +134,7 @@ configure-arm64: deps-arm64 ## configures the arm64 build (build-arm64/)
 check-arm64: configure-arm64 configure ## the whole suite in the arm64 build, under qemu-user
 	cmake --build --preset $(PRESET) --target nonlinear-transform-render
 	cmake --build --preset arm64
-	ctest --preset arm64
+	ctest --preset arm64 -j $(JOBS)
 
 package-arm64: configure-arm64 ## builds the arm64 Debian package
 	cmake --build --preset arm64
@@ -166,7 +169,7 @@ tests/web/node_modules/.installed: tests/web/package-lock.json
 
 check-web: web configure tests/web/node_modules/.installed ## draws the cross check's scenes and drives the page in headless Chromium
 	cmake --build --preset $(PRESET) --target nonlinear-transform-render
-	node --test --test-concurrency=1 tests/web/*.test.js
+	node --test --test-concurrency=$(JOBS) tests/web/*.test.js
 
 bench-web: web configure tests/web/node_modules/.installed ## times the page against the native engine
 	cmake --build --preset $(PRESET) --target nonlinear-transform-bench

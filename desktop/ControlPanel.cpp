@@ -142,12 +142,16 @@ void TControl_Panel::Triangle(QObject * /*Sender*/)
     TDraw2D &d = *Draw2D;
     d.drawn = true;
     d.setVisible(true);
+    // The boxes, the Map window's too, as the gestures read them for the history.
     model::Inputs inputs;
     const auto boxes = editBoxes();
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        inputs.boxes[i] = boxes[i]->text().toStdU16String();
-        unmarkFault(boxes[i]);
-    }
+    if (gestures_)
+        inputs = gestures_->inputs();
+    else
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            inputs.boxes[i] = boxes[i]->text().toStdU16String();
+    for (QLineEdit *box : boxes)
+        unmarkFault(box);
     // A fault leaves the Draw without a Done: the box it came from is then marked, on the way
     // out, while the fault goes on to the error box.
     engine::DrawProgress progress;
@@ -168,14 +172,7 @@ void TControl_Panel::Triangle(QObject * /*Sender*/)
                     markFault(boxes[static_cast<std::size_t>(i)], QString::fromStdU16String(faulty->reason));
         }
     } mark{progress, d, inputs, boxes};
-    const model::Switches switches{d.TrueImage, d.Grid};
-    if (!mapWindow) {
-        model::draw(d, inputs, switches, &progress);
-        return;
-    }
-    const std::array<QString, 2> formulas = mapWindow->formulas();
-    const std::u16string f1 = formulas[0].toStdU16String(), f2 = formulas[1].toStdU16String();
-    model::draw(d, inputs, switches, {f1, f2}, &progress);
+    model::draw(d, inputs, {d.TrueImage, d.Grid}, &progress);
 }
 
 void TControl_Panel::showMapWindow()
@@ -190,11 +187,12 @@ void TControl_Panel::showMapWindow()
     mapWindow = app->createForm<MapWindow>();
     // Right of the picture, its top level with the picture's.
     mapWindow->moveFrame(730, 40);
-    // An example sets the triangle and the window too, and draws.
+    // An example sets the map, the triangle and the window, one step of the history, and draws.
+    if (gestures_)
+        gestures_->setMapWindow(mapWindow);
     connect(mapWindow, &MapWindow::exampleChosen, this, [this](const engine::MapExample &e) {
-        const auto boxes = editBoxes();
-        for (std::size_t i = 0; i < boxes.size(); ++i)
-            writeBox(boxes[i], QString::fromStdU16String(std::u16string(e.boxes[i])));
+        if (gestures_)
+            gestures_->write(model::inputsOf(e));
         Start_Button->click();
     });
     connect(mapWindow, &MapWindow::drawRequested, Start_Button, &QPushButton::click);

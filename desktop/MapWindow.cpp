@@ -70,7 +70,5 @@ void MapWindow::choose(int row)
 {
     if (row < 0 || row >= int(engine::kMapExamples.size()))
         return;
-    const engine::MapExample &e = engine::kMapExamples[std::size_t(row)];
-    setFormulas(QString::fromStdU16String(std::u16string(e.map[0])), QString::fromStdU16String(std::u16string(e.map[1])));
-    emit exampleChosen(e);
+    emit exampleChosen(engine::kMapExamples[std::size_t(row)]);
 }

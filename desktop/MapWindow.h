@@ -34,8 +34,8 @@ public:
     void setFormulas(const QString &f1, const QString &f2);
 
 signals:
-    // An example was chosen (clicked, or Return on it): its formulas are in the boxes now; the
-    // triangle and the window are for whoever holds those boxes.
+    // An example was chosen (clicked, or Return on it): whoever holds the inputs writes its
+    // formulas (setFormulas), triangle and window, and draws.
     void exampleChosen(const engine::MapExample &example);
     // Return in a box, F5 or Ctrl+Return: the Draw action is wanted.
     void drawRequested();

@@ -5,6 +5,7 @@
 #include "desktop/platform/Application.h"
 #include "desktop/BoxHints.h"
 #include "desktop/Graph2d_2005.h"
+#include "desktop/MapWindow.h"
 #include "desktop/platform/ImageView.h"
 #include "interact/ShortText.h"
 
@@ -72,6 +73,11 @@ bool PictureGestures::boxesLive() const
     return true;
 }
 
+void PictureGestures::setMapWindow(MapWindow *window)
+{
+    mapWindow_ = window;
+}
+
 model::Inputs PictureGestures::inputs() const
 {
     model::Inputs in;
@@ -79,6 +85,11 @@ model::Inputs PictureGestures::inputs() const
         return in;
     for (std::size_t i = 0; i < boxes_.size(); ++i)
         in.boxes[i] = boxes_[i]->text().toStdU16String();
+    if (mapWindow_) {
+        const std::array<QString, 2> formulas = mapWindow_->formulas();
+        for (std::size_t i = 0; i < formulas.size(); ++i)
+            in.formulas[i] = formulas[i].toStdU16String();
+    }
     return in;
 }
 
@@ -91,6 +102,21 @@ void PictureGestures::setInputs(const model::Inputs &in)
         if (boxes_[i]->text() != text)
             writeBox(boxes_[i], text);
     }
+    if (!mapWindow_)
+        return;
+    const std::array<QString, 2> formulas{QString::fromStdU16String(in.formulas[0]),
+                                          QString::fromStdU16String(in.formulas[1])};
+    if (mapWindow_->formulas() != formulas)
+        mapWindow_->setFormulas(formulas[0], formulas[1]);
+}
+
+void PictureGestures::write(const model::Inputs &to)
+{
+    if (!boxesLive())
+        return;
+    if (const auto written = session_.write(inputs(), to))
+        setInputs(*written);
+    updateActions();
 }
 
 void PictureGestures::drawn()

@@ -20,6 +20,7 @@ class QLineEdit;
 class QMouseEvent;
 class QKeyEvent;
 class QWheelEvent;
+class MapWindow;
 class TDraw2D;
 
 class PictureGestures : public QObject {
@@ -35,9 +36,16 @@ public:
     QAction *undoAction = nullptr;
     QAction *redoAction = nullptr;
 
-    // What the boxes hold, and into them.
+    // The Map window, once it is made: its boxes hold the map's formulas. Until then the map is
+    // the built-in one (no other can be in the history before the window exists).
+    void setMapWindow(MapWindow *window);
+
+    // What the boxes hold (the ten, and the Map window's), and into them.
     model::Inputs inputs() const;
     void setInputs(const model::Inputs &in);
+    // Inputs set at once (an example): one step above what was typed, written into the boxes,
+    // not drawn; nothing during a drag.
+    void write(const model::Inputs &to);
 
     // A Draw the user asked for, of what the boxes hold: a step when they changed since the last.
     void drawn();
@@ -78,6 +86,7 @@ private:
     QPointer<TDraw2D> draw_;
     QObject *drawObject_ = nullptr; // the same window, for comparisons that must not cast
     std::array<QPointer<QLineEdit>, 10> boxes_;
+    QPointer<MapWindow> mapWindow_;
     std::function<void()> drawBoxes_;
     model::Session session_;
     Qt::MouseButton button_ = Qt::NoButton; // the button of the drag going on

@@ -1,13 +1,13 @@
 // The box a failed Draw failed on is marked: a red frame, and the reason first in its tooltip and
-// accessible description, until the next Draw; the error box is the one it always was. And the
-// engine's rule that finds the box, on its own.
+// accessible description, until the next Draw; the error box is the one it always was (the
+// engine's rule that finds the box is test_draw_fault's).
+#include "support/FaultCases.h"
 #include "support/WidgetTest.h"
 
 #include "desktop/BoxHints.h"
 #include "desktop/ControlPanel.h"
 #include "desktop/Graph2d_2005.h"
 #include "engine/Draw.h"
-#include "engine/DrawFault.h"
 
 #include <gtest/gtest.h>
 
@@ -21,40 +21,9 @@
 
 namespace {
 
-struct FaultCase {
-    const char *what;
-    std::array<const char16_t *, 10> texts; // nullptr: the default text
-    std::set<int> marked;
-    const char16_t *reason;
-};
-
-// The defaults with some boxes replaced.
-engine::BoxTexts textsOf(const FaultCase &c)
-{
-    engine::BoxTexts t = engine::kDefaultTexts;
-    for (std::size_t i = 0; i < 10; ++i)
-        if (c.texts[i])
-            t[i] = c.texts[i];
-    return t;
-}
-
-constexpr const char16_t *_ = nullptr;
-const FaultCase kCases[] = {
-    // The map's square roots, √y before √x.
-    {"a negative y", {_, u"-1", _, _, _, _, _, _, _, _}, {1}, u"\u221a of a negative number: A's y is -1"},
-    {"a negative x", {_, _, u"-2", _, _, _, _, _, _, _}, {2}, u"\u221a of a negative number: B's x is -2"},
-    {"both negative: y first", {_, _, _, _, u"-1", u"-0.5", _, _, _, _}, {5}, u"\u221a of a negative number: C's y is -0.5"},
-    // The window.
-    {"x from = x to", {_, _, _, _, _, _, u"3", u"3", _, _}, {6, 7}, u"x from and x to are equal: both are 3"},
-    {"y from = y to", {_, _, _, _, _, _, _, _, u"2", u"2.0"}, {8, 9}, u"y from and y to are equal: both are 2"},
-    {"x bounds too close", {_, _, _, _, _, _, u"1e-320", u"2e-320", _, _}, {6, 7},
-     u"x from and x to are too close together: x from is 1e-320, x to is 2e-320"},
-    // A value that does not fit a real number.
-    {"an overflowing store", {_, _, _, _, _, _, _, u"1e400", _, _}, {7}, u"Too large for a real number: x to is 1e400"},
-    {"an infinite value", {_, _, _, u"1e99999", _, _, _, _, _, _}, {3}, u"An infinite value: B's y is 1e99999"},
-    // A vertex too far out to draw.
-    {"a vertex far out", {u"1e300", _, _, _, _, _, _, _, _, _}, {0}, u"Too far outside the window to draw: A's x is 1e300"},
-};
+using fault_cases::FaultCase;
+using fault_cases::kCases;
+using fault_cases::textsOf;
 
 // What a plain engine Draw of the texts raises, or an empty text.
 std::string faultOf(const engine::BoxTexts &texts)
@@ -67,35 +36,6 @@ std::string faultOf(const engine::BoxTexts &texts)
         return e.what();
     }
     return {};
-}
-
-TEST(DrawFault, TheRuleNamesTheBoxAndWhy)
-{
-    for (const FaultCase &c : kCases) {
-        SCOPED_TRACE(c.what);
-        engine::Drawing d;
-        d.SetSize(500, 500);
-        engine::DrawProgress progress;
-        const engine::BoxTexts texts = textsOf(c);
-        bool faulted = false;
-        try {
-            engine::draw(d, texts, &progress);
-        } catch (const std::exception &) {
-            faulted = true;
-        }
-        ASSERT_TRUE(faulted);
-        const auto faulty = engine::faultyBoxes(progress, d, texts);
-        ASSERT_TRUE(faulty.has_value());
-        EXPECT_EQ(std::set<int>(faulty->boxes.begin(), faulty->boxes.end()), c.marked);
-        EXPECT_EQ(faulty->reason, c.reason);
-    }
-    // A Draw that finishes names nothing.
-    engine::Drawing d;
-    d.SetSize(500, 500);
-    engine::DrawProgress progress;
-    engine::draw(d, engine::kDefaultTexts, &progress);
-    EXPECT_EQ(progress.step, engine::DrawStep::Done);
-    EXPECT_FALSE(engine::faultyBoxes(progress, d, engine::kDefaultTexts).has_value());
 }
 
 class FaultMarks : public widgettest::ProgramTest {};

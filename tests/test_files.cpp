@@ -3,10 +3,10 @@
 // mode it keeps, long and odd names; and file names made printable for one-line messages.
 #include "files/Printable.h"
 #include "files/ReplaceFile.h"
+#include "support/SaveTargets.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,10 +15,8 @@
 #include <string>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/socket.h>
-#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -62,16 +60,7 @@ protected:
     // The folder's entries, sorted, without . and ..
     std::vector<std::string> entries(const std::string &folder = {}) const
     {
-        std::vector<std::string> names;
-        DIR *d = ::opendir((folder.empty() ? dir : folder).c_str());
-        if (!d)
-            return names;
-        while (const dirent *e = ::readdir(d))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                names.emplace_back(e->d_name);
-        ::closedir(d);
-        std::sort(names.begin(), names.end());
-        return names;
+        return support::entryNames(folder.empty() ? dir : folder);
     }
     std::string dir;
 };
@@ -209,13 +198,7 @@ TEST_F(Folder, ACompleteWriteReplacesTheFile)
 
 TEST_F(Folder, SpecialFilesAreRefusedAndNothingIsWritten)
 {
-    ASSERT_EQ(::mkdir(at("folder.png").c_str(), 0755), 0);
-    ASSERT_EQ(::mkfifo(at("fifo.png").c_str(), 0644), 0);
-    // A device node of our own where we may make one: a mistake must never replace /dev/null.
-    if (::mknod(at("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
-        ASSERT_EQ(::symlink("/dev/null", at("null").c_str()), 0);
-    }
-    ASSERT_EQ(::symlink("null", at("device.png").c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(support::makeUnwritableTargets(dir));
     const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(sock, 0);
     sockaddr_un address {};

@@ -8,6 +8,7 @@
 #include "axis/AxisTicks.h"
 #include "axis/GridLines.h"
 #include "raster/Color.h"
+#include "support/ExactCurve.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -188,21 +188,11 @@ TEST(GridPositions, HorizontalLinesAndWindowsWithoutLines)
 // ---------------------------------------------------------------------------------------------
 // The image of the grid against the exact curves
 
-#if defined(__x86_64__) || defined(__i386__)
-constexpr bool kHaveReference = true;
-#else
-constexpr bool kHaveReference = false;
-#endif
-using Real = long double;
-
-struct Vec {
-    Real x = 0, y = 0;
-};
-
-Real distance(Vec a, Vec b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
+using exact_curve::distance;
+using exact_curve::kHaveReference;
+using exact_curve::PointGrid;
+using exact_curve::Real;
+using exact_curve::Vec;
 
 // The built-in map and two typed ones: the complex square and the inversion in the unit circle.
 enum class Formula { BuiltIn, Square, Inversion };
@@ -285,35 +275,6 @@ void sample(const ExactLine &line, Real spacing, std::vector<Vec> &out)
         out.push_back(end);
 }
 
-// Points bucketed by pixel, for nearest-point questions over a few pixels.
-class PointBuckets {
-public:
-    explicit PointBuckets(const std::vector<Vec> &points)
-    {
-        for (const Vec &p : points)
-            cells_[key(cell(p.x), cell(p.y))].push_back(p);
-    }
-    Real nearest(Vec p) const
-    {
-        Real best = 1e30L;
-        const long cx = cell(p.x), cy = cell(p.y);
-        for (long i = cx - 1; i <= cx + 1; ++i)
-            for (long j = cy - 1; j <= cy + 1; ++j) {
-                const auto it = cells_.find(key(i, j));
-                if (it != cells_.end())
-                    for (const Vec &q : it->second)
-                        best = std::min(best, distance(p, q));
-            }
-        return best;
-    }
-
-private:
-    static constexpr Real kCell = 3;
-    static long cell(Real v) { return long(std::floor(v / kCell)); }
-    static long long key(long i, long j) { return (static_cast<long long>(i) << 32) ^ (j & 0xffffffffLL); }
-    std::unordered_map<long long, std::vector<Vec>> cells_;
-};
-
 struct Window {
     const char *name;
     double x1, x2, y1, y2;
@@ -380,7 +341,7 @@ TEST_P(GridImage, FollowsTheExactCurvesWithinAPixel)
         if ((y >= 0 && w.x2 >= 0) || !builtIn)
             sample({{lowX, y}, {w.x2, y}, p.d.kx, p.d.qx, p.d.ky, p.d.qy, w.f}, 0.1L, exact);
     }
-    const PointBuckets buckets(exact);
+    const PointGrid exactPoints(exact);
     constexpr Real kTolerance = 1.5L + 0.1L;
 
     std::vector<Vec> blue;
@@ -392,17 +353,17 @@ TEST_P(GridImage, FollowsTheExactCurvesWithinAPixel)
             else
                 ASSERT_EQ(c, kWhite) << "at " << x << ", " << y;
         }
-    const PointBuckets bluePixels(blue);
+    const PointGrid bluePixels(blue);
     int shown = 0;
     for (const Vec &e : exact) {
         if (!onBitmap(e, 0))
             continue;
         ++shown;
-        ASSERT_LE(bluePixels.nearest(e), kTolerance)
+        ASSERT_LE(bluePixels.nearest(e, kTolerance), kTolerance)
             << "exact point (" << double(e.x) << ", " << double(e.y) << ") has no pixel near it";
     }
     for (const Vec &b : blue)
-        ASSERT_LE(buckets.nearest(b), kTolerance)
+        ASSERT_LE(exactPoints.nearest(b, kTolerance), kTolerance)
             << "pixel (" << double(b.x) << ", " << double(b.y) << ") far from every exact curve";
     EXPECT_EQ(shown > 0, w.shows) << shown << " exact points on the bitmap";
 }

@@ -148,3 +148,89 @@ TEST_F(MapWindowTest, AnExampleSetsTheMapTheTriangleAndTheWindowAndDraws)
             EXPECT_EQ(Draw2D->bitmap().pixel(Draw2D->PixX(image->x), Draw2D->PixY(image->y)), kPurple);
     }
 }
+
+// A map change is a step of the undo history: Ctrl+Z in the picture writes the old formulas back
+// into the boxes, their messages follow, and the picture is the Draw of what the boxes hold.
+// Formulas typed and not drawn are a step of their own, so a redo brings them back.
+TEST_F(MapWindowTest, UndoWritesTheFormulasBackIntoTheBoxes)
+{
+    Control_Panel->Start_Button->click();
+    const auto builtIn = picture();
+    MapWindow *w = openWithKey();
+    ASSERT_NE(w, nullptr);
+    const QString f1 = w->EditF1->text(), f2 = w->EditF2->text();
+
+    // A Draw with a formula that does not read is a step too (its error box shows).
+    w->EditF1->clear();
+    QTest::keyClicks(w->EditF1, "x + (y");
+    Control_Panel->Start_Button->click();
+    ASSERT_EQ(widgettest::errorBoxes().size(), 1u);
+    w->EditF1->clear();
+    QTest::keyClicks(w->EditF1, "x + y/2");
+    Control_Panel->Start_Button->click();
+    const auto sheared = picture();
+    EXPECT_EQ(Draw2D->FB.x, 4.5);
+    w->EditF2->clear();
+    QTest::keyClicks(w->EditF2, "y"); // typed, not drawn
+
+    Draw2D->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([] { return Draw2D->isActiveWindow(); }, 10000));
+    const auto undo = [] { QTest::keyClick(Draw2D, Qt::Key_Z, Qt::ControlModifier); };
+    undo();
+    EXPECT_EQ(w->EditF1->text(), "x + y/2");
+    EXPECT_EQ(w->EditF2->text(), f2);
+    EXPECT_EQ(picture(), sheared);
+    undo();
+    EXPECT_EQ(w->EditF1->text(), "x + (y");
+    EXPECT_EQ(w->MessageF1->text(), "at 7: expected ')' after 'y'");
+    EXPECT_EQ(w->EditF1->accessibleDescription(), w->MessageF1->text());
+    // Its Draw fails as it did, leaving the picture; the error box shows once the key is up.
+    EXPECT_EQ(picture(), sheared);
+    ASSERT_EQ(widgettest::errorBoxes().size(), 2u);
+    EXPECT_EQ(widgettest::errorBoxes()[1].text, QString::fromUtf8("F\u2081: at 7: expected ')' after 'y'"));
+    undo();
+    EXPECT_EQ(w->EditF1->text(), f1);
+    EXPECT_EQ(w->MessageF1->text(), "");
+    EXPECT_TRUE(Draw2D->map.isBuiltIn());
+    EXPECT_EQ(picture(), builtIn);
+
+    for (int step = 0; step < 3; ++step)
+        QTest::keyClick(Draw2D, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(w->EditF1->text(), "x + y/2");
+    EXPECT_EQ(w->EditF2->text(), "y");
+    EXPECT_EQ(Draw2D->FB.y, 1);
+    EXPECT_EQ(widgettest::errorBoxes().size(), 3u);
+}
+
+// An example is one step: one Ctrl+Z takes back its map, triangle and window together; a drag
+// and the wheel after it keep its map.
+TEST_F(MapWindowTest, AnExampleIsOneUndoStepAndTheGesturesKeepItsMap)
+{
+    Control_Panel->Start_Button->click();
+    const auto builtIn = picture();
+    const QStringList startBoxes = boxTexts();
+    MapWindow *w = openWithKey();
+    ASSERT_NE(w, nullptr);
+    const QString f1 = w->EditF1->text();
+    QListWidgetItem *item = w->Examples->item(2);
+    QTest::mouseClick(w->Examples->viewport(), Qt::LeftButton, {}, w->Examples->visualItemRect(item).center());
+    const QString squareF1 = w->EditF1->text();
+    ASSERT_EQ(squareF1, "x^2 - y^2");
+    ASSERT_NE(boxTexts(), startBoxes);
+
+    Draw2D->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([] { return Draw2D->isActiveWindow(); }, 10000));
+    QTest::keyClick(Draw2D, Qt::Key_Plus);
+    QTest::keyClick(Draw2D, Qt::Key_Right);
+    EXPECT_EQ(w->EditF1->text(), squareF1);
+    EXPECT_FALSE(Draw2D->map.isBuiltIn());
+    QTest::keyClick(Draw2D, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(Draw2D, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w->EditF1->text(), squareF1);
+    QTest::keyClick(Draw2D, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w->EditF1->text(), f1);
+    EXPECT_EQ(boxTexts(), startBoxes);
+    EXPECT_TRUE(Draw2D->map.isBuiltIn());
+    EXPECT_EQ(picture(), builtIn);
+    EXPECT_TRUE(widgettest::errorBoxes().empty());
+}

@@ -1,9 +1,12 @@
 // The program's model without windows: the undo history of the inputs (a Draw of changed texts,
-// texts typed since the last step, what a new step clears), the gestures' steps, the fault held
-// until a gesture ends, the error box's text and the file type a name asks for.
+// texts typed since the last step, what a new step clears), the gestures' steps, the map as an
+// input, the fault held until a gesture ends, the error box's text and the file type a name asks
+// for.
+#include "engine/Map.h"
 #include "model/History.h"
 #include "model/Session.h"
 #include "model/Texts.h"
+#include "raster/Bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,13 @@ Inputs state(const std::u16string &tag)
     Inputs in;
     in.boxes[0] = tag;
     return in;
+}
+
+// The drawing's pixels, row by row.
+std::vector<std::uint8_t> pixelsOf(const engine::Drawing &d)
+{
+    const raster::Bitmap &b = d.bitmap();
+    return {b.bits(), b.bits() + b.stride() * std::size_t(b.height())};
 }
 
 // The picture of the inputs as drawn on the program's 500 x 500 bitmap.
@@ -203,6 +213,96 @@ TEST(ModelSession, ADrawOfTypedTextsClearsRedo)
     EXPECT_FALSE(s.canRedo());
     EXPECT_FALSE(s.redo(now));
     EXPECT_EQ(s.undo(now), Inputs{});
+}
+
+// The map is an input like the boxes: a Draw with changed formulas is a step, the gestures carry
+// the map along, undo brings the old formulas back, and formulas typed and not drawn become a
+// step before an undo takes anything back.
+TEST(ModelSession, AMapChangeIsAStepAndTheGesturesKeepTheMap)
+{
+    Session s;
+    const Inputs start;
+    EXPECT_EQ(start.formulas, (model::Formulas{u"x*x - 2*sqrt(y) + 2", u"sqrt(x) + x*y - 1"}));
+    Inputs sheared = start;
+    sheared.formulas = {u"x + y/2", u"y"};
+    s.drawn(sheared);
+    ASSERT_TRUE(s.canUndo());
+
+    const interact::Shown shown = drawnFrom(sheared);
+    const interact::Pixel b = *interact::pixelOf(*interact::viewOf(shown.window, 500, 500), shown.vertices[1]);
+    ASSERT_TRUE(s.press(shown, sheared, b, interact::Button::Left));
+    const auto dragged = s.move(sheared, {b.x + 40, b.y - 30});
+    ASSERT_TRUE(dragged);
+    EXPECT_EQ(dragged->formulas, sheared.formulas);
+    s.release(*dragged);
+    const auto zoomed = s.wheel(drawnFrom(*dragged), *dragged, {100, 100}, 1);
+    ASSERT_TRUE(zoomed);
+    EXPECT_EQ(zoomed->formulas, sheared.formulas);
+
+    Inputs typed = *zoomed;
+    typed.formulas[1] = u"y + 1";
+    EXPECT_EQ(s.undo(typed), *zoomed) << "the typed formula is a step of its own";
+    EXPECT_EQ(s.undo(*zoomed), *dragged);
+    EXPECT_EQ(s.undo(*dragged), sheared);
+    EXPECT_EQ(s.undo(sheared), start);
+    EXPECT_FALSE(s.canUndo());
+    EXPECT_EQ(s.redo(start), sheared);
+    EXPECT_EQ(s.redo(sheared), *dragged);
+    EXPECT_EQ(s.redo(*dragged), *zoomed);
+    EXPECT_EQ(s.redo(*zoomed), typed);
+    EXPECT_FALSE(s.canRedo());
+}
+
+// An example sets the formulas, the triangle and the window in one step, above what was typed.
+TEST(ModelSession, AnExampleIsOneStep)
+{
+    Session s;
+    Inputs typed;
+    typed.boxes[0] = u"0.5";
+    const engine::MapExample &square = engine::kMapExamples[2];
+    const Inputs example = model::inputsOf(square);
+    EXPECT_EQ(example.formulas, (model::Formulas{u"x^2 - y^2", u"2*x*y"}));
+    EXPECT_EQ(example.boxes[7], u"3");
+    const auto written = s.write(typed, example);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, example);
+    EXPECT_FALSE(s.write(example, example)) << "the example is there already";
+    EXPECT_EQ(s.undo(example), typed);
+    EXPECT_EQ(s.undo(typed), Inputs{});
+    EXPECT_EQ(s.redo(Inputs{}), typed);
+    EXPECT_EQ(s.redo(typed), example);
+    // The first example is the program's start: its map and boxes are the defaults.
+    EXPECT_EQ(model::inputsOf(engine::kMapExamples[0]), Inputs{});
+}
+
+// model::draw draws the inputs' map: the built-in formulas give the picture of the built-in map,
+// typed ones their own, and one that does not read changes nothing.
+TEST(ModelDraw, DrawsUnderTheInputsMap)
+{
+    engine::Drawing plain, d;
+    for (engine::Drawing *x : {&plain, &d})
+        x->SetSize(500, 500);
+    engine::draw(plain, engine::kDefaultTexts);
+    model::draw(d, Inputs{}, {});
+    EXPECT_TRUE(d.map.isBuiltIn());
+    EXPECT_EQ(d.FB.x, plain.FB.x);
+    EXPECT_EQ(pixelsOf(d), pixelsOf(plain));
+
+    Inputs sheared;
+    sheared.formulas = {u"x + y/2", u"y"};
+    model::draw(d, sheared, {});
+    EXPECT_EQ(d.map.text(0), u"x + y/2");
+    EXPECT_EQ(d.FB.x, 4.5); // B = (4, 1)
+    EXPECT_EQ(d.FB.y, 1);
+
+    const std::vector<std::uint8_t> before = pixelsOf(d);
+    Inputs broken = sheared;
+    broken.boxes[0] = u"3";
+    broken.formulas[0] = u"x + (y";
+    EXPECT_THROW(model::draw(d, broken, {}), engine::MapError);
+    EXPECT_EQ(d.map.text(0), u"x + y/2");
+    EXPECT_EQ(d.A.x, 0);
+    EXPECT_EQ(pixelsOf(d), before);
 }
 
 // A fault of a Draw made for a gesture shows once, when nothing is busy any more.

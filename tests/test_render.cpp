@@ -38,7 +38,6 @@
 #include <string>
 #include <vector>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1057,18 +1056,6 @@ bool isPng(const QString &path)
 class RendererSaving : public Renderer {
 protected:
     std::string folder() const { return QFile::encodeName(dir.path()).toStdString(); }
-    std::vector<std::string> rawEntries() const
-    {
-        std::vector<std::string> names;
-        if (DIR *d = ::opendir(folder().c_str())) {
-            while (const dirent *e = ::readdir(d))
-                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                    names.emplace_back(e->d_name);
-            ::closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     support::ChildOutcome render(const std::vector<std::string> &args) { return runBytes(folder(), args); }
 };
 
@@ -1210,7 +1197,7 @@ TEST_F(RendererSaving, NamesAreTheBytesGiven)
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.err, "");
         // Listed by the system, as bytes: Qt's listing cannot show a name that is no UTF-8.
-        EXPECT_EQ(rawEntries(), std::vector<std::string>{name});
+        EXPECT_EQ(support::entryNames(folder()), std::vector<std::string>{name});
         ::unlink((folder() + "/" + name).c_str());
     }
     // A message names the file on one line, its control characters and stray bytes spelt out.

@@ -29,12 +29,11 @@ constexpr int kSide = 500;
 struct Session {
     engine::Drawing drawing;
     // The box texts the page wrote last, or a gesture wrote: empty until the page writes them
-    // (the history starts from the boxes' texts at start-up, which the page shows).
+    // (the history starts from the boxes' texts at start-up, which the page shows); the map's
+    // formulas F₁ and F₂ as EditF1 and EditF2 hold them, the built-in ones until then.
     model::Inputs inputs{model::Boxes{}};
     model::Switches switches;
     model::Session model; // the picture's drag, wheel, keys, undo history and held fault
-    // The map's formulas F₁ and F₂ as the boxes EditF1 and EditF2 hold them.
-    std::array<std::u16string, 2> formulas{std::u16string(ext::kBuiltInF1), std::u16string(ext::kBuiltInF2)};
     std::string message;    // the last nt_formula_message or example text asked for
     std::string errorText;  // the error box's text of the last Draw, empty when it drew
     std::string shownFault; // the held fault's text, while the page shows it
@@ -146,7 +145,7 @@ int nt_draw()
         s.errorText.clear();
         s.model.hold(std::nullopt);
         try {
-            model::draw(s.drawing, s.inputs, s.switches, {s.formulas[0], s.formulas[1]});
+            model::draw(s.drawing, s.inputs, s.switches);
         } catch (const std::exception &e) {
             // The floating-point faults (ext::FloatingPointError) with their own texts, as the
             // desktop's guard shows them.
@@ -166,7 +165,7 @@ char16_t *nt_formula_buffer(int formula, int units)
     if (formula < 0 || formula >= 2 || units < 0)
         return nullptr;
     return boundary<char16_t *>(nullptr, [&] {
-        std::u16string &t = session().formulas[static_cast<std::size_t>(formula)];
+        std::u16string &t = session().inputs.formulas[static_cast<std::size_t>(formula)];
         try {
             t.assign(static_cast<std::size_t>(units), u'\0');
         } catch (...) {
@@ -185,9 +184,26 @@ const char *nt_formula_message(int formula)
         return "";
     return boundary<const char *>("", [&] {
         Session &s = session();
-        s.message = engine::formulaMessage(s.formulas[static_cast<std::size_t>(formula)]);
+        s.message = engine::formulaMessage(s.inputs.formulas[static_cast<std::size_t>(formula)]);
         return s.message.c_str();
     });
+}
+
+// Formula i's text as the engine holds it (a gesture or an undo may have written it): UTF-16
+// units, valid until the next call into the engine.
+const char16_t *nt_formula_units(int formula)
+{
+    if (formula < 0 || formula >= 2)
+        return nullptr;
+    return boundary<const char16_t *>(nullptr,
+                                      [formula] { return session().inputs.formulas[static_cast<std::size_t>(formula)].data(); });
+}
+
+int nt_formula_length(int formula)
+{
+    if (formula < 0 || formula >= 2)
+        return 0;
+    return boundary(0, [formula] { return static_cast<int>(session().inputs.formulas[static_cast<std::size_t>(formula)].size()); });
 }
 
 int nt_example_count()
@@ -209,6 +225,21 @@ const char *nt_example_text(int example, int part)
         Session &s = session();
         s.message = ext::toUtf8(text);
         return s.message.c_str();
+    });
+}
+
+// Example e chosen, on the texts written last: its formulas, triangle and window are written, one
+// step of the undo history (after the texts typed since the last step). 1 when that wrote new
+// texts (read them back, then draw), 0 when the boxes held them already or a drag goes on.
+int nt_example(int example)
+{
+    if (example < 0 || example >= nt_example_count())
+        return 0;
+    return boundary(0, [example] {
+        Session &s = session();
+        return took(s, [&] {
+            return s.model.write(s.inputs, model::inputsOf(engine::kMapExamples[static_cast<std::size_t>(example)]));
+        });
     });
 }
 
@@ -338,8 +369,8 @@ const double *nt_fields()
 }
 
 // The picture's gestures, on the texts written last, at bitmap pixels. Those that return an
-// int return 1 when they wrote new box texts (read them with nt_text_units / nt_text_length,
-// then draw them) and 0 when nothing changed.
+// int return 1 when they wrote new texts (read them with nt_text_units / nt_text_length and
+// nt_formula_units / nt_formula_length, then draw them) and 0 when nothing changed.
 
 // 0 for the normal cursor, 1 for an open hand (a press would grab a vertex), 2 for a closed one.
 int nt_hover(int x, int y)

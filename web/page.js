@@ -203,10 +203,11 @@
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = text(0);
+      // One step of the history, after what was typed since the last one.
       button.addEventListener('click', () => {
         if (!engine || ended) return;
-        boxes.forEach((box, i) => { box.value = text(i + 1); passBox(i); showHint(i); });
-        formulaBoxes.forEach((box, i) => { box.value = text(11 + i); showFormulaMessage(i); });
+        passTexts();
+        if (engine._nt_example(e)) takeTexts();
         draw();
       });
       item.appendChild(button);
@@ -596,6 +597,13 @@
       if (box.value !== text) {
         box.value = text;
         showHint(i);
+      }
+    });
+    formulaBoxes.forEach((box, i) => {
+      const text = textAt(engine._nt_formula_units(i), engine._nt_formula_length(i));
+      if (box.value !== text) {
+        box.value = text;
+        showFormulaMessage(i);
       }
     });
   }

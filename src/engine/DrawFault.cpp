@@ -51,6 +51,38 @@ std::optional<FaultyBoxes> windowPair(int i, double a, double b, double size, co
     return std::nullopt;
 }
 
+// Why a typed map's image of p fails, as Map::transform forms it (F₁ evaluated and stored, then
+// F₂): "√ of a negative number in F₁", "Division by zero in F₂", "F₁ overflows", "F₂ is too
+// large for a real number"; empty when neither formula fails there.
+std::optional<std::u16string> typedMapFault(const Map &map, const TPoint2D &p)
+{
+    if (!map.readable())
+        return std::nullopt;
+    for (int f = 0; f < 2; ++f) {
+        const ext::MapProgram &program = map.program(f);
+        const std::optional<ext::MapFormulaFault> fault = ext::mapFormulaFault(program, p.x, p.y);
+        if (!fault)
+            continue;
+        const std::u16string name = f == 0 ? u"F\u2081" : u"F\u2082";
+        const bool stored = fault->step == program.steps.size();
+        const ext::MapOp op = stored ? ext::MapOp::Constant : program.steps[fault->step].op;
+        switch (fault->kind) {
+        case ext::MapFormulaFault::Kind::InvalidOperation:
+            if (op == ext::MapOp::Sqrt)
+                return u"\u221a of a negative number in " + name;
+            if (op == ext::MapOp::Divide)
+                return u"0 divided by 0 in " + name;
+            return u"An invalid operation in " + name;
+        case ext::MapFormulaFault::Kind::DivisionByZero:
+            // x^-n is 1/x^n: at 0 a division by zero as well.
+            return u"Division by zero in " + name;
+        case ext::MapFormulaFault::Kind::Overflow:
+            return stored ? name + u" is too large for a real number" : name + u" overflows";
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::u16string boxName(int i)
@@ -113,6 +145,8 @@ std::optional<FaultyBoxes> faultyBoxes(const DrawProgress &progress, Drawing &d,
             return FaultyBoxes{{2 * i + 1}, u"\u221a of a negative number: " + quoted(2 * i + 1, texts)};
         if (d.map.isBuiltIn() && p.x < 0)
             return FaultyBoxes{{2 * i}, u"\u221a of a negative number: " + quoted(2 * i, texts)};
+        if (auto why = typedMapFault(d.map, p))
+            return FaultyBoxes{{2 * i, 2 * i + 1}, *why + u": " + vertexIs(i, texts)};
         return FaultyBoxes{{2 * i, 2 * i + 1}, u"The map fails at " + vertexIs(i, texts)};
     }
     case DrawStep::ImageTriangle: {

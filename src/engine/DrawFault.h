@@ -30,7 +30,8 @@ struct FaultyBoxes {
 // The boxes a Draw that stopped at progress failed on; empty when it did not fail in a box's
 // value (it finished, or the map's formulas did not read). Reads the fields the Draw stored and
 // never raises a fault. Examples, with the built-in map: A's y "-1" -> {1}, "√ of a negative
-// number: A's y is -1"; x from = x to = "3" -> {6, 7}, "x from and x to are equal: both are 3".
+// number: A's y is -1"; x from = x to = "3" -> {6, 7}, "x from and x to are equal: both are 3";
+// with the map (x, 1/y): B = (4, 0) -> {2, 3}, "Division by zero in F₂: B is (4, 0)".
 std::optional<FaultyBoxes> faultyBoxes(const DrawProgress &progress, Drawing &d,
                                        const std::array<std::u16string_view, 10> &texts);
 

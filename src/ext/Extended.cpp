@@ -36,27 +36,6 @@ Kind kindOf(Extended v)
     return v.isZero() ? Kind::Zero : Kind::Finite;
 }
 
-// A finite nonzero value with its significand shifted up to the integer bit; a denormal gets
-// an exponent below 1. A pseudo-denormal (field 0 with the integer bit) is read as the x87 reads
-// it, with exponent 1.
-struct Unpacked {
-    bool sign;
-    std::int32_t exp;
-    std::uint64_t sig;
-};
-
-Unpacked unpack(Extended v)
-{
-    std::int32_t exp = static_cast<std::int32_t>(v.biasedExponent());
-    std::uint64_t sig = v.significand();
-    if (exp == 0) {
-        const int shift = std::countl_zero(sig);
-        sig <<= shift;
-        exp = 1 - shift;
-    }
-    return {v.signBit(), exp, sig};
-}
-
 Extended signedZero(bool negative)
 {
     return Extended::fromBits(negative ? 0x8000 : 0, 0);

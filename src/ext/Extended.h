@@ -203,6 +203,28 @@ constexpr bool bothNormal(Extended a, Extended b)
            (a.significand() & b.significand() & Extended::kIntegerBit) != 0;
 }
 
+// A finite nonzero value with its significand shifted up to the integer bit; a denormal gets
+// an exponent below 1. A pseudo-denormal (field 0 with the integer bit) is read as the x87 reads
+// it, with exponent 1. The form the slow paths of the operations and the directed roundings of
+// the intervals work on.
+struct Unpacked {
+    bool sign;
+    std::int32_t exp;
+    std::uint64_t sig;
+};
+
+inline Unpacked unpack(Extended v)
+{
+    std::int32_t exp = static_cast<std::int32_t>(v.biasedExponent());
+    std::uint64_t sig = v.significand();
+    if (exp == 0) {
+        const int shift = std::countl_zero(sig);
+        sig <<= shift;
+        exp = 1 - shift;
+    }
+    return {v.signBit(), exp, sig};
+}
+
 // The exact value (-1)^sign * (sig + extra / 2^64) * 2^(exp - 16383 - 63) with sig's top bit set,
 // rounded once to nearest, ties to even. extra's top bit is the half bit, the others are sticky.
 // Results beyond the range are Overflow; below it they become denormals or zero silently.

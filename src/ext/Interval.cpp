@@ -1,7 +1,6 @@
 // Directed rounding of the extended cores' exact results, and the interval operations on it.
 #include "ext/Interval.h"
 
-#include <bit>
 #include <cfloat>
 #include <cmath>
 
@@ -17,25 +16,8 @@ Extended signed_(bool negative, Extended magnitude)
     return negative ? -magnitude : magnitude;
 }
 
-// A finite nonzero value with its significand shifted up to the integer bit; a denormal gets an
-// exponent below 1.
-struct Parts {
-    bool sign;
-    std::int32_t exp;
-    std::uint64_t sig;
-};
-
-Parts unpack(Extended v)
-{
-    std::int32_t exp = static_cast<std::int32_t>(v.biasedExponent());
-    std::uint64_t sig = v.significand();
-    if (exp == 0) {
-        const int shift = std::countl_zero(sig);
-        sig <<= shift;
-        exp = 1 - shift;
-    }
-    return {v.signBit(), exp, sig};
-}
+using detail::unpack;
+using detail::Unpacked;
 
 template <bool Up>
 Extended addAny(Extended a, Extended b)
@@ -49,7 +31,7 @@ Extended addAny(Extended a, Extended b)
         return b.isZero() ? Extended() : b;
     if (b.isZero())
         return a;
-    const Parts pa = unpack(a), pb = unpack(b);
+    const Unpacked pa = unpack(a), pb = unpack(b);
     return detail::addCore<detail::RoundDirected<Up>>(pa.sign, pa.exp, pa.sig, pb.sign, pb.exp, pb.sig);
 }
 
@@ -61,7 +43,7 @@ Extended mulAny(Extended a, Extended b)
         return signed_(sign, Extended());
     if (a.isInf() || b.isInf())
         return signed_(sign, kPlusInf);
-    const Parts pa = unpack(a), pb = unpack(b);
+    const Unpacked pa = unpack(a), pb = unpack(b);
     return detail::mulCore<detail::RoundDirected<Up>>(sign, pa.exp, pa.sig, pb.exp, pb.sig);
 }
 
@@ -79,7 +61,7 @@ Extended divAny(Extended a, Extended b)
         return Up ? kPlusInf : kMinusInf;
     if (a.isZero())
         return signed_(sign, Extended());
-    const Parts pa = unpack(a), pb = unpack(b);
+    const Unpacked pa = unpack(a), pb = unpack(b);
     return detail::divCore<detail::RoundDirected<Up>>(sign, pa.exp, pa.sig, pb.exp, pb.sig);
 }
 

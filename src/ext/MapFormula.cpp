@@ -514,10 +514,15 @@ Extended power(Extended a, std::int32_t n)
     return n < 0 ? div(1, r) : r;
 }
 
-Extended run(const MapProgram &program, Extended x, Extended y, Extended *stack)
+// note(i) is told each step's index before the step is taken: evaluation passes a note that does
+// nothing, which the compiler drops; the search for a failing step keeps the last index.
+template <class Note>
+Extended run(const MapProgram &program, Extended x, Extended y, Extended *stack, Note note)
 {
     std::size_t top = 0; // values on the stack
-    for (const MapStep &s : program.steps) {
+    for (std::size_t i = 0; i < program.steps.size(); ++i) {
+        const MapStep &s = program.steps[i];
+        note(i);
         switch (s.op) {
         case MapOp::Constant: stack[top++] = s.value; break;
         case MapOp::X: stack[top++] = x; break;
@@ -544,17 +549,27 @@ MapFormulaReading readMapFormula(std::u16string_view text)
     return Reader(text).read();
 }
 
-Extended evaluateMapFormula(const MapProgram &program, Extended x, Extended y)
+namespace {
+
+template <class Note>
+Extended evaluate(const MapProgram &program, Extended x, Extended y, Note note)
 {
     if (program.steps.empty())
         return 0;
     constexpr std::size_t kSmallStack = 32;
     if (program.depth <= kSmallStack) {
         std::array<Extended, kSmallStack> stack;
-        return run(program, x, y, stack.data());
+        return run(program, x, y, stack.data(), note);
     }
     std::vector<Extended> stack(program.depth);
-    return run(program, x, y, stack.data());
+    return run(program, x, y, stack.data(), note);
+}
+
+} // namespace
+
+Extended evaluateMapFormula(const MapProgram &program, Extended x, Extended y)
+{
+    return evaluate(program, x, y, [](std::size_t) {});
 }
 
 std::optional<double> tryEvaluateMapFormula(const MapProgram &program, double x, double y)
@@ -565,6 +580,24 @@ std::optional<double> tryEvaluateMapFormula(const MapProgram &program, double x,
         // Where the formula is undefined or leaves the range it has no value; nothing is raised.
         return std::nullopt;
     }
+}
+
+std::optional<MapFormulaFault> mapFormulaFault(const MapProgram &program, double x, double y)
+{
+    std::size_t at = 0;
+    const auto fault = [&](MapFormulaFault::Kind kind) { return MapFormulaFault{at, kind}; };
+    try {
+        const Extended value = evaluate(program, x, y, [&at](std::size_t i) { at = i; });
+        at = program.steps.size();
+        store(value);
+    } catch (const InvalidOperation &) {
+        return fault(MapFormulaFault::Kind::InvalidOperation);
+    } catch (const DivisionByZero &) {
+        return fault(MapFormulaFault::Kind::DivisionByZero);
+    } catch (const Overflow &) {
+        return fault(MapFormulaFault::Kind::Overflow);
+    }
+    return std::nullopt;
 }
 
 } // namespace ext

@@ -82,6 +82,20 @@ Extended evaluateMapFormula(const MapProgram &program, Extended x, Extended y);
 // the store would raise a fault. Never throws. Example: sqrt(x) at (4, 0) is 2, at (-1, 0) empty.
 std::optional<double> tryEvaluateMapFormula(const MapProgram &program, double x, double y);
 
+// Where and why evaluateMapFormula and the store after it fail: the step that raised the fault
+// (an index into program.steps; steps.size() for the store) and the fault's type.
+struct MapFormulaFault {
+    enum class Kind { InvalidOperation, DivisionByZero, Overflow };
+    std::size_t step = 0;
+    Kind kind = Kind::InvalidOperation;
+    friend bool operator==(const MapFormulaFault &, const MapFormulaFault &) = default;
+};
+
+// The fault that evaluating the formula at (x, y) and storing its value raises, found by the
+// same steps, or nothing where it raises none. Never throws. Example: the program of
+// u"x/(y - 1)" at (2, 1) fails at its step 4 (Divide) with DivisionByZero.
+std::optional<MapFormulaFault> mapFormulaFault(const MapProgram &program, double x, double y);
+
 // The built-in map F(x, y) = (F₁, F₂) written in the language.
 inline constexpr std::u16string_view kBuiltInF1 = u"x*x - 2*sqrt(y) + 2";
 inline constexpr std::u16string_view kBuiltInF2 = u"sqrt(x) + x*y - 1";

@@ -112,39 +112,27 @@ std::optional<Texts> Gestures::pinchMove(const Texts &texts, Pixel a, Pixel b)
 {
     if (mode_ != Mode::Pinch)
         return std::nullopt;
-    const auto w = pinched(pressView_, pinchA_, pinchB_, a, b);
-    if (!w)
-        return std::nullopt;
-    Texts t = texts;
-    putWindow(t, *w);
-    if (t == texts)
-        return std::nullopt;
-    return t;
+    return windowStep(texts, pinched(pressView_, pinchA_, pinchB_, a, b));
 }
 
 std::optional<Texts> Gestures::move(const Texts &texts, Pixel to)
 {
-    Texts t = texts;
-    if (mode_ == Mode::Vertex) {
-        to.x = std::clamp(to.x, 0, std::max(0, pressView_.width - 1));
-        to.y = std::clamp(to.y, 0, std::max(0, pressView_.height - 1));
-        const auto view = viewOf(texts, pressView_.width, pressView_.height);
-        if (!view)
-            return std::nullopt;
-        const auto x = columnText(*view, to.x);
-        const auto y = rowText(*view, to.y);
-        if (!x || !y)
-            return std::nullopt;
-        t[2 * vertex_] = widened(*x);
-        t[2 * vertex_ + 1] = widened(*y);
-    } else if (mode_ == Mode::Pan) {
-        const auto w = panned(pressView_, pressPixel_, to);
-        if (!w)
-            return std::nullopt;
-        putWindow(t, *w);
-    } else {
+    if (mode_ == Mode::Pan)
+        return windowStep(texts, panned(pressView_, pressPixel_, to));
+    if (mode_ != Mode::Vertex)
         return std::nullopt;
-    }
+    to.x = std::clamp(to.x, 0, std::max(0, pressView_.width - 1));
+    to.y = std::clamp(to.y, 0, std::max(0, pressView_.height - 1));
+    const auto view = viewOf(texts, pressView_.width, pressView_.height);
+    if (!view)
+        return std::nullopt;
+    const auto x = columnText(*view, to.x);
+    const auto y = rowText(*view, to.y);
+    if (!x || !y)
+        return std::nullopt;
+    Texts t = texts;
+    t[2 * vertex_] = widened(*x);
+    t[2 * vertex_ + 1] = widened(*y);
     if (t == texts)
         return std::nullopt;
     return t;

@@ -11,6 +11,21 @@ Boxes defaultBoxes()
     return b;
 }
 
+Formulas defaultFormulas()
+{
+    return {std::u16string(ext::kBuiltInF1), std::u16string(ext::kBuiltInF2)};
+}
+
+Inputs inputsOf(const engine::MapExample &example)
+{
+    Inputs in;
+    for (std::size_t i = 0; i < in.boxes.size(); ++i)
+        in.boxes[i] = std::u16string(example.boxes[i]);
+    for (std::size_t i = 0; i < in.formulas.size(); ++i)
+        in.formulas[i] = std::u16string(example.map[i]);
+    return in;
+}
+
 namespace {
 
 engine::BoxTexts viewsOf(const Inputs &inputs)
@@ -32,14 +47,7 @@ void apply(engine::Drawing &d, const Switches &switches)
 void draw(engine::Drawing &d, const Inputs &inputs, const Switches &switches, engine::DrawProgress *progress)
 {
     apply(d, switches);
-    engine::draw(d, viewsOf(inputs), progress);
-}
-
-void draw(engine::Drawing &d, const Inputs &inputs, const Switches &switches, const engine::MapTexts &map,
-          engine::DrawProgress *progress)
-{
-    apply(d, switches);
-    engine::draw(d, viewsOf(inputs), map, progress);
+    engine::draw(d, viewsOf(inputs), {inputs.formulas[0], inputs.formulas[1]}, progress);
 }
 
 } // namespace model

@@ -1,8 +1,10 @@
-// What the user gives the program: the ten box texts, which the undo history steps through, and
-// the switches, which change what is drawn without being a step of their own.
+// What the user gives the program: the ten box texts and the map's two formulas, which the undo
+// history steps through, and the switches, which change what is drawn without being a step of
+// their own.
 #pragma once
 
 #include "engine/Draw.h"
+#include "engine/MapExamples.h"
 
 #include <array>
 #include <string>
@@ -15,13 +17,24 @@ using Boxes = std::array<std::u16string, 10>;
 // The boxes as the program starts (engine::kDefaultTexts).
 Boxes defaultBoxes();
 
-// What a Draw reads from the panel and what one undo step takes back: everything here, compared
-// as a whole. A field added here is drawn, compared and undone with the rest.
+// The texts of the map's formulas F₁ and F₂, as typed.
+using Formulas = std::array<std::u16string, 2>;
+
+// The built-in map's formulas (ext::kBuiltInF1, ext::kBuiltInF2), as the program starts.
+Formulas defaultFormulas();
+
+// What a Draw reads from the panel and the map's boxes, and what one undo step takes back:
+// everything here, compared as a whole. A field added here is drawn, compared and undone with
+// the rest.
 struct Inputs {
     Boxes boxes = defaultBoxes();
+    Formulas formulas = defaultFormulas();
 
     friend bool operator==(const Inputs &, const Inputs &) = default;
 };
+
+// What choosing an example writes: its formulas, triangle and window.
+Inputs inputsOf(const engine::MapExample &example);
 
 // How the inputs are drawn; switching one draws again but is no step of the history.
 struct Switches {
@@ -31,13 +44,12 @@ struct Switches {
     friend bool operator==(const Switches &, const Switches &) = default;
 };
 
-// The Draw action on the inputs with the switches, into d; ext's faults pass through, leaving
-// the picture and the fields as the engine left them.
-// progress, when given, follows the steps as engine::draw says.
+// The Draw action on the inputs with the switches, into d, under the inputs' map (read again
+// only when its texts changed since d's last Draw). ext's faults pass through, leaving the
+// picture and the fields as the engine left them; a formula that does not read raises
+// engine::MapError with nothing changed. progress, when given, follows the steps as
+// engine::draw says.
 void draw(engine::Drawing &d, const Inputs &inputs, const Switches &switches,
-          engine::DrawProgress *progress = nullptr);
-// The same under the map of the two formula texts (see engine::draw).
-void draw(engine::Drawing &d, const Inputs &inputs, const Switches &switches, const engine::MapTexts &map,
           engine::DrawProgress *progress = nullptr);
 
 } // namespace model

@@ -48,8 +48,9 @@ public:
     // A wheel turn or a key: the inputs to write and draw, one step. Nothing during a drag.
     std::optional<Inputs> wheel(const interact::Shown &shown, const Inputs &now, interact::Pixel at, int notches);
     std::optional<Inputs> key(const interact::Shown &shown, const Inputs &now, interact::Key k);
-    // The inputs set at once (the default triangle and window): one step; nothing during a drag
-    // or when the boxes hold them already.
+    // The inputs set at once (the default triangle and window, an example): one step, after
+    // what was typed since the last step; nothing during a drag or when the boxes hold them
+    // already.
     std::optional<Inputs> write(const Inputs &now, const Inputs &to);
     // One step back or forward from the inputs the boxes hold; nothing during a drag.
     std::optional<Inputs> undo(const Inputs &now);

@@ -1,5 +1,6 @@
 // The places a picture must not be saved over, or cannot be, made the same way for the tests of
-// each front end that saves: special files in a folder, and a small file system filled up.
+// the file writer and of each front end that saves: special files in a folder, and a small file
+// system filled up; and a folder's listing as the system gives it.
 #pragma once
 
 #include "support/ChildProcess.h"
@@ -28,6 +29,10 @@ inline constexpr UnwritableTarget kUnwritableTargets[] = {
 // device and loop.png a link to itself (missing/ stays missing). A failure is a fatal test
 // failure: call it in ASSERT_NO_FATAL_FAILURE.
 void makeUnwritableTargets(const std::string &folder);
+
+// The names in `folder`, sorted, without . and .. (none when it cannot be read): the bytes the
+// system lists, also where they are no UTF-8.
+std::vector<std::string> entryNames(const std::string &folder);
 
 // A run on a full disk: `skipped` says why there was none (empty when `outcome` is the run's).
 struct FullDiskRun {

@@ -60,7 +60,12 @@ function serve(file, host = '127.0.0.1') {
     server.listen(0, '127.0.0.1', () => {
       resolve({
         url: `http://${host}:${server.address().port}/${encodeURIComponent(path.basename(file))}`,
-        close: () => new Promise((done) => server.close(done)),
+        // The browser's idle connections too: a server waits for them otherwise, a minute
+        // and more after the last request.
+        close: () => new Promise((done) => {
+          server.close(done);
+          server.closeAllConnections();
+        }),
       });
     });
   });

@@ -74,8 +74,15 @@ function lookAtPicture() {
   }
   const c = document.getElementById('Image1');
   const rgba = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  const rgb = new Uint8Array(c.width * c.height * 3);
+  for (let i = 0, j = 0; j < rgba.length; i += 3, j += 4) {
+    rgb[i] = rgba[j];
+    rgb[i + 1] = rgba[j + 1];
+    rgb[i + 2] = rgba[j + 2];
+  }
+  // In pieces: a string built a character at a time is slow in Firefox.
   let s = '';
-  for (let j = 0; j < rgba.length; j += 4) s += String.fromCharCode(rgba[j], rgba[j + 1], rgba[j + 2]);
+  for (let i = 0; i < rgb.length; i += 0x8000) s += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
   const frame = c.parentElement.getBoundingClientRect();
   const border = { left: c.parentElement.clientLeft, top: c.parentElement.clientTop };
   const r = c.getBoundingClientRect();
@@ -125,40 +132,45 @@ function assertShownWhole(shot, seen, want, what) {
 
 const url = pathToFileURL(pagePath()).href;
 
-for (const [name, start] of Object.entries(browsers)) {
-  for (const density of densities) {
-    describe(`${name} at ${density} device pixels per CSS pixel`, () => {
-      let browser = null;
-      let problem = null;
-      before(async () => {
-        try {
-          browser = await start(density);
-          if (browser) await browser.open(url);
-          else problem = `${name} cannot start here`;
-        } catch (e) {
-          if (browser) await browser.close();
-          browser = null;
-          throw e;
-        }
-        if (problem) console.log(`SKIPPED: ${problem}: the scenes were not drawn in it`);
-      });
-      after(async () => { if (browser) await browser.close(); });
+// The two browsers side by side, each through its densities one after another.
+describe('the scenes at every density', { concurrency: true }, () => {
+  for (const [name, start] of Object.entries(browsers)) {
+    describe(name, { concurrency: 1 }, () => {
+      for (const density of densities) {
+        describe(`${name} at ${density} device pixels per CSS pixel`, () => {
+          let browser = null;
+          let problem = null;
+          before(async () => {
+            try {
+              browser = await start(density);
+              if (browser) await browser.open(url);
+              else problem = `${name} cannot start here`;
+            } catch (e) {
+              if (browser) await browser.close();
+              browser = null;
+              throw e;
+            }
+            if (problem) console.log(`SKIPPED: ${problem}: the scenes were not drawn in it`);
+          });
+          after(async () => { if (browser) await browser.close(); });
 
-      for (const scene of scenes) {
-        test(scene.name, async (t) => {
-          if (problem) return t.skip(problem);
-          const want = reference(scene);
-          const n = await browser.evaluate(drawScene, { texts: scene.texts,
-                                                               switches: { TrueImage: scene.trueImage, Grid: scene.grid } });
-          await until(() => browser.evaluate(() => Number(document.body.dataset.draws || 0)).then((d) => d > n),
-                      `${scene.name} to be drawn`);
-          const seen = await until(() => browser.evaluate(lookAtPicture), 'the error box to close');
-          const what = `${name} at ${density}, ${scene.name}`;
-          assertSamePicture({ width: seen.width, height: seen.height, rgb: Buffer.from(seen.data, 'base64') }, want, what);
-          assert.equal(`${seen.scrollX},${seen.scrollY}`, '0,0', 'the page not scrolled');
-          assertShownWhole(decodePng(await browser.screenshot()), seen, want, what);
+          for (const scene of scenes) {
+            test(scene.name, async (t) => {
+              if (problem) return t.skip(problem);
+              const want = reference(scene);
+              const n = await browser.evaluate(drawScene, { texts: scene.texts,
+                                                                   switches: { TrueImage: scene.trueImage, Grid: scene.grid } });
+              await until(() => browser.evaluate(() => Number(document.body.dataset.draws || 0)).then((d) => d > n),
+                          `${scene.name} to be drawn`);
+              const seen = await until(() => browser.evaluate(lookAtPicture), 'the error box to close');
+              const what = `${name} at ${density}, ${scene.name}`;
+              assertSamePicture({ width: seen.width, height: seen.height, rgb: Buffer.from(seen.data, 'base64') }, want, what);
+              assert.equal(`${seen.scrollX},${seen.scrollY}`, '0,0', 'the page not scrolled');
+              assertShownWhole(decodePng(await browser.screenshot()), seen, want, what);
+            });
+          }
         });
       }
     });
   }
-}
+});

@@ -3,6 +3,9 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const { after, before } = require('node:test');
+
+const { launch, openPage, origins } = require('./browser');
 
 const longWait = { timeout: 60000 };
 
@@ -100,5 +103,48 @@ async function boxTexts(page) {
                        ['EditA1', 'EditA2', 'EditB1', 'EditB2', 'EditC1', 'EditC2', 'EditX1', 'EditX2', 'EditY1', 'EditY2']);
 }
 
-module.exports = { longWait, draws, drawnBy, canvasRgb, assertSamePicture, errorBox, fillBoxes, fields,
+// The set-up the page's test files share, called once at a file's top: the page's two addresses
+// (from disk and from a server) and, unless { browser: false }, one headless Chromium for the
+// file's tests, started in the file's before hook (then ready(web) is called, with web.browser,
+// web.fileUrl and web.httpUrl set) and stopped in its after hook.
+function pageTests({ browser = true, ready = () => {} } = {}) {
+  const web = { browser: null, fileUrl: null, httpUrl: null };
+  let served = null;
+  before(async () => {
+    if (browser) web.browser = await launch();
+    served = await origins();
+    web.fileUrl = served.list.find((o) => o.name === 'file').url;
+    web.httpUrl = served.list.find((o) => o.name === 'http').url;
+    ready(web);
+  });
+  after(async () => {
+    if (served) await served.close();
+    if (web.browser) await web.browser.close();
+  });
+  // body(page) on a fresh page of the file's browser, as the program starts; no script error in it.
+  web.withPage = async (url, body, openOptions) => {
+    const { page, problems } = await openPage(web.browser.context, url, openOptions);
+    try {
+      await body(page);
+      assert.deepEqual(problems, [], 'no script errors');
+    } finally {
+      await page.close();
+    }
+  };
+  // body(page) in a browser of its own (launch's options: the screen, its density, touch), the
+  // page opened from disk; no script error in it.
+  web.withBrowser = async (options, body) => {
+    const own = await launch(options);
+    try {
+      const { page, problems } = await openPage(own.context, web.fileUrl);
+      await body(page);
+      assert.deepEqual(problems, [], 'no script errors');
+    } finally {
+      await own.close();
+    }
+  };
+  return web;
+}
+
+module.exports = { pageTests, longWait, draws, drawnBy, canvasRgb, assertSamePicture, errorBox, fillBoxes, fields,
                    screenPoint, pixelOfWorld, fingers, boxTexts };

@@ -101,7 +101,8 @@ function connect(port) {
 async function until(fn, what, timeout = 60000) {
   const end = Date.now() + timeout;
   let last;
-  for (;;) {
+  // Soon at first (a Draw is often done within a few milliseconds), then every 100 ms.
+  for (let pause = 5; ; pause = Math.min(2 * pause, 100)) {
     try {
       const v = await fn();
       if (v) return v;
@@ -109,7 +110,7 @@ async function until(fn, what, timeout = 60000) {
       last = e;
     }
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}${last ? `: ${last.message}` : ''}`);
-    await new Promise((r) => setTimeout(r, 100));
+    await new Promise((r) => setTimeout(r, pause));
   }
 }
 

@@ -6,11 +6,11 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const { after, before, describe, test } = require('node:test');
+const { describe, test } = require('node:test');
 
-const { launch, origins, openPage, pagePath, serve } = require('./browser');
+const { launch, openPage, pagePath, serve } = require('./browser');
 const { assertSamePicture, boxTexts, canvasRgb, draws, drawnBy, errorBox, fillBoxes, longWait,
-        screenPoint } = require('./driver');
+        pageTests, screenPoint } = require('./driver');
 const { loadScenes, renderReference } = require('./scenes');
 
 const scenes = new Map(loadScenes().map((s) => [s.name, s]));
@@ -23,29 +23,9 @@ function desktopPicture(texts, trueImage) {
 }
 
 let browser;
-let served;
 let fileUrl;
 let httpUrl;
-before(async () => {
-  browser = await launch();
-  served = await origins();
-  fileUrl = served.list.find((o) => o.name === 'file').url;
-  httpUrl = served.list.find((o) => o.name === 'http').url;
-});
-after(async () => {
-  await served.close();
-  await browser.close();
-});
-
-async function withPage(url, body, openOptions) {
-  const { page, problems } = await openPage(browser.context, url, openOptions);
-  try {
-    await body(page);
-    assert.deepEqual(problems, [], 'no script errors');
-  } finally {
-    await page.close();
-  }
-}
+const { withPage } = pageTests({ ready: (web) => ({ browser, fileUrl, httpUrl } = web) });
 
 const dialogOpen = (page) => page.evaluate(() => document.getElementById('ErrorBox').open);
 

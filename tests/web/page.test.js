@@ -6,10 +6,10 @@
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { after, before, describe, test } = require('node:test');
+const { describe, test } = require('node:test');
 
-const { launch, origins, openPage } = require('./browser');
-const { assertSamePicture, canvasRgb, draws, drawnBy, errorBox, fields, fillBoxes, longWait } = require('./driver');
+const { launch, openPage } = require('./browser');
+const { assertSamePicture, canvasRgb, draws, drawnBy, errorBox, fields, fillBoxes, longWait, pageTests } = require('./driver');
 const { boxIds, loadScenes, renderReference } = require('./scenes');
 
 const scenes = new Map(loadScenes().map((s) => [s.name, s]));
@@ -33,30 +33,10 @@ for (const m of form.matchAll(/<widget class="(\w+)" name="(\w+)">([\s\S]*?)<\/w
 const tabOrder = Array.from(form.matchAll(/<tabstop>(\w+)<\/tabstop>/g), (m) => m[1]);
 
 let browser;
-let served;
 let fileUrl;
 let httpUrl;
-before(async () => {
-  browser = await launch();
-  served = await origins();
-  fileUrl = served.list.find((o) => o.name === 'file').url;
-  httpUrl = served.list.find((o) => o.name === 'http').url;
-});
-after(async () => {
-  await served.close();
-  await browser.close();
-});
-
 // A fresh page for each test, as the program starts.
-async function withPage(url, body) {
-  const { page, problems } = await openPage(browser.context, url);
-  try {
-    await body(page);
-    assert.deepEqual(problems, [], 'no script errors');
-  } finally {
-    await page.close();
-  }
-}
+const { withPage } = pageTests({ ready: (web) => ({ browser, fileUrl, httpUrl } = web) });
 
 async function typeInto(page, id, text) {
   await page.locator('#' + id).click();
@@ -186,7 +166,13 @@ describe('drawing', () => {
         noSuchMessage: () => m.UTF8ToString(m._nt_formula_message(small)),
         noSuchExample: () => m.UTF8ToString(m._nt_example_text(big, 0)),
         noSuchPart: () => m.UTF8ToString(m._nt_example_text(0, 13)),
+        noSuchFormulaUnits: () => m._nt_formula_units(big),
+        emptyFormulaLength: () => m._nt_formula_length(0),
+        noSuchFormulaLength: () => m._nt_formula_length(small),
         drawEmptyFormula: () => m._nt_draw(),
+        noSuchExampleChosen: () => m._nt_example(big),
+        exampleChosen: () => m._nt_example(2),
+        exampleFormula: () => m._nt_formula_length(1),
         restart: () => m._nt_restart(),
         drawAgain: () => m._nt_draw(),
       };
@@ -213,6 +199,12 @@ describe('drawing', () => {
     assert.equal(got.key, 0);
     assert.equal(got.hugeFormula, 0);
     assert.equal(got.noSuchFormula, 0);
+    assert.equal(got.noSuchFormulaUnits, 0);
+    assert.equal(got.emptyFormulaLength, 0, 'the formula whose buffer failed is empty');
+    assert.equal(got.noSuchFormulaLength, 0);
+    assert.equal(got.noSuchExampleChosen, 0);
+    assert.equal(got.exampleChosen, 1);
+    assert.equal(got.exampleFormula, '2*x*y'.length, 'the example\'s formulas written');
     assert.equal(got.formulaMessage, 'at 1: the formula is empty');
     assert.equal(got.noSuchMessage, '');
     assert.equal(got.noSuchExample, '');
@@ -287,6 +279,47 @@ describe('the map', () => {
         const [f1, f2] = await values(page, ['EditF1', 'EditF2']);
         assertSamePicture(await canvasRgb(page), mapPicture(await values(page, boxIds), f1, f2, true), `example ${e}: ${f1}, ${f2}`);
       }
+    }));
+
+  // A map change is a step of the history: Ctrl+Z in the picture writes the formulas back into
+  // their boxes, formulas typed and not drawn first; an example is one step.
+  test('Ctrl+Z in the picture takes back a map change and an example, each one step', () =>
+    withPage(fileUrl, async (page) => {
+      const builtIn = ['x*x - 2*sqrt(y) + 2', 'sqrt(x) + x*y - 1'];
+      await drawnBy(page, () => page.locator('#Start_Button').click());
+      const defaults = await values(page, boxIds);
+      await typeInto(page, 'EditF1', 'x + y/2');
+      await drawnBy(page, () => page.keyboard.press('Enter'));
+      assertSamePicture(await canvasRgb(page), mapPicture(defaults, 'x + y/2', builtIn[1], false), 'the typed map');
+      await typeInto(page, 'EditF2', 'x + (y'); // typed, not drawn
+
+      await page.locator('#Image1').focus();
+      await drawnBy(page, () => page.keyboard.press('Control+Z'));
+      assert.deepEqual(await values(page, ['EditF1', 'EditF2']), ['x + y/2', builtIn[1]], 'the typing undone alone');
+      assert.equal((await page.locator('#MessageF2').textContent()).trim(), '', 'its message follows');
+      await drawnBy(page, () => page.keyboard.press('Control+Z'));
+      assert.deepEqual(await values(page, ['EditF1', 'EditF2']), builtIn, 'the map change undone');
+      assertSamePicture(await canvasRgb(page), reference('defaults'), 'the built-in map\'s picture again');
+      await drawnBy(page, () => page.keyboard.press('Control+Y'));
+      await drawnBy(page, () => page.keyboard.press('Control+Y'));
+      assert.deepEqual(await values(page, ['EditF1', 'EditF2']), ['x + y/2', 'x + (y'], 'redone up to the typing');
+      assert.equal((await page.locator('#MessageF2').textContent()).trim(), "at 7: expected ')' after 'y'");
+      // Its Draw fails as it did: the error box shows once the key is up.
+      await page.waitForFunction(() => document.getElementById('ErrorBox').open, null, longWait);
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => !document.getElementById('ErrorBox').open, null, longWait);
+
+      await drawnBy(page, () => page.locator('#Examples button').nth(2).click());
+      const square = await values(page, [...boxIds, 'EditF1', 'EditF2']);
+      assert.deepEqual(square.slice(10), ['x^2 - y^2', '2*x*y']);
+      await page.locator('#Image1').focus();
+      await drawnBy(page, () => page.keyboard.press('ArrowRight'));
+      assert.deepEqual(await values(page, ['EditF1', 'EditF2']), square.slice(10), 'a pan keeps the map');
+      await drawnBy(page, () => page.keyboard.press('Control+Z'));
+      assert.deepEqual(await values(page, [...boxIds, 'EditF1', 'EditF2']), square, 'the pan undone');
+      await drawnBy(page, () => page.keyboard.press('Control+Z'));
+      assert.deepEqual(await values(page, [...boxIds, 'EditF1', 'EditF2']), [...defaults, 'x + y/2', 'x + (y'],
+                       'the example undone in one step');
     }));
 });
 

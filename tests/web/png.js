@@ -26,29 +26,36 @@ function decodePng(png) {
   const raw = zlib.inflateSync(Buffer.concat(data));
   const stride = width * channels;
   const rows = Buffer.alloc(stride * height);
+  const none = Buffer.alloc(stride);
+  // One loop for each filter: a screenshot at density 3 has some twenty million bytes.
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
     const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
     const out = rows.subarray(y * stride, (y + 1) * stride);
-    const up = y > 0 ? rows.subarray((y - 1) * stride, y * stride) : Buffer.alloc(stride);
-    for (let i = 0; i < stride; ++i) {
-      const a = i >= channels ? out[i - channels] : 0;
-      const b = up[i];
-      const c = i >= channels ? up[i - channels] : 0;
-      let p;
-      switch (filter) {
-        case 0: p = 0; break;
-        case 1: p = a; break;
-        case 2: p = b; break;
-        case 3: p = (a + b) >> 1; break;
-        case 4: {
+    const up = y > 0 ? rows.subarray((y - 1) * stride, y * stride) : none;
+    switch (filter) {
+      case 0:
+        line.copy(out);
+        break;
+      case 1:
+        for (let i = 0; i < stride; ++i) out[i] = (line[i] + (i >= channels ? out[i - channels] : 0)) & 0xff;
+        break;
+      case 2:
+        for (let i = 0; i < stride; ++i) out[i] = (line[i] + up[i]) & 0xff;
+        break;
+      case 3:
+        for (let i = 0; i < stride; ++i) out[i] = (line[i] + (((i >= channels ? out[i - channels] : 0) + up[i]) >> 1)) & 0xff;
+        break;
+      case 4:
+        for (let i = 0; i < stride; ++i) {
+          const a = i >= channels ? out[i - channels] : 0;
+          const b = up[i];
+          const c = i >= channels ? up[i - channels] : 0;
           const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
-          p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-          break;
+          out[i] = (line[i] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c)) & 0xff;
         }
-        default: throw new Error(`PNG filter ${filter}`);
-      }
-      out[i] = (line[i] + p) & 0xff;
+        break;
+      default: throw new Error(`PNG filter ${filter}`);
     }
   }
   const rgb = Buffer.alloc(width * height * 3);

@@ -6,33 +6,16 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const { after, before, describe, test } = require('node:test');
+const { describe, test } = require('node:test');
 
-const { launch, origins, openPage } = require('./browser');
-const { drawnBy, fillBoxes, longWait } = require('./driver');
+const { drawnBy, fillBoxes, longWait, pageTests } = require('./driver');
 const { loadScenes, renderReference } = require('./scenes');
 
 const scenes = new Map(loadScenes().map((s) => [s.name, s]));
 const defaults = renderReference(scenes.get('defaults')).picture;
 
-let served;
-let fileUrl;
-before(async () => {
-  served = await origins();
-  fileUrl = served.list.find((o) => o.name === 'file').url;
-});
-after(() => served.close());
-
-async function withScreen(options, body) {
-  const browser = await launch(options);
-  try {
-    const { page, problems } = await openPage(browser.context, fileUrl);
-    await body(page);
-    assert.deepEqual(problems, [], 'no script errors');
-  } finally {
-    await browser.close();
-  }
-}
+// Each screen a browser of its own.
+const { withBrowser: withScreen } = pageTests({ browser: false });
 
 // A PNG's pixels as R,G,B rows, decoded by the browser.
 async function decodePng(page, png) {

@@ -5,11 +5,10 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const { after, before, describe, test } = require('node:test');
+const { describe, test } = require('node:test');
 
-const { launch, origins, openPage } = require('./browser');
 const { assertSamePicture, boxTexts, canvasRgb, drawnBy, fields, fingers, longWait, pixelOfWorld,
-        screenPoint } = require('./driver');
+        pageTests, screenPoint } = require('./driver');
 const { renderReference } = require('./scenes');
 
 const options = ['a1', 'a2', 'b1', 'b2', 'c1', 'c2', 'x1', 'x2', 'y1', 'y2'];
@@ -17,24 +16,7 @@ function desktopPicture(texts) {
   return renderReference({ name: texts.join(' '), args: texts.map((t, i) => `--${options[i]}=${t}`) }).picture;
 }
 
-let served;
-let fileUrl;
-before(async () => {
-  served = await origins();
-  fileUrl = served.list.find((o) => o.name === 'file').url;
-});
-after(() => served.close());
-
-async function withBrowser(options, body) {
-  const browser = await launch(options);
-  try {
-    const { page, problems } = await openPage(browser.context, fileUrl);
-    await body(page);
-    assert.deepEqual(problems, [], 'no script errors');
-  } finally {
-    await browser.close();
-  }
-}
+const { withBrowser } = pageTests({ browser: false });
 
 // Waits until the boxes stop changing and no gesture is under way.
 async function settled(page) {
