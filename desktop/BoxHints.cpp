@@ -6,6 +6,7 @@
 #include "desktop/platform/Utf16.h"
 
 #include <QEvent>
+#include <QFont>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QString>
@@ -30,9 +31,15 @@ public:
     {
         if (fault_ == reason)
             return;
+        if (fault_.isEmpty())
+            ownFont_ = box_->testAttribute(Qt::WA_SetFont) ? box_->font() : QFont();
         fault_ = reason;
         // Only the frame: the text stays where it was, in the box's own font and colours.
         box_->setStyleSheet(reason.isEmpty() ? QString() : QStringLiteral("QLineEdit { border: 2px solid #e00000; }"));
+        // Taking a style sheet away leaves the application's font set on the box, not the one it
+        // had (an empty font: its window's).
+        if (reason.isEmpty())
+            box_->setFont(ownFont_);
         update();
     }
     const QString &fault() const { return fault_; }
@@ -80,6 +87,7 @@ private:
     QLineEdit *box_;
     QString plainDescription_;
     QString fault_;
+    QFont ownFont_;
 };
 
 BoxNotes *notesOf(const QLineEdit *box)

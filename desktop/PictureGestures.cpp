@@ -269,6 +269,7 @@ void PictureGestures::showPointerLabel(const QPointF &at, Pixel p)
 bool PictureGestures::mouseMove(QMouseEvent *e)
 {
     const Pixel p = pixelAt(e->position());
+    pointerAt_ = e->position();
     const auto label = qScopeGuard([this, e, p] {
         if (!draw_.isNull())
             showPointerLabel(e->position(), p);
@@ -324,6 +325,10 @@ bool PictureGestures::keyPress(QKeyEvent *e)
         show(session_.cancel(inputs()));
         button_ = Qt::NoButton;
         showCursor(interact::Cursor::Normal);
+        // The vertex went home and a pan's view is the old one: the label says what is under
+        // the pointer now.
+        if (pointerLabel_->isVisible())
+            showPointerLabel(pointerAt_, pixelAt(pointerAt_));
         settle();
         return true;
     }

@@ -6,6 +6,7 @@
 #include "model/Session.h"
 
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -96,4 +97,5 @@ private:
     int wheelRemainder_ = 0; // eighths of a degree short of a whole notch
     bool inMenu_ = false;
     QLabel *pointerLabel_ = nullptr; // a child of the drawing window, above the image control
+    QPointF pointerAt_; // where the pointer last moved, in the image control's coordinates
 };

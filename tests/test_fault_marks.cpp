@@ -11,12 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <exception>
 #include <set>
+#include <vector>
 #include <string>
 
 namespace {
@@ -44,6 +46,10 @@ TEST_F(FaultMarks, TheFaultyBoxIsMarkedUntilTheNextDraw)
 {
     TControl_Panel &panel = windows().panel();
     const auto boxes = panel.editBoxes();
+    // The font each box shows its text in, marked or not.
+    std::vector<QFont> fonts;
+    for (QLineEdit *box : boxes)
+        fonts.push_back(box->font());
     for (const FaultCase &c : kCases) {
         SCOPED_TRACE(c.what);
         const engine::BoxTexts texts = textsOf(c);
@@ -67,6 +73,7 @@ TEST_F(FaultMarks, TheFaultyBoxIsMarkedUntilTheNextDraw)
                 const QImage look = box->grab().toImage();
                 const QRgb edge = look.pixel(0, look.height() / 2);
                 EXPECT_TRUE(qRed(edge) > 200 && qGreen(edge) < 60 && qBlue(edge) < 60) << std::hex << edge;
+                EXPECT_EQ(box->font().toString().toStdString(), fonts[static_cast<std::size_t>(i)].toString().toStdString());
             } else {
                 EXPECT_TRUE(faultMark(box).isEmpty()) << faultMark(box).toStdString();
                 EXPECT_FALSE(box->toolTip().contains(reason));
@@ -78,10 +85,14 @@ TEST_F(FaultMarks, TheFaultyBoxIsMarkedUntilTheNextDraw)
         widgettest::clearErrorBoxes();
         QTest::mouseClick(panel.Start_Button, Qt::LeftButton);
         EXPECT_TRUE(widgettest::errorBoxes().empty());
-        for (QLineEdit *box : boxes) {
+        for (std::size_t i = 0; i < 10; ++i) {
+            QLineEdit *box = boxes[i];
+            SCOPED_TRACE(box->objectName().toStdString());
             EXPECT_TRUE(faultMark(box).isEmpty());
             EXPECT_TRUE(box->toolTip().isEmpty()) << box->toolTip().toStdString();
             EXPECT_TRUE(box->styleSheet().isEmpty());
+            // The frame gone, the text is in the panel's font again, not the application's.
+            EXPECT_EQ(box->font().toString().toStdString(), fonts[i].toString().toStdString());
         }
     }
 }

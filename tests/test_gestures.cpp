@@ -598,7 +598,8 @@ TEST_F(Gestures, EscapeCancelsTheDragInProgress)
 }
 
 // Beside the pointer: the world point under it, while a vertex is dragged its name and
-// coordinates; above the picture, never in the bitmap; gone when the pointer leaves.
+// coordinates (until Escape takes the drag back); above the picture, never in the bitmap; gone
+// when the pointer leaves.
 TEST_F(Gestures, ALabelBesideThePointerSaysWhereItIs)
 {
     clickDraw();
@@ -617,6 +618,20 @@ TEST_F(Gestures, ALabelBesideThePointerSaysWhereItIs)
     moveHeld(QPoint(200, 300));
     EXPECT_EQ(label->text(), QStringLiteral("B (%1, %2)").arg(Control_Panel->EditB1->text(), Control_Panel->EditB2->text()));
     release(QPoint(200, 300));
+
+    // A drag taken back by Escape: the vertex is home again and no longer under the pointer,
+    // and a pan's view is the old one; the label says what is under the pointer now.
+    for (const bool pan : {false, true}) {
+        SCOPED_TRACE(pan ? "pan" : "vertex");
+        const QPoint from = pan ? QPoint(400, 420) : pixelOf(Draw2D->B.x, Draw2D->B.y);
+        press(from);
+        moveHeld(from + QPoint(-100, -50));
+        QTest::keyClick(Draw2D, Qt::Key_Escape);
+        const QString now = label->text();
+        hover(from + QPoint(-100, -50));
+        EXPECT_EQ(now.toStdString(), label->text().toStdString());
+        release(from + QPoint(-100, -50));
+    }
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(image, &leave);

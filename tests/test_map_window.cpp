@@ -3,6 +3,7 @@
 // reason in the error box leaving the picture as it was, and the examples set everything.
 #include "support/WidgetTest.h"
 
+#include "desktop/BoxHints.h"
 #include "desktop/ControlPanel.h"
 #include "desktop/Graph2d_2005.h"
 #include "desktop/MapWindow.h"
@@ -233,4 +234,23 @@ TEST_F(MapWindowTest, AnExampleIsOneUndoStepAndTheGesturesKeepItsMap)
     EXPECT_TRUE(Draw2D->map.isBuiltIn());
     EXPECT_EQ(picture(), builtIn);
     EXPECT_TRUE(widgettest::errorBoxes().empty());
+}
+
+// A typed map that fails at a vertex marks both of its boxes with the formula and what failed;
+// the error box is the fault's own.
+TEST_F(MapWindowTest, ATypedMapsFaultMarksTheVertexWithTheFormulaAndWhy)
+{
+    MapWindow *w = openWithKey();
+    ASSERT_NE(w, nullptr);
+    w->EditF1->clear();
+    QTest::keyClicks(w->EditF1, "sqrt(x)");
+    Control_Panel->EditB1->clear();
+    QTest::keyClicks(Control_Panel->EditB1, "-2");
+    Control_Panel->Start_Button->click();
+    ASSERT_EQ(widgettest::errorBoxes().size(), 1u);
+    EXPECT_EQ(widgettest::errorBoxes()[0].text, "Invalid floating point operation.");
+    const QString reason = QString::fromUtf8("\u221a of a negative number in F\u2081: B is (-2, 1)");
+    EXPECT_EQ(faultMark(Control_Panel->EditB1), reason);
+    EXPECT_EQ(faultMark(Control_Panel->EditB2), reason);
+    EXPECT_TRUE(faultMark(Control_Panel->EditA1).isEmpty());
 }
