@@ -8,6 +8,7 @@
 #include "desktop/MapWindow.h"
 #include "desktop/platform/ShowAgain.h"
 #include "desktop/PictureGestures.h"
+#include "engine/Draw.h"
 #include "model/Inputs.h"
 #include "ui_ControlPanel.h"
 
@@ -121,8 +122,8 @@ void TControl_Panel::SetDrawForm(QObject * /*Sender*/)
     if (!app)
         return;
     Draw2D = app->createForm<TDraw2D>();
-    Draw2D->setFixedSize(500, 500);
-    Draw2D->SetSize(500, 500);
+    Draw2D->setFixedSize(engine::kStartWidth, engine::kStartHeight);
+    Draw2D->SetSize(engine::kStartWidth, engine::kStartHeight);
     Draw2D->Background(255, 255, 255);
     Draw2D->moveFrame(220, 40);
     Draw2D->setWindowTitle(QStringLiteral("Nonlinear Transform (wrong)"));

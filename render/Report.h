@@ -1,6 +1,8 @@
 // The renderer's --report: the drawing window's fields after the Draw action as one JSON object.
 #pragma once
 
+#include "ext/MapFormula.h"
+#include "ext/Utf8.h"
 #include "plane/Point.h"
 
 #include <array>
@@ -15,8 +17,8 @@ struct ReportFields {
     double kx = 0, ky = 0, qx = 0, qy = 0;
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     plane::Point A, B, C, FA, FB, FC;
-    // The map's formulas F₁ and F₂ as typed (UTF-8).
-    std::array<std::string, 2> map{"x*x - 2*sqrt(y) + 2", "sqrt(x) + x*y - 1"};
+    // The map's formulas F₁ and F₂ as typed (UTF-8), the built-in ones unless others are.
+    std::array<std::string, 2> map{ext::toUtf8(ext::kBuiltInF1), ext::toUtf8(ext::kBuiltInF2)};
     std::optional<std::string> error;
 };
 

@@ -96,9 +96,7 @@ bool encodePicture(const raster::Bitmap &bitmap, const render::Options &options,
 int drawAndSave(const render::Options &options)
 {
     engine::Drawing d;
-    // As the program starts: the 500 x 500 drawing window, white.
-    d.SetSize(500, 500);
-    d.Background(255, 255, 255);
+    engine::startUp(d);
     d.TrueImage = options.trueImage;
     d.Grid = options.grid;
 

@@ -22,24 +22,15 @@ require_tools Xvfb xdotool xwininfo import convert
 [ -x "$prog" ] || fail "no program at $prog"
 start_xvfb
 
-# The error box's caption is the program's title: its file name up to the first full stop, every
-# character after the first in lower case.
-name=$(basename "$prog")
-name=${name%%.*}
-title="^${name:0:1}$(printf '%s' "${name:1}" | tr '[:upper:]' '[:lower:]')\$"
+# The error box's caption is the program's title.
+title="^$(error_box_name)\$"
 
 rm -f "$work"/lsan.*
 # The report goes to a file of its own; a leak alone does not change the exit code, which must be
 # the program's.
 export ASAN_OPTIONS="detect_leaks=1:log_path=$work/lsan"
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:exitcode=0:print_suppressions=1"
-"$prog" >"$work/program.log" 2>&1 &
-prog_pid=$!
-
-wait_until 60 has_window "$panel_title" || fail "no window titled 'Control panel'"
-wait_until 60 has_window "$draw_title" || fail "no drawing window"
-panel=$(visible_window "$panel_title")
-draw=$(visible_window "$draw_title")
+launch_program program
 expect_all 60 true "" "the drawing window's client area at 220,40, 500x500" 'geometry_says "$draw" "220,40 500x500"'
 
 # Positions inside the panel: Draw at 7,13 (59 x 27), Exit at 91,13, EditA1 at 46,78 (39 x 21).

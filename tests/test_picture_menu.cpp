@@ -49,13 +49,12 @@ const Color kWhite = rgb(255, 255, 255);
 const Color kPurple = rgb(160, 0, 160);
 const Color kOrange = rgb(255, 128, 0);
 
-class PictureMenu : public ::testing::Test {
+// In a fresh folder of its own as the current one, where the save dialog starts.
+class PictureMenu : public widgettest::ProgramTest {
 protected:
     void SetUp() override
     {
-        widgettest::clearErrorBoxes();
-        Control_Panel = Application::instance()->createForm<TControl_Panel>();
-        ASSERT_NE(Draw2D, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ProgramTest::SetUp());
         ASSERT_TRUE(dir.isValid());
         oldCurrent = QDir::currentPath();
         QDir::setCurrent(dir.path());
@@ -63,10 +62,7 @@ protected:
     void TearDown() override
     {
         QDir::setCurrent(oldCurrent);
-        Application::instance()->destroyForms();
-        Control_Panel = nullptr;
-        Draw2D = nullptr;
-        widgettest::clearErrorBoxes();
+        ProgramTest::TearDown();
     }
 
     static QImage picture() { return platform::imageOf(Draw2D->Image1->bitmap()); }

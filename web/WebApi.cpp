@@ -2,6 +2,7 @@
 // page writes the ten box texts as UTF-16, asks for the Draw action, and reads back the bitmap,
 // the fields and the error box's text. The engine's faults are caught here: no exception
 // reaches JavaScript.
+#include "engine/Draw.h"
 #include "engine/Drawing.h"
 #include "engine/Map.h"
 #include "engine/MapExamples.h"
@@ -23,9 +24,6 @@
 
 namespace {
 
-// The desktop program's bitmap: 500 x 500, white until the first Draw.
-constexpr int kSide = 500;
-
 struct Session {
     engine::Drawing drawing;
     // The box texts the page wrote last, or a gesture wrote: empty until the page writes them
@@ -43,11 +41,8 @@ struct Session {
     bool drawn = false;
     bool failed = false;
 
-    Session()
-    {
-        drawing.SetSize(kSide, kSide);
-        drawing.Background(255, 255, 255);
-    }
+    // The desktop program's bitmap: white until the first Draw.
+    Session() { engine::startUp(drawing); }
 };
 
 std::unique_ptr<Session> current;
@@ -110,6 +105,19 @@ void boundary(Body &&body) noexcept
     }
 }
 
+// The text t made room for the page to write `units` UTF-16 units into; when there is no memory
+// for them, t is left empty and the failure goes on to the boundary.
+char16_t *bufferOf(std::u16string &t, int units)
+{
+    try {
+        t.assign(static_cast<std::size_t>(units), u'\0');
+    } catch (...) {
+        std::u16string().swap(t);
+        throw;
+    }
+    return t.data();
+}
+
 } // namespace
 
 // Exported by name through the list in web/CMakeLists.txt, and nothing else.
@@ -123,14 +131,7 @@ char16_t *nt_text_buffer(int box, int units)
     if (box < 0 || box >= 10 || units < 0)
         return nullptr;
     return boundary<char16_t *>(nullptr, [&] {
-        std::u16string &t = session().inputs.boxes[static_cast<std::size_t>(box)];
-        try {
-            t.assign(static_cast<std::size_t>(units), u'\0');
-        } catch (...) {
-            std::u16string().swap(t);
-            throw;
-        }
-        return t.data();
+        return bufferOf(session().inputs.boxes[static_cast<std::size_t>(box)], units);
     });
 }
 
@@ -165,14 +166,7 @@ char16_t *nt_formula_buffer(int formula, int units)
     if (formula < 0 || formula >= 2 || units < 0)
         return nullptr;
     return boundary<char16_t *>(nullptr, [&] {
-        std::u16string &t = session().inputs.formulas[static_cast<std::size_t>(formula)];
-        try {
-            t.assign(static_cast<std::size_t>(units), u'\0');
-        } catch (...) {
-            std::u16string().swap(t);
-            throw;
-        }
-        return t.data();
+        return bufferOf(session().inputs.formulas[static_cast<std::size_t>(formula)], units);
     });
 }
 

@@ -17,6 +17,12 @@ double readBox(std::u16string_view text)
 
 } // namespace
 
+void startUp(Drawing &d)
+{
+    d.SetSize(kStartWidth, kStartHeight);
+    d.Background(255, 255, 255);
+}
+
 void draw(Drawing &d, const BoxTexts &texts, DrawProgress *progress)
 {
     DrawProgress ignored;

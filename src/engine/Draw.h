@@ -5,12 +5,21 @@
 #include "engine/Drawing.h"
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace engine {
 
 // The texts of the boxes A1, A2, B1, B2, C1, C2, X1, X2, Y1, Y2, in the order they are read.
 using BoxTexts = std::array<std::u16string_view, 10>;
+
+// The drawing window's bitmap at start-up: 500 x 500 pixels.
+inline constexpr std::int32_t kStartWidth = 500;
+inline constexpr std::int32_t kStartHeight = 500;
+
+// The drawing as the program starts it: the bitmap at kStartWidth x kStartHeight, all white,
+// nothing drawn.
+void startUp(Drawing &d);
 
 // The boxes' texts at start-up: A = (0, 0), B = (4, 1), C = (1, 4), x from -2 to 17, y from -1.5
 // to 6.

@@ -1,45 +1,28 @@
 // Asks an X window to close the way a title-bar close button does: a WM_DELETE_WINDOW message.
 // The end-to-end test runs without a window manager, so nothing else would send it.
 // Usage: e2e-close-window WINDOW-ID   (exit code 0 once sent, 1 on any failure)
+#include "XClient.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
-namespace {
-
-bool failed = false;
-
-int onError(Display *, XErrorEvent *event)
-{
-    std::fprintf(stderr, "e2e-close-window: X error %d\n", event->error_code);
-    failed = true;
-    return 0;
-}
-
-} // namespace
+using xclient::failed;
 
 int main(int argc, char **argv)
 {
+    xclient::programName = "e2e-close-window";
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s WINDOW-ID\n", argv[0]);
         return 1;
     }
-    char *end = nullptr;
-    errno = 0;
-    const unsigned long id = std::strtoul(argv[1], &end, 0);
-    if (errno != 0 || end == argv[1] || *end != '\0' || id == 0) {
-        std::fprintf(stderr, "e2e-close-window: not a window id: %s\n", argv[1]);
+    const unsigned long id = xclient::windowId(argv[1]);
+    if (id == 0)
         return 1;
-    }
-    Display *display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "e2e-close-window: cannot open the display\n");
+    Display *display = xclient::openDisplay();
+    if (!display)
         return 1;
-    }
-    XSetErrorHandler(onError);
     const Window window = id;
     const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);

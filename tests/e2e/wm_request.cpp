@@ -2,46 +2,29 @@
 // behind a title-bar close button: the manager then sends the window WM_DELETE_WINDOW) or
 // maximise it. The answer is the manager's; this only sends the request.
 // Usage: e2e-wm-request close|maximize WINDOW-ID   (exit code 0 once sent, 1 on any failure)
+#include "XClient.h"
+
 #include <X11/Xlib.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-namespace {
-
-bool failed = false;
-
-int onError(Display *, XErrorEvent *event)
-{
-    std::fprintf(stderr, "e2e-wm-request: X error %d\n", event->error_code);
-    failed = true;
-    return 0;
-}
-
-} // namespace
+using xclient::failed;
 
 int main(int argc, char **argv)
 {
+    xclient::programName = "e2e-wm-request";
     if (argc != 3 || (std::strcmp(argv[1], "close") != 0 && std::strcmp(argv[1], "maximize") != 0)) {
         std::fprintf(stderr, "usage: %s close|maximize WINDOW-ID\n", argv[0]);
         return 1;
     }
     const bool close = std::strcmp(argv[1], "close") == 0;
-    char *end = nullptr;
-    errno = 0;
-    const unsigned long id = std::strtoul(argv[2], &end, 0);
-    if (errno != 0 || end == argv[2] || *end != '\0' || id == 0) {
-        std::fprintf(stderr, "e2e-wm-request: not a window id: %s\n", argv[2]);
+    const unsigned long id = xclient::windowId(argv[2]);
+    if (id == 0)
         return 1;
-    }
-    Display *display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "e2e-wm-request: cannot open the display\n");
+    Display *display = xclient::openDisplay();
+    if (!display)
         return 1;
-    }
-    XSetErrorHandler(onError);
     const Window window = id;
     // A window that is not there is an error here, not a request nobody answers.
     XWindowAttributes attributes;
