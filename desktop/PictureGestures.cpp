@@ -174,6 +174,10 @@ void PictureGestures::show(const std::optional<model::Inputs> &in)
     } catch (...) {
         session_.hold(std::string());
     }
+    // A key, an undo or Escape moves the world under a pointer that stays where it was (and
+    // Escape sends a dragged vertex home): the label says what is under it now.
+    if (pointerLabel_->isVisible())
+        showPointerLabel(pointerAt_, pixelAt(pointerAt_));
 }
 
 void PictureGestures::settle()
@@ -325,10 +329,6 @@ bool PictureGestures::keyPress(QKeyEvent *e)
         show(session_.cancel(inputs()));
         button_ = Qt::NoButton;
         showCursor(interact::Cursor::Normal);
-        // The vertex went home and a pan's view is the old one: the label says what is under
-        // the pointer now.
-        if (pointerLabel_->isVisible())
-            showPointerLabel(pointerAt_, pixelAt(pointerAt_));
         settle();
         return true;
     }
