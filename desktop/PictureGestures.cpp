@@ -174,6 +174,10 @@ void PictureGestures::show(const std::optional<model::Inputs> &in)
     } catch (...) {
         session_.hold(std::string());
     }
+    // A key, an undo or Escape moves the world under a pointer that stays where it was (and
+    // Escape sends a dragged vertex home): the label says what is under it now.
+    if (pointerLabel_->isVisible())
+        showPointerLabel(pointerAt_, pixelAt(pointerAt_));
 }
 
 void PictureGestures::settle()
@@ -325,10 +329,6 @@ bool PictureGestures::keyPress(QKeyEvent *e)
         show(session_.cancel(inputs()));
         button_ = Qt::NoButton;
         showCursor(interact::Cursor::Normal);
-        // The vertex went home and a pan's view is the old one: the label says what is under
-        // the pointer now.
-        if (pointerLabel_->isVisible())
-            showPointerLabel(pointerAt_, pixelAt(pointerAt_));
         settle();
         return true;
     }
@@ -384,6 +384,12 @@ bool PictureGestures::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Wheel:
         return watched == draw_->Image1 && wheel(static_cast<QWheelEvent *>(event));
     case QEvent::Leave:
+        if (watched == draw_->Image1 && !session_.dragging())
+            pointerLabel_->hide();
+        return false;
+    case QEvent::Resize:
+        // Another picture size: the pointer stands over another point now, and the label waits
+        // for its next move.
         if (watched == draw_->Image1 && !session_.dragging())
             pointerLabel_->hide();
         return false;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -400,6 +401,126 @@ TEST(AnyMapBounds, HoldOnRandomPieces)
     EXPECT_GT(checked, 1500);
     EXPECT_GT(missing, 1500);
     EXPECT_GT(undefined, 50);
+}
+
+// The jets in 64-bit reals, which bound nearly every piece: on random pieces of every map at
+// every scale, where they do not give up, they hold the map's own value at random points of the
+// box the piece spans (the tracer's points are rounded off the line), and they never hide what
+// the extended jets flag (a pole, a root of a negative value, a value beyond the range).
+TEST(AnyMapJets, RealJetsHoldTheMapsOwnValuesAndGiveUpOnAnyFlag)
+{
+    std::mt19937_64 random(99);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const Map maps[] = {Map::Shear, Map::Square, Map::Inversion, Map::InversionByProducts, Map::ZPlusOneOverZ,
+                        Map::BuiltIn, Map::Semicircle, Map::Kinks, Map::Cube, Map::Reciprocal};
+    const double scales[] = {1e-150, 1e-6, 1, 10, 1e75, 1e160};
+    std::vector<curve::Jet> stack;
+    std::vector<curve::RealJet> realStack;
+    std::vector<std::size_t> starts;
+    int bounded = 0, gaveUp = 0;
+    for (int i = 0; i < 6000; ++i) {
+        const Map map = maps[i % std::size(maps)];
+        const double s = scales[(i / std::size(maps)) % std::size(scales)];
+        const auto coordinate = [&] { return unit(random) < 0.1 ? 0.0 : s * (2 * unit(random) - 1); };
+        const plane::Point a{coordinate(), coordinate()};
+        // Pieces of every length down to a few units of the last place.
+        const double length = std::pow(2.0, -60 * unit(random));
+        const plane::Point b{a.x + length * (coordinate() - a.x), a.y + length * (coordinate() - a.y)};
+        const curve::Jet x = curve::coordinate(a.x, b.x), y = curve::coordinate(a.y, b.y);
+        const curve::RealJet rx = curve::realCoordinate(a.x, b.x), ry = curve::realCoordinate(a.y, b.y);
+        const ext::MapProgram *formulas[] = {&programs(map).first, &programs(map).second};
+        for (const ext::MapProgram *program : formulas) {
+            const curve::Jet jet = curve::stored(curve::jetOf(*program, x, y, stack, starts));
+            const curve::RealJet real = curve::jetOf(*program, rx, ry, curve::realConstants(*program), realStack, starts);
+            SCOPED_TRACE(testing::Message() << "map " << int(map) << " piece " << a.x << "," << a.y << " " << b.x << ","
+                                            << b.y);
+            if (real.givesUp) {
+                ++gaveUp;
+                continue;
+            }
+            ++bounded;
+            ASSERT_EQ(jet.flags, 0) << "the 64-bit jets hide a flag";
+            for (int k = 0; k < 16; ++k) {
+                const auto inBox = [&](double from, double to) {
+                    const double v = k == 0 ? from : k == 1 ? to : from + unit(random) * (to - from);
+                    return std::clamp(v, std::min(from, to), std::max(from, to));
+                };
+                const double px = inBox(a.x, b.x), py = inBox(a.y, b.y);
+                const std::optional<double> v = ext::tryEvaluateMapFormula(*program, px, py);
+                ASSERT_TRUE(v.has_value());
+                ASSERT_LE(real.value.lo, *v) << "at " << px << ", " << py;
+                ASSERT_GE(real.value.hi, *v) << "at " << px << ", " << py;
+            }
+        }
+    }
+    EXPECT_GT(bounded, 6000);
+    EXPECT_GT(gaveUp, 300);
+}
+
+// Where the 64-bit jets must leave a piece to the extended ones, and a kink, where they keep it
+// without a bend.
+TEST(AnyMapJets, RealJetsGiveUpWhereTheyCannotBound)
+{
+    struct Row {
+        const char16_t *formula;
+        plane::Point a, b;
+        bool givesUp, bendKnown;
+    };
+    const Row rows[] = {
+        {u"x/(x^2 + y^2)", {-1, -1}, {1, 1}, true, false},          // through the pole
+        {u"x/(x^2 + y^2)", {0.5, 0.2}, {1.5, 0.4}, false, true},
+        {u"sqrt(1 - x^2)", {0.5, 0}, {1.5, 0}, true, false},        // undefined beyond 1
+        {u"sqrt(1 - x^2)", {-0.5, 0}, {0.5, 0}, false, true},
+        {u"sqrt(x)", {0, 0}, {1, 0}, true, false},                  // a vertical slope at 0
+        {u"x + abs(y - 1)", {0, 0}, {0, 2}, false, false},          // a kink at y = 1
+        {u"x^64", {1e10, 0}, {2e10, 0}, true, false},               // beyond the 64-bit range
+        {u"x + 1e400", {0, 0}, {1, 0}, true, false},
+        {u"x^-2", {1, 1}, {2, 1}, false, true},
+        {u"x^0 + y^1", {-1, -1}, {1, 1}, false, true},
+    };
+    std::vector<curve::RealJet> stack;
+    std::vector<std::size_t> starts;
+    for (const Row &r : rows) {
+        const ext::MapFormulaReading reading = ext::readMapFormula(r.formula);
+        ASSERT_TRUE(reading.program.has_value());
+        const curve::RealJet j = curve::jetOf(*reading.program, curve::realCoordinate(r.a.x, r.b.x),
+                                              curve::realCoordinate(r.a.y, r.b.y),
+                                              curve::realConstants(*reading.program), stack, starts);
+        const std::u16string_view text(r.formula);
+        SCOPED_TRACE(testing::Message() << std::string(text.begin(), text.end()) << " on the piece " << r.a.x << ","
+                                        << r.a.y << " " << r.b.x << "," << r.b.y);
+        EXPECT_EQ(j.givesUp, r.givesUp);
+        if (!j.givesUp) {
+            EXPECT_EQ(j.bendKnown, r.bendKnown);
+        }
+    }
+}
+
+// x^2 from x = 1 to 3: the values [1, 9], the rate 2x * 2 in [4, 12] and the bend 8, each a
+// step or so wide of the exact bounds; the column strays by min(8, 8 / 4, 8 / 8) = 1 (exactly 1).
+TEST(AnyMapJets, SquareOnAPiece)
+{
+    const ext::MapProgram program = *ext::readMapFormula(u"x^2").program;
+    const ext::MapProgram zero = *ext::readMapFormula(u"0").program;
+    std::vector<curve::RealJet> stack;
+    std::vector<std::size_t> starts;
+    const curve::RealJet j = curve::jetOf(program, curve::realCoordinate(1, 3), curve::realCoordinate(0, 0),
+                                          curve::realConstants(program), stack, starts);
+    ASSERT_FALSE(j.givesUp);
+    EXPECT_NEAR(j.value.lo, 1, 1e-15);
+    EXPECT_NEAR(j.value.hi, 9, 1e-14);
+    EXPECT_NEAR(j.rate.lo, 4, 1e-14);
+    EXPECT_NEAR(j.rate.hi, 12, 1e-14);
+    EXPECT_NEAR(j.bend.lo, 8, 1e-14);
+    EXPECT_NEAR(j.bend.hi, 8, 1e-14);
+    EXPECT_LE(j.value.lo, 1);
+    EXPECT_GE(j.value.hi, 9);
+    EXPECT_LE(j.bend.lo, 8);
+    EXPECT_GE(j.bend.hi, 8);
+    curve::MapJets jets(program, zero);
+    const curve::PieceBound bound = curve::boundPiece(jets({1, 0}, {3, 0}), {1, 0, 1, 0, 500, 500});
+    EXPECT_NEAR(bound.chordDeviation, 1, 2e-9);
+    EXPECT_GE(bound.chordDeviation, 1);
 }
 
 // Inputs at the ends of every range: huge, tiny, infinite and NaN ends, windows from 10^-300 to

@@ -598,7 +598,8 @@ TEST_F(Gestures, EscapeCancelsTheDragInProgress)
 }
 
 // Beside the pointer: the world point under it, while a vertex is dragged its name and
-// coordinates (until Escape takes the drag back); above the picture, never in the bitmap; gone
+// coordinates (until Escape takes the drag back), again when a key or an undo moves the world
+// under it, hidden until the next move by another picture size; above the picture, never in the bitmap; gone
 // when the pointer leaves.
 TEST_F(Gestures, ALabelBesideThePointerSaysWhereItIs)
 {
@@ -632,6 +633,26 @@ TEST_F(Gestures, ALabelBesideThePointerSaysWhereItIs)
         EXPECT_EQ(now.toStdString(), label->text().toStdString());
         release(from + QPoint(-100, -50));
     }
+    // A key zooms or pans under the pointer, an undo takes it back: the same.
+    hover(QPoint(120, 150));
+    for (const auto key : {Qt::Key_Plus, Qt::Key_Left, Qt::Key_Z}) {
+        SCOPED_TRACE(key);
+        const QString before = label->text();
+        QTest::keyClick(Draw2D, key, key == Qt::Key_Z ? Qt::ControlModifier : Qt::NoModifier);
+        const QString now = label->text();
+        hover(QPoint(120, 150));
+        EXPECT_EQ(now.toStdString(), label->text().toStdString());
+        EXPECT_NE(before.toStdString(), now.toStdString()) << "the world under the pointer moved";
+    }
+
+    // Another picture size puts another point under the pointer: the label waits for a move.
+    hover(QPoint(120, 150));
+    ASSERT_TRUE(label->isVisible());
+    Draw2D->setPictureFactor(2);
+    EXPECT_FALSE(label->isVisible()) << label->text().toStdString();
+    hover(QPoint(120, 150));
+    EXPECT_TRUE(label->isVisible());
+    Draw2D->setPictureFactor(1);
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(image, &leave);

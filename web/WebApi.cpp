@@ -433,6 +433,16 @@ void nt_release()
     });
 }
 
+// The drag taken back (Escape, or a touch the browser takes back): no step, and 1 when the texts
+// from before its press come back (write and draw them).
+int nt_cancel()
+{
+    return boundary(0, [] {
+        Session &s = session();
+        return took(s, [&] { return s.model.cancel(s.inputs); });
+    });
+}
+
 int nt_dragging()
 {
     return boundary(0, [] { return session().model.dragging() ? 1 : 0; });

@@ -11,6 +11,7 @@
   const formulaMessages = [$('MessageF1'), $('MessageF2')];
   const canvas = $('Image1');
   const frame = canvas.parentElement;
+  const pictureWindow = frame.closest('.window');
   const desktop = $('desktop');
   const context = canvas.getContext('2d', { willReadFrequently: true });
   const trueImageBox = $('TrueImage');
@@ -70,7 +71,6 @@
   // less the page's margins and the picture's caption, so that the picture can be seen whole.
   function room() {
     const body = getComputedStyle(document.body);
-    const pictureWindow = frame.closest('.window');
     const style = getComputedStyle(pictureWindow);
     const left = pictureWindow.getBoundingClientRect().left + (parseFloat(style.borderLeftWidth) || 0) -
                  desktop.getBoundingClientRect().left;
@@ -86,6 +86,9 @@
     const natural = Math.max(1, Math.round(ratio));
     const fits = (r) => Math.min(natural, Math.floor((r.width * ratio + 1e-6) / canvas.width),
                                  Math.floor((r.height * ratio + 1e-6) / canvas.height));
+    // The room as the layout leaves it, before the picture's window is moved onto device pixels.
+    pictureWindow.style.marginLeft = '';
+    pictureWindow.style.marginTop = '';
     desktop.classList.remove('stacked');
     desktop.classList.add('measuring');
     const side = fits(room());
@@ -122,38 +125,60 @@
     document.body.dataset.block = String(k);
   }
 
-  // The picture at `factor` device pixels per bitmap pixel, its corner on the first whole device
-  // pixel inside its frame and all of it inside the frame. The canvas is laid out one CSS pixel
-  // per device pixel and shrunk by the density in a transform, which is exact, then moved onto
-  // the device pixel. The browsers round that move differently: Firefox rounds a transformed
-  // box's laid-out place to a device pixel before translating it, so the move must be laid out
-  // (margins); Chromium lays out in 64ths of a CSS pixel, which at densities such as 1.25 or 1.5
-  // cannot hold it and then rounds, so there the move is a translation. The margins are kept
-  // when the layout holds them exactly.
+  // The picture at `factor` device pixels per bitmap pixel, filling its frame, and the frame's
+  // inner box on whole device pixels: its window moved by the part of a device pixel its corner
+  // falls short of one, so that the window's borders (whole device pixels wide, as both
+  // browsers draw them) meet the picture on every side with nothing of the window's face
+  // between. A browser laying out in device pixels (a high-density screen, browser zoom) holds
+  // that exactly. One laying out in 64ths of a CSS pixel and scaling the result (Chromium's
+  // emulated densities) cannot; there the canvas is laid out one CSS pixel per device pixel,
+  // shrunk by the density in a transform and moved onto the device pixel by a translation,
+  // inside a frame the least whole number of 64ths larger.
   function showOnDevicePixels(factor) {
     const ratio = window.devicePixelRatio || 1;
     const width = canvas.width * factor;
     const height = canvas.height * factor;
+    const onPage = (left, top) => ({ x: (left + window.scrollX) * ratio, y: (top + window.scrollY) * ratio });
+    const insideFrame = () => {
+      const f = frame.getBoundingClientRect();
+      return onPage(f.left + frame.clientLeft, f.top + frame.clientTop);
+    };
+    const rest = (device) => Math.max(0, Math.ceil(device - 1e-3) - device);
+    const whole = (device) => Math.abs(device - Math.round(device)) < 1e-3;
+
+    canvas.style.transform = '';
+    canvas.style.translate = '';
+    canvas.style.margin = '0px';
+    // A length a little over the device pixels it must reach: a layout that cuts to its grid (64ths)
+    // keeps them whole; one that rounds (Firefox's 60ths of a CSS pixel) is not moved by it.
+    const css = (device) => (device + 1e-3) / ratio + 'px';
+    canvas.style.width = css(width);
+    canvas.style.height = css(height);
+    frame.style.width = canvas.style.width;
+    frame.style.height = canvas.style.height;
+    pictureWindow.style.marginLeft = '';
+    pictureWindow.style.marginTop = '';
+    const before = insideFrame();
+    const shift = { x: rest(before.x), y: rest(before.y) };
+    if (shift.x > 0) pictureWindow.style.marginLeft = css(shift.x);
+    if (shift.y > 0) pictureWindow.style.marginTop = css(shift.y);
+    const inside = insideFrame();
+    const c = canvas.getBoundingClientRect();
+    const at = onPage(c.left, c.top);
+    if (whole(inside.x) && whole(inside.y) && Math.abs(at.x - inside.x) < 1e-3 && Math.abs(at.y - inside.y) < 1e-3 &&
+        Math.abs(c.width * ratio - width) < 1e-3 && Math.abs(c.height * ratio - height) < 1e-3) return;
+
+    pictureWindow.style.marginLeft = '';
+    pictureWindow.style.marginTop = '';
     canvas.style.width = width + 'px';
     canvas.style.height = height + 'px';
     canvas.style.transform = ratio === 1 ? '' : `scale(${1 / ratio})`;
-    canvas.style.margin = '0px';
-    canvas.style.translate = '';
-    const onPage = (left, top) => ({ x: (left + window.scrollX) * ratio, y: (top + window.scrollY) * ratio });
-    const f = frame.getBoundingClientRect();
-    const inside = onPage(f.left + frame.clientLeft, f.top + frame.clientTop);
-    const rest = (device) => Math.max(0, Math.ceil(device - 1e-3) - device);
-    const shift = { x: rest(inside.x), y: rest(inside.y) };
-    frame.style.width = Math.ceil((width + shift.x) / ratio - 1e-6) + 'px';
-    frame.style.height = Math.ceil((height + shift.y) / ratio - 1e-6) + 'px';
-    if (shift.x === 0 && shift.y === 0) return;
-    canvas.style.marginLeft = shift.x / ratio + 'px';
-    canvas.style.marginTop = shift.y / ratio + 'px';
-    const c = canvas.getBoundingClientRect();
-    const at = onPage(c.left, c.top);
-    if (Math.abs(at.x - inside.x - shift.x) < 1e-3 && Math.abs(at.y - inside.y - shift.y) < 1e-3) return;
-    canvas.style.margin = '0px';
-    canvas.style.translate = `${shift.x / ratio}px ${shift.y / ratio}px`;
+    const corner = insideFrame();
+    const move = { x: rest(corner.x), y: rest(corner.y) };
+    const grid = (device) => Math.ceil(device / ratio * 64 - 1e-3) / 64 + 'px';
+    frame.style.width = grid(width + move.x);
+    frame.style.height = grid(height + move.y);
+    if (move.x > 0 || move.y > 0) canvas.style.translate = `${move.x / ratio}px ${move.y / ratio}px`;
   }
 
   function watchDensity() {
@@ -673,8 +698,7 @@
     }
   });
   // The first of the pointers the gesture follows to leave ends it; a finger left on the picture
-  // does nothing more until it too is lifted. A pointer the browser takes back (pointercancel)
-  // ends the gesture where it was.
+  // does nothing more until it too is lifted.
   const endDrag = (e) => {
     contacts.delete(e.pointerId);
     if (!following.includes(e.pointerId)) return;
@@ -686,7 +710,21 @@
     settle();
   };
   canvas.addEventListener('pointerup', endDrag);
-  canvas.addEventListener('pointercancel', endDrag);
+  // The gesture taken back, as Escape takes back a drag: the texts and the picture from before
+  // the press, no undo step. So when the browser takes a pointer back (pointercancel: the system
+  // took the touch for a gesture of its own, a call came in, the pen left the screen's range):
+  // what the user did not finish is not kept.
+  function cancelDrag() {
+    following = [];
+    canvas.style.cursor = '';
+    if (!engine || !engine._nt_dragging()) return;
+    shown(engine._nt_cancel(), true);
+    settle();
+  }
+  canvas.addEventListener('pointercancel', (e) => {
+    contacts.delete(e.pointerId);
+    if (following.includes(e.pointerId)) cancelDrag();
+  });
   canvas.addEventListener('wheel', (e) => {
     if (!gesturesOpen()) return;
     e.preventDefault();
@@ -710,6 +748,12 @@
   const pictureKeys = { '+': 0, '=': 0, '-': 1, ArrowLeft: 2, ArrowRight: 3, ArrowUp: 4, ArrowDown: 5, Home: 6 };
   canvas.addEventListener('keydown', (e) => {
     if (!gesturesOpen() || e.altKey) return;
+    if (e.key === 'Escape' && engine._nt_dragging()) {
+      e.preventDefault();
+      e.stopPropagation();
+      cancelDrag();
+      return;
+    }
     const ctrl = e.ctrlKey || e.metaKey;
     const key = e.key.toLowerCase();
     if (!ctrl && key === 't') {

@@ -1,5 +1,5 @@
-// The bounds of a piece of a segment from the jets of a map's formulas: the jets' intervals
-// rounded outward to 64-bit reals, then plain arithmetic with explicit margins for its rounding.
+// The bounds of a piece of a segment from the jets of a map's formulas, in 64-bit reals rounded
+// outward, with plain arithmetic and explicit margins for its rounding.
 #include "curve/MapImage.h"
 
 #include <algorithm>
@@ -16,8 +16,9 @@ using ext::Interval;
 // a pixel of rasterising and a pixel of pen, with room to spare.
 constexpr double kPixelMargin = 4;
 
-// The few 64-bit operations below, each rounded once, stay within this relative error; the
-// map's store of its values adds 2^-53.
+// The few 64-bit operations below, each rounded once, stay within this relative error (the
+// widths and magnitudes of the formulas' bounds are formed rounded to nearest too); the map's
+// store of its values adds 2^-53.
 constexpr double kRelativeMargin = 0x1p-48;
 
 struct Range {
@@ -48,21 +49,26 @@ bool misses(double k, Range v, double q, int last)
 }
 
 // How far one pixel coordinate, scaled by |k|, strays from its chord.
-double deviation(const Jet &j, double k)
+double deviation(const FormulaOnPiece &f, double k)
 {
-    const Range rate = outward(j.rate), value = outward(j.value);
-    return std::fabs(k) * std::min((rate.hi - rate.lo) / 4, value.hi - value.lo);
+    return std::fabs(k) * std::min({f.valueHi - f.valueLo, f.rateWidth / 4, f.bend / 8});
 }
 
 } // namespace
+
+FormulaOnPiece formulaOnPiece(const Jet &j)
+{
+    const Range value = outward(j.value), rate = outward(j.rate);
+    return {value.lo, value.hi, rate.hi - rate.lo, HUGE_VAL, j.flags};
+}
 
 PieceBound boundPiece(const PieceImage &image, const Mapping &m)
 {
     PieceBound bound;
     const std::uint8_t flags = image.first.flags | image.second.flags;
     // Column kx * x + qx and row qy - ky * y, as PixX and PixY form them.
-    if ((flags & kUndefined) != 0 || misses(m.kx, outward(image.first.value), m.qx, m.width - 1) ||
-        misses(-m.ky, outward(image.second.value), m.qy, m.height - 1)) {
+    if ((flags & kUndefined) != 0 || misses(m.kx, {image.first.valueLo, image.first.valueHi}, m.qx, m.width - 1) ||
+        misses(-m.ky, {image.second.valueLo, image.second.valueHi}, m.qy, m.height - 1)) {
         bound.mayReachBitmap = false;
         return bound;
     }

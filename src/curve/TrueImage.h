@@ -7,6 +7,7 @@
 #include "plane/Point.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -126,18 +127,37 @@ private:
     std::optional<Pixel> pixel_;
 };
 
+// How a tracer splits. pieceBudget: the most pieces one half may look at (the rest of that half
+// is left out). middleApart: a piece is split only where its middle is a point of its own, not
+// one of its world ends (a piece that cannot be split is drawn only when joinable and both ends
+// have pixels).
+struct SplitRules {
+    long pieceBudget;
+    bool middleApart;
+};
+
+// The built-in map's rules: its bounds always settle, and a piece is split while a parameter
+// lies between its ends.
+inline constexpr SplitRules kBuiltInSplitRules{std::numeric_limits<long>::max(), false};
+
 // Traces the image of the straight piece from v (t = 0) to m (t = 1), splitting where the chord
-// may stray or an end has no pixel, and leaving out what cannot reach the bitmap. reversed: the
-// chords go from m to v.
-template <class Image, class Sink>
-void traceHalf(plane::Point v, plane::Point m, bool reversed, const Mapping &map, PixelOf<Image> &pixelOf, Runs<Sink> &runs)
+// may stray or an end has no pixel, and leaving out what cannot reach the bitmap; bounds(a, b)
+// -> PieceBound of the piece from world point a to b. reversed: the chords go from m to v.
+template <class Bounds, class Image, class Sink>
+void traceHalf(plane::Point v, plane::Point m, bool reversed, Bounds &&bounds, SplitRules rules,
+               PixelOf<Image> &pixelOf, Runs<Sink> &runs)
 {
     std::vector<Piece> stack;
     stack.push_back({{0, v}, {1, m}});
+    long budget = rules.pieceBudget;
     while (!stack.empty()) {
+        if (--budget < 0) {
+            runs.end();
+            return;
+        }
         const Piece p = stack.back();
         stack.pop_back();
-        const PieceBound bound = boundPiece(p.a.w, p.b.w, map);
+        const PieceBound bound = bounds(p.a.w, p.b.w);
         if (!bound.mayReachBitmap) {
             runs.end();
             continue;
@@ -152,8 +172,8 @@ void traceHalf(plane::Point v, plane::Point m, bool reversed, const Mapping &map
         }
         if (!from || !to) {
             const double t = p.a.t + (p.b.t - p.a.t) / 2;
-            if (p.a.t < t && t < p.b.t) {
-                const Node mid{t, pointOnSide(v, m, t)};
+            const Node mid{t, pointOnSide(v, m, t)};
+            if (p.a.t < t && t < p.b.t && (!rules.middleApart || (!(mid.w == p.a.w) && !(mid.w == p.b.w)))) {
                 // The piece nearer the start of the chords is taken next.
                 if (reversed) {
                     stack.push_back({p.a, mid});
@@ -164,8 +184,8 @@ void traceHalf(plane::Point v, plane::Point m, bool reversed, const Mapping &map
                 }
                 continue;
             }
-            // No parameter left between the ends: draw what there is, or end the run here.
-            from = pixelOf(first);
+            // Nothing left between the ends: draw what there is, or end the run here.
+            from = bound.joinable ? pixelOf(first) : std::nullopt;
             to = from ? pixelOf(last) : std::nullopt;
             if (!from || !to) {
                 runs.end();
@@ -202,9 +222,10 @@ void traceImageOfSide(plane::Point P, plane::Point Q, const Mapping &m, Image &&
             runs.chord(*p, *p);
     } else {
         const plane::Point M = pointOnSide(P, Q, 0.5);
-        detail::traceHalf(P, M, false, m, pixelOf, runs);
+        const auto bounds = [&m](plane::Point a, plane::Point b) { return boundPiece(a, b, m); };
+        detail::traceHalf(P, M, false, bounds, detail::kBuiltInSplitRules, pixelOf, runs);
         pixelOf.forget();
-        detail::traceHalf(Q, M, true, m, pixelOf, runs);
+        detail::traceHalf(Q, M, true, bounds, detail::kBuiltInSplitRules, pixelOf, runs);
     }
     runs.end();
 }

@@ -15,57 +15,117 @@ bool within(double v, double a, double b)
     return (a <= v && v <= b) || (b <= v && v <= a);
 }
 
-// "A (0, 0)", with a note when the point lies outside the world window.
-std::string point(const char *name, plane::Point p, const Scene &s)
+// The words are appended to one text by functions that hold nothing to destroy: in the web
+// page's engine, whose exceptions are JavaScript's, every call that may throw while a string
+// is alive to be destroyed goes through JavaScript, and the description took a fifth of a Draw.
+
+void appendNumber(std::string &out, double v)
 {
-    std::string text = std::string(name) + " (" + number(p.x) + ", " + number(p.y) + ")";
+    if (std::isnan(v)) {
+        out += "not a number";
+        return;
+    }
+    if (std::isinf(v)) {
+        out += v > 0 ? "infinity" : "minus infinity";
+        return;
+    }
+    if (v == 0) {
+        out += '0';
+        return;
+    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    // The program's locale may write a decimal comma; the boxes read a full stop. (printf rather
+    // than a stream: streams and locales would double the size of the web page's engine.)
+    const char *point = std::localeconv()->decimal_point;
+    const char *at = point && *point && std::strcmp(point, ".") != 0 ? std::strstr(buf, point) : nullptr;
+    if (!at) {
+        out += buf;
+        return;
+    }
+    out.append(buf, std::size_t(at - buf));
+    out += '.';
+    out += at + std::strlen(point);
+}
+
+// "A (0, 0)", with a note when the point lies outside the world window.
+void appendPoint(std::string &out, const char *name, plane::Point p, const Scene &s)
+{
+    out += name;
+    out += " (";
+    appendNumber(out, p.x);
+    out += ", ";
+    appendNumber(out, p.y);
+    out += ')';
     if (!within(p.x, s.x1, s.x2) || !within(p.y, s.y1, s.y2))
-        text += ", outside the picture";
-    return text;
+        out += ", outside the picture";
+}
+
+// Not inlined into picture(), whose result string would make every append here a call through
+// JavaScript again.
+[[gnu::noinline]] void appendPicture(std::string &out, const Scene &s)
+{
+    if (s.error) {
+        if (s.error->empty()) {
+            out += "Draw stopped with an error.";
+        } else {
+            out += "Draw stopped with the error: ";
+            out += *s.error;
+        }
+        out += " The picture keeps what was drawn before the error.";
+        return;
+    }
+    out += "Picture of x from ";
+    appendNumber(out, s.x1);
+    out += " to ";
+    appendNumber(out, s.x2);
+    out += " and y from ";
+    appendNumber(out, s.y1);
+    out += " to ";
+    appendNumber(out, s.y2);
+    out += ", with the axes in red. Triangle ABC in teal: ";
+    appendPoint(out, "A", s.A, s);
+    out += "; ";
+    appendPoint(out, "B", s.B, s);
+    out += "; ";
+    appendPoint(out, "C", s.C, s);
+    out += ". ";
+    if (s.map.empty()) {
+        out += "Its image under F";
+    } else {
+        out += "Its image under the map ";
+        out += s.map;
+    }
+    out += " in purple, the images of the vertices joined by straight lines: ";
+    appendPoint(out, "F(A)", s.FA, s);
+    out += "; ";
+    appendPoint(out, "F(B)", s.FB, s);
+    out += "; ";
+    appendPoint(out, "F(C)", s.FC, s);
+    out += ". ";
+    out += s.trueImage ? "The true image of the sides is shown in orange: curves through the same corners."
+                       : "The true image of the sides is not shown.";
+    if (s.grid) {
+        out += " The grid through the tick marks is shown in light grey, and its image under ";
+        out += s.map.empty() ? "F" : "the map";
+        out += " in light blue.";
+    }
 }
 
 } // namespace
 
 std::string number(double v)
 {
-    if (std::isnan(v))
-        return "not a number";
-    if (std::isinf(v))
-        return v > 0 ? "infinity" : "minus infinity";
-    if (v == 0)
-        return "0";
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6g", v);
-    std::string text = buf;
-    // The program's locale may write a decimal comma; the boxes read a full stop. (printf rather
-    // than a stream: streams and locales would double the size of the web page's engine.)
-    const char *point = std::localeconv()->decimal_point;
-    if (point && *point && std::strcmp(point, ".") != 0) {
-        const std::size_t at = text.find(point);
-        if (at != std::string::npos)
-            text.replace(at, std::strlen(point), ".");
-    }
+    std::string text;
+    appendNumber(text, v);
     return text;
 }
 
 std::string picture(const Scene &s)
 {
-    if (s.error) {
-        const std::string what = s.error->empty() ? "Draw stopped with an error." : "Draw stopped with the error: " + *s.error;
-        return what + " The picture keeps what was drawn before the error.";
-    }
-    std::string text = "Picture of x from " + number(s.x1) + " to " + number(s.x2) + " and y from " +
-                       number(s.y1) + " to " + number(s.y2) + ", with the axes in red. ";
-    text += "Triangle ABC in teal: " + point("A", s.A, s) + "; " + point("B", s.B, s) + "; " +
-            point("C", s.C, s) + ". ";
-    text += (s.map.empty() ? std::string("Its image under F") : "Its image under the map " + s.map) +
-            " in purple, the images of the vertices joined by straight lines: " +
-            point("F(A)", s.FA, s) + "; " + point("F(B)", s.FB, s) + "; " + point("F(C)", s.FC, s) + ". ";
-    text += s.trueImage ? "The true image of the sides is shown in orange: curves through the same corners."
-                        : "The true image of the sides is not shown.";
-    if (s.grid)
-        text += std::string(" The grid through the tick marks is shown in light grey, and its image under ") +
-                (s.map.empty() ? "F" : "the map") + " in light blue.";
+    std::string text;
+    text.reserve(400);
+    appendPicture(text, s);
     return text;
 }
 

@@ -2,6 +2,8 @@
 // from opening the page to the first picture in headless Chromium (target 300 ms), and one Draw
 // in the page against the native engine's Draw, both measured in this one run (target 2x); a Draw
 // and a drag step with the grid and its image (targets 15 ms and 16 ms; native Draw 5 ms).
+// The page's Draw and the native one are timed in alternating rounds and each side's best round
+// is compared, so that a load on a shared machine that comes and goes weighs on both alike.
 // Usage: node tests/web/bench.js   (make bench-web)
 'use strict';
 
@@ -16,17 +18,16 @@ const nativeBench = path.resolve(process.env.NT_BENCH || path.join(root, 'build'
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const ms = (v) => `${v.toFixed(2)} ms`;
 
-// A native benchmark, the default Draw action unless named, per Google Benchmark (real time,
-// median of runs).
-function nativeDraw(filter = '^BM_DrawAction/defaults$') {
+// A native benchmark, the default Draw action unless named, per Google Benchmark (real time of
+// each repetition, in ms).
+function nativeRuns(filter = '^BM_DrawAction/defaults$', repetitions = 5) {
   const out = execFileSync(nativeBench, [`--benchmark_filter=${filter}`, '--benchmark_format=json',
-                                         '--benchmark_repetitions=5', '--benchmark_report_aggregates_only=true'],
+                                         `--benchmark_repetitions=${repetitions}`],
                            { encoding: 'utf8', env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
-  const runs = JSON.parse(out).benchmarks;
-  const med = runs.find((b) => b.aggregate_name === 'median') || runs[0];
-  const unit = { ns: 1e-6, us: 1e-3, ms: 1, s: 1e3 }[med.time_unit];
-  return med.real_time * unit;
+  return JSON.parse(out).benchmarks.filter((b) => b.run_type !== 'aggregate')
+    .map((b) => b.real_time * { ns: 1e-6, us: 1e-3, ms: 1, s: 1e3 }[b.time_unit]);
 }
+const nativeDraw = (filter) => median(nativeRuns(filter));
 
 async function main() {
   const url = pathToFileURL(pagePath()).href;
@@ -60,28 +61,37 @@ async function main() {
     }
     require('node:fs').rmSync(blankFile);
 
-    // One Draw: a click on Draw, which reads the boxes, draws and shows the bitmap.
+    // One Draw: a click on Draw, which reads the boxes, draws and shows the bitmap; in rounds
+    // that alternate with rounds of the native Draw, each side's figure its best batch.
     const { page } = await openPage(browser.context, url);
-    const pageDraw = await page.evaluate(() => {
+    await page.evaluate(() => {
       const button = document.getElementById('Start_Button');
       for (let i = 0; i < 20; ++i) button.click(); // warm up
-      const totals = [];
-      const engines = [];
-      for (let r = 0; r < 9; ++r) {
-        const n = 50;
-        let inEngine = 0;
-        const start = performance.now();
-        for (let i = 0; i < n; ++i) {
-          button.click();
-          inEngine += window.nonlinearTransform.lastDraw().engine;
-        }
-        totals.push((performance.now() - start) / n);
-        engines.push(inEngine / n);
-      }
-      const med = (xs) => xs.sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-      return { total: med(totals), engine: med(engines) };
     });
-    const native = nativeDraw();
+    const rounds = [];
+    for (let round = 0; round < 7; ++round) {
+      const inPage = await page.evaluate(() => {
+        const button = document.getElementById('Start_Button');
+        let total = Infinity;
+        let engine = Infinity;
+        for (let r = 0; r < 5; ++r) {
+          const n = 50;
+          let inEngine = 0;
+          const start = performance.now();
+          for (let i = 0; i < n; ++i) {
+            button.click();
+            inEngine += window.nonlinearTransform.lastDraw().engine;
+          }
+          total = Math.min(total, (performance.now() - start) / n);
+          engine = Math.min(engine, inEngine / n);
+        }
+        return { total, engine };
+      });
+      rounds.push({ ...inPage, native: Math.min(...nativeRuns(undefined, 3)) });
+    }
+    const best = (key) => Math.min(...rounds.map((r) => r[key]));
+    const pageDraw = { engine: best('engine'), total: best('total') };
+    const native = best('native');
 
     // With the grid and its image: one Draw, and one step of dragging B (the pointer moved over a
     // few pixels with the button held: texts, Draw and the bitmap shown), without and with it.
@@ -141,10 +151,12 @@ async function main() {
     console.log(`page open -> white picture shown:   median ${ms(median(opened))} (runs: ${opened.map((v) => v.toFixed(0)).join(', ')})`);
     console.log(`page open -> first picture drawn:   median ${ms(median(firstDrawn))} (target <= 300 ms)`);
     console.log(`a blank page, open -> loaded:       median ${ms(median(blank))} (what any page costs here)`);
-    console.log(`one Draw in the page, the engine's part (WebAssembly): ${ms(pageDraw.engine)}`);
-    console.log(`one Draw in the page, click to bitmap shown:          ${ms(pageDraw.total)}`);
-    console.log(`one Draw of the native engine:                        ${ms(native)}`);
-    console.log(`ratio, engine: ${(pageDraw.engine / native).toFixed(2)}x, click to shown: ${(pageDraw.total / native).toFixed(2)}x (target <= 2x)`);
+    console.log(`one Draw in the page, the engine's part (WebAssembly), best round: ${ms(pageDraw.engine)}`);
+    console.log(`one Draw in the page, click to bitmap shown, best round:          ${ms(pageDraw.total)}`);
+    console.log(`one Draw of the native engine, best round:                        ${ms(native)}`);
+    console.log(`ratio, engine: ${(pageDraw.engine / native).toFixed(2)}x, click to shown: ${(pageDraw.total / native).toFixed(2)}x (target <= 2x; best of ${rounds.length} alternating rounds on each side)`);
+    console.log(`  the rounds (engine / click to shown / native, ms): ${rounds.map((r) => `${r.engine.toFixed(3)}/${r.total.toFixed(3)}/${r.native.toFixed(3)}`).join(', ')}`);
+    console.log(`  ratio of each round, engine: ${rounds.map((r) => (r.engine / r.native).toFixed(2)).join(', ')}; median ${median(rounds.map((r) => r.engine / r.native)).toFixed(2)}x`);
     console.log(`with the grid and its image: one Draw in the page, click to shown: ${ms(withGrid.draw)} (target <= 15 ms); native ${ms(nativeGrid)} (target <= 5 ms)`);
     console.log(`one drag step in the page, pointer move to shown: ${ms(withGrid.plainDrag)}; with the grid ${ms(withGrid.drag)} (target <= 16 ms)`);
     if (withGrid.problems.length) console.log(`NOT MEASURED AS MEANT: ${withGrid.problems.join('; ')}`);

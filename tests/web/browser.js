@@ -17,21 +17,27 @@ function pagePath() {
   return path.resolve(process.env.NT_WEB_PAGE || path.join(__dirname, '..', '..', 'build-web', 'nonlinear-transform.html'));
 }
 
-// options.deviceScaleFactor: screen pixels per CSS pixel (1 unless given); options.viewport in
-// CSS pixels (1000 x 760 unless given); options.touch: a phone's or tablet's touch screen (a
-// coarse pointer, touch events); options.args: more of the browser's switches.
+// options.deviceScaleFactor: screen pixels per CSS pixel as the developer tools emulate it (1
+// unless given: the page laid out in 64ths of a CSS pixel and the result scaled);
+// options.density instead: the screen's own density, as a high-density screen or browser zoom
+// gives it (the page laid out in device pixels); options.viewport in CSS pixels (1000 x 760
+// unless given); options.touch: a phone's or tablet's touch screen (a coarse pointer, touch
+// events); options.args: more of the browser's switches.
 async function launch(options = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'nt-chromium-'));
+  const viewport = options.viewport || { width: 1000, height: 760 };
+  const own = options.density !== undefined;
   const context = await chromium.launchPersistentContext(profile, {
     executablePath,
     headless: true,
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           ...(own ? [`--force-device-scale-factor=${options.density}`, `--window-size=${viewport.width},${viewport.height}`] : []),
            ...(options.args || [])],
-    viewport: options.viewport || { width: 1000, height: 760 },
-    deviceScaleFactor: options.deviceScaleFactor || 1,
+    viewport: own ? null : viewport,
+    ...(own ? {} : { deviceScaleFactor: options.deviceScaleFactor || 1 }),
     hasTouch: !!options.touch,
-    isMobile: !!options.touch,
+    isMobile: !!options.touch && !own,
     colorScheme: options.colorScheme || 'light',
     acceptDownloads: true,
   });
@@ -39,7 +45,35 @@ async function launch(options = {}) {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
   };
+  if (own) {
+    try {
+      await fitWindow(context, viewport);
+    } catch (e) {
+      await close();
+      throw e;
+    }
+  }
   return { context, close };
+}
+
+// Without emulation the window is sized, not the viewport: the window made as much larger as
+// its frame takes, so that the viewport is the size asked for (the browser may make it a pixel
+// or two larger: it sizes windows in steps of its own). Every tab opens in that window.
+async function fitWindow(context, viewport) {
+  const page = context.pages()[0] || await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  const { windowId } = await cdp.send('Browser.getWindowForTarget');
+  const size = () => page.evaluate(() => [innerWidth, innerHeight, outerWidth, outerHeight]);
+  const [innerWidth, innerHeight, outerWidth, outerHeight] = await size();
+  const bounds = { width: viewport.width + outerWidth - innerWidth, height: viewport.height + outerHeight - innerHeight };
+  await cdp.send('Browser.setWindowBounds', { windowId, bounds });
+  for (let tries = 0; ; ++tries) {
+    const [w, h] = await size();
+    if (Math.abs(w - viewport.width) <= 3 && Math.abs(h - viewport.height) <= 3) break;
+    if (tries > 100) throw new Error(`a viewport of ${w} x ${h}, not ${viewport.width} x ${viewport.height}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  await cdp.detach();
 }
 
 // Serves the page's folder on 127.0.0.1 at a free port, as any static server would; host names

@@ -1,7 +1,10 @@
 // The cross check's scenes in Chromium and in Firefox at the densities screens have (device
 // pixels per CSS pixel): the canvas must hold the desktop renderer's picture byte for byte, and
 // the screen must show each bitmap pixel as one whole square of device pixels, the picture's
-// corner on the first device pixel inside its frame, nothing doubled, dropped or covered.
+// corner on the first device pixel inside its frame, nothing doubled, dropped or covered, and
+// the window's lines right round it with no strip between. Chromium's emulated densities (its
+// developer tools' device mode: the page laid out in 64ths of a CSS pixel, then scaled) cannot
+// put the window's lines on device pixels; there only the picture is checked, on a few scenes.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -12,6 +15,7 @@ const { launch, openPage, pagePath } = require('./browser');
 const { launchFirefox, until } = require('./firefox');
 const { decodePng } = require('./png');
 const { assertSamePicture } = require('./driver');
+const { assertPictureShown } = require('./shown');
 const { loadScenes, renderReference } = require('./scenes');
 
 const densities = [1, 1.25, 1.5, 2, 3];
@@ -22,28 +26,32 @@ const reference = (scene) => {
   return references.get(scene.name).picture;
 };
 
-// Each browser behind the same few calls: open, evaluate(fn, arg), screenshot (PNG), close.
+// Each browser behind the same few calls: open, evaluate(fn, arg), screenshot (PNG), close;
+// framed: whether the window's lines are checked; densities and scenes where not all.
+const chromium = (emulated) => async (density) => {
+  const own = await launch(emulated ? { deviceScaleFactor: density } : { density });
+  let page;
+  return {
+    open: async (url) => { page = (await openPage(own.context, url)).page; },
+    evaluate: (fn, arg) => page.evaluate(fn, arg),
+    screenshot: () => page.screenshot({ scale: 'device' }),
+    close: () => own.close(),
+  };
+};
+const firefox = async (density) => {
+  const own = await launchFirefox({ density });
+  if (!own) return null;
+  return {
+    open: (url) => own.open(url),
+    evaluate: (fn, arg) => own.evaluate(fn, arg),
+    screenshot: () => own.screenshot(),
+    close: () => own.close(),
+  };
+};
 const browsers = {
-  Chromium: async (density) => {
-    const own = await launch({ deviceScaleFactor: density });
-    let page;
-    return {
-      open: async (url) => { page = (await openPage(own.context, url)).page; },
-      evaluate: (fn, arg) => page.evaluate(fn, arg),
-      screenshot: () => page.screenshot({ scale: 'device' }),
-      close: () => own.close(),
-    };
-  },
-  Firefox: async (density) => {
-    const firefox = await launchFirefox({ density });
-    if (!firefox) return null;
-    return {
-      open: (url) => firefox.open(url),
-      evaluate: (fn, arg) => firefox.evaluate(fn, arg),
-      screenshot: () => firefox.screenshot(),
-      close: () => firefox.close(),
-    };
-  },
+  Chromium: { start: chromium(false), framed: true },
+  'Chromium (emulated density)': { start: chromium(true), framed: false, densities: [1.25, 1.5], scenes: 4 },
+  Firefox: { start: firefox, framed: true },
 };
 
 // In the page: no error box open, the switches and the boxes as the scene has them, then Draw.
@@ -84,20 +92,23 @@ function lookAtPicture() {
   let s = '';
   for (let i = 0; i < rgb.length; i += 0x8000) s += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
   const frame = c.parentElement.getBoundingClientRect();
-  const border = { left: c.parentElement.clientLeft, top: c.parentElement.clientTop };
+  const style = getComputedStyle(c.parentElement);
+  const border = { left: parseFloat(style.borderLeftWidth), top: parseFloat(style.borderTopWidth),
+                   right: parseFloat(style.borderRightWidth), bottom: parseFloat(style.borderBottomWidth) };
   const r = c.getBoundingClientRect();
   return {
     width: c.width, height: c.height, data: btoa(s), ratio: window.devicePixelRatio,
     innerWidth: window.innerWidth, scrollX: window.scrollX, scrollY: window.scrollY,
     frame: { left: frame.left + border.left, top: frame.top + border.top,
-             right: frame.left + border.left + c.parentElement.clientWidth,
-             bottom: frame.top + border.top + c.parentElement.clientHeight },
+             right: frame.right - border.right, bottom: frame.bottom - border.bottom },
     canvas: { left: r.left, top: r.top, width: r.width, height: r.height },
+    edge: getComputedStyle(document.getElementById('Draw2D')).borderLeftColor.match(/\d+/g).slice(0, 3).join(','),
   };
 }
 
 // The screenshot against the bitmap: each bitmap pixel on a k x k square of device pixels,
-// the picture's corner on the first whole device pixel inside the frame, all of it inside.
+// the picture's corner on the first whole device pixel inside the frame, all of it inside, and
+// (seen.edge) the window's lines right round it.
 function assertShownWhole(shot, seen, want, what) {
   const ratio = seen.ratio;
   assert.ok(Math.abs(shot.width / seen.innerWidth - ratio) < 0.01,
@@ -118,25 +129,16 @@ function assertShownWhole(shot, seen, want, what) {
   assert.ok(x0 + want.width * k <= Math.floor(seen.frame.right * ratio + 1e-3) &&
             y0 + want.height * k <= Math.floor(seen.frame.bottom * ratio + 1e-3),
             `${what}: the picture's last device pixels outside its frame`);
-  for (let y = 0; y < want.height * k; ++y) {
-    for (let x = 0; x < want.width * k; ++x) {
-      const g = ((y0 + y) * shot.width + x0 + x) * 3;
-      const w = (Math.floor(y / k) * want.width + Math.floor(x / k)) * 3;
-      if (shot.rgb[g] !== want.rgb[w] || shot.rgb[g + 1] !== want.rgb[w + 1] || shot.rgb[g + 2] !== want.rgb[w + 2]) {
-        assert.fail(`${what}: device pixel (${x}, ${y}) of the picture shows ${shot.rgb.subarray(g, g + 3).join(',')}, ` +
-                    `bitmap pixel (${Math.floor(x / k)}, ${Math.floor(y / k)}) is ${want.rgb.subarray(w, w + 3).join(',')}`);
-      }
-    }
-  }
+  assertPictureShown(shot, { x0, y0, k, want, edge: seen.edge, what });
 }
 
 const url = pathToFileURL(pagePath()).href;
 
-// The two browsers side by side, each through its densities one after another.
+// The browsers side by side, each through its densities one after another.
 describe('the scenes at every density', { concurrency: true }, () => {
-  for (const [name, start] of Object.entries(browsers)) {
+  for (const [name, { start, framed, ...only }] of Object.entries(browsers)) {
     describe(name, { concurrency: 1 }, () => {
-      for (const density of densities) {
+      for (const density of only.densities || densities) {
         describe(`${name} at ${density} device pixels per CSS pixel`, () => {
           let browser = null;
           let problem = null;
@@ -154,7 +156,7 @@ describe('the scenes at every density', { concurrency: true }, () => {
           });
           after(async () => { if (browser) await browser.close(); });
 
-          for (const scene of scenes) {
+          for (const scene of scenes.slice(0, only.scenes)) {
             test(scene.name, async (t) => {
               if (problem) return t.skip(problem);
               const want = reference(scene);
@@ -166,7 +168,7 @@ describe('the scenes at every density', { concurrency: true }, () => {
               const what = `${name} at ${density}, ${scene.name}`;
               assertSamePicture({ width: seen.width, height: seen.height, rgb: Buffer.from(seen.data, 'base64') }, want, what);
               assert.equal(`${seen.scrollX},${seen.scrollY}`, '0,0', 'the page not scrolled');
-              assertShownWhole(decodePng(await browser.screenshot()), seen, want, what);
+              assertShownWhole(decodePng(await browser.screenshot()), { ...seen, edge: framed ? seen.edge : null }, want, what);
             });
           }
         });

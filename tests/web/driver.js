@@ -86,7 +86,8 @@ async function screenPoint(page, x, y) {
 const pixelOfWorld = (f, x, y) => [Math.round(f[0] * x + f[2]), Math.round(f[3] - f[1] * y)];
 
 // Fingers on the screen through the browser's own touch input (CDP Input.dispatchTouchEvent):
-// each call gives every finger now down, at CSS pixels, the first finger first.
+// each call gives every finger now down, at CSS pixels, the first finger first; cancel: the
+// system takes every touch back (as for a gesture of its own).
 async function fingers(page) {
   const cdp = await page.context().newCDPSession(page);
   const send = (type, points) =>
@@ -95,6 +96,7 @@ async function fingers(page) {
     down: (points) => send('touchStart', points),
     move: (points) => send('touchMove', points),
     up: () => send('touchEnd', []),
+    cancel: () => send('touchCancel', []),
   };
 }
 

@@ -160,6 +160,17 @@ async function launchFirefox({ density = 1, width = 1000, height = 760 } = {}) {
     density,
     send: marionette.send,
     evaluate,
+    // The window made as much larger as its frame takes, so that the viewport is width x height
+    // CSS pixels.
+    async fitViewport(w, h) {
+      const size = () => evaluate(() => [innerWidth, innerHeight, outerWidth, outerHeight]);
+      const [iw, ih, ow, oh] = await size();
+      await marionette.send('WebDriver:SetWindowRect', { width: w + ow - iw, height: h + oh - ih });
+      await until(async () => {
+        const [nw, nh] = await size();
+        return Math.abs(nw - w) <= 1 && Math.abs(nh - h) <= 1;
+      }, `a viewport of ${w} x ${h}`, 20000);
+    },
     // Opens url and waits until the engine has shown its first bitmap.
     async open(url) {
       await marionette.send('WebDriver:Navigate', { url });

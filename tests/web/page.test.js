@@ -149,6 +149,7 @@ describe('drawing', () => {
         press: () => m._nt_press(big, small, 0),
         move: () => m._nt_move(small, big),
         release: () => m._nt_release(),
+        cancel: () => m._nt_cancel(),
         wheel: () => m._nt_wheel(big, small, big),
         wheelBack: () => m._nt_wheel(0, 0, small),
         hover: () => m._nt_hover(big, big),

@@ -1,21 +1,27 @@
 // The page on any screen: a phone 320 or 390 CSS pixels wide (the panel above the picture,
 // nothing off screen, texts of 16 pixels and targets of 44, the error box inside the screen),
-// browser zoom from 125 % to 200 % (emulated as the browser zooms: fewer CSS pixels, more
-// device pixels to each), and the picture in every case as large as fits in whole blocks of
-// device pixels, with no strip beside it; the picture's focus mark in full.
+// browser zoom from 110 % to 200 % in Chromium and Firefox (laid out as the browser zooms:
+// fewer CSS pixels, more device pixels to each), and the picture in every case as large as fits
+// in whole blocks of device pixels, the window's lines right round it with no strip between;
+// the picture's focus mark in full.
 'use strict';
 
 const assert = require('node:assert/strict');
 const { describe, test } = require('node:test');
 
+const { launch, openPage } = require('./browser');
 const { drawnBy, fillBoxes, longWait, pageTests } = require('./driver');
+const { launchFirefox, until } = require('./firefox');
+const png = require('./png');
+const { edgeColour, assertPictureShown } = require('./shown');
 const { loadScenes, renderReference } = require('./scenes');
 
 const scenes = new Map(loadScenes().map((s) => [s.name, s]));
 const defaults = renderReference(scenes.get('defaults')).picture;
 
 // Each screen a browser of its own.
-const { withBrowser: withScreen } = pageTests({ browser: false });
+const web = pageTests({ browser: false });
+const withScreen = web.withBrowser;
 
 // A PNG's pixels as R,G,B rows, decoded by the browser.
 async function decodePng(page, png) {
@@ -35,29 +41,26 @@ async function decodePng(page, png) {
 }
 
 // The screen as the device shows it: the picture found where the canvas is, each bitmap pixel
-// on a k x k block exactly. Returns k.
-async function wholeBlocks(page, want) {
-  const density = await page.evaluate(() => devicePixelRatio);
-  const box = await page.locator('#Image1').boundingBox();
-  const shot = await decodePng(page, await page.screenshot({ scale: 'device' }));
+// on a k x k block exactly, the window's lines right round it. view: evaluate(fn) and
+// screenshot() (PNG at device pixels), of either browser. Returns k.
+async function wholeBlocks(view, want) {
+  const { density, box, edge } = await view.evaluate(new Function(`return {
+    density: devicePixelRatio, edge: (${edgeColour})(),
+    box: (({ x, y, width }) => ({ x, y, width }))(document.getElementById('Image1').getBoundingClientRect()) };`));
+  const shot = png.decodePng(await view.screenshot());
   const k = Math.round(box.width * density / 500);
   assert.ok(k >= 1, `at least one device pixel a bitmap pixel (${box.width} CSS pixels at ${density})`);
   assert.ok(Math.abs(box.width * density - 500 * k) < 0.05, `a whole block: ${box.width * density} device pixels`);
   const x0 = Math.round(box.x * density);
   const y0 = Math.round(box.y * density);
-  assert.ok(x0 + 500 * k <= shot.width, 'the picture within the screen\'s width');
-  const at = (x, y) => Array.from(shot.rgb.subarray((y * shot.width + x) * 3, (y * shot.width + x) * 3 + 3)).join(',');
-  for (let y = 0; y < 500 * k && y0 + y < shot.height; ++y) {
-    for (let x = 0; x < 500 * k; ++x) {
-      const g = ((y0 + y) * shot.width + x0 + x) * 3;
-      const w = (Math.floor(y / k) * 500 + Math.floor(x / k)) * 3;
-      if (shot.rgb[g] !== want.rgb[w] || shot.rgb[g + 1] !== want.rgb[w + 1] || shot.rgb[g + 2] !== want.rgb[w + 2]) {
-        assert.fail(`device pixel (${x}, ${y}) of the picture is ${at(x0 + x, y0 + y)}, not bitmap pixel (${Math.floor(x / k)}, ${Math.floor(y / k)})`);
-      }
-    }
-  }
+  assert.ok(Math.abs(box.x * density - x0) < 0.02 && Math.abs(box.y * density - y0) < 0.02,
+            `the picture's corner on a device pixel: (${box.x * density}, ${box.y * density})`);
+  assertPictureShown(shot, { x0, y0, k, want, edge, what: `at ${density}` });
   return k;
 }
+
+// A Playwright page as a view.
+const pageView = (page) => ({ evaluate: (fn) => page.evaluate(fn), screenshot: () => page.screenshot({ scale: 'device' }) });
 
 async function offScreen(page) {
   return page.evaluate(() => {
@@ -79,7 +82,8 @@ describe('phones', () => {
     { name: '390 CSS pixels at density 3', viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, block: 2 },
   ];
   for (const phone of phones) {
-    test(phone.name, () => withScreen({ touch: true, ...phone }, async (page) => {
+    // As a phone lays the page out: in device pixels, not the developer tools' emulation of it.
+    test(phone.name, () => withScreen({ touch: true, viewport: phone.viewport, density: phone.deviceScaleFactor }, async (page) => {
       await drawnBy(page, () => page.locator('#Start_Button').click());
       assert.deepEqual(await offScreen(page), [], 'nothing off screen');
       const panel = await page.locator('#PanelWindow').boundingBox();
@@ -90,7 +94,7 @@ describe('phones', () => {
       const box = await page.locator('#Image1').boundingBox();
       assert.ok(box.height <= phone.viewport.height, 'no taller than the screen');
       // The largest whole block that fits: the next one up would be wider than the screen.
-      assert.equal(await wholeBlocks(page, defaults), phone.block);
+      assert.equal(await wholeBlocks(pageView(page), defaults), phone.block);
       assert.ok(500 * (phone.block + 1) / phone.deviceScaleFactor > phone.viewport.width - 16, 'the next block would not fit');
 
       const small = await page.evaluate(() => {
@@ -122,25 +126,66 @@ describe('phones', () => {
 });
 
 describe('browser zoom', () => {
-  // A 1366 x 768 screen at 125 % to 200 %, and a 1920 x 1200 one at 200 %, where the picture has
-  // room to grow with the rest.
+  // A 1366 x 768 screen at 110 % to 200 %, and a 1920 x 1200 one at 200 %, where the picture has
+  // room to grow with the rest. Zoomed, both browsers lay the page out in device pixels, as on
+  // a screen of that density (Firefox's own rounding of the density to its 60ths of a CSS pixel
+  // included).
   const zooms = [
-    { name: '125 % on 1366 x 768', screen: [1366, 768], zoom: 1.25, block: 1 },
-    { name: '150 % on 1366 x 768', screen: [1366, 768], zoom: 1.5, block: 1 },
-    { name: '200 % on 1366 x 768', screen: [1366, 768], zoom: 2, block: 1 },
-    { name: '200 % on 1920 x 1200', screen: [1920, 1200], zoom: 2, block: 2 },
+    { screen: [1366, 768], zoom: 1.1, block: 1 },
+    { screen: [1366, 768], zoom: 1.25, block: 1 },
+    { screen: [1366, 768], zoom: 1.5, block: 1 },
+    { screen: [1366, 768], zoom: 1.75, block: 1 },
+    { screen: [1366, 768], zoom: 2, block: 1 },
+    { screen: [1920, 1200], zoom: 2, block: 2 },
   ];
-  for (const z of zooms) {
-    test(z.name, () => withScreen({
-      viewport: { width: Math.floor(z.screen[0] / z.zoom), height: Math.floor(z.screen[1] / z.zoom) },
-      deviceScaleFactor: z.zoom,
-    }, async (page) => {
-      await drawnBy(page, () => page.locator('#Start_Button').click());
-      assert.equal(await wholeBlocks(page, defaults), z.block);
-      assert.deepEqual(await offScreen(page), [], 'nothing off screen');
-      const box = await page.locator('#Image1').boundingBox();
-      assert.ok(box.y + box.height <= z.screen[1] / z.zoom, 'the whole picture on screen');
-    }));
+  // Each browser at a zoom, the page open in a viewport of the screen's CSS pixels: a view, its
+  // script errors (where the browser tells them), close; null where Firefox cannot start.
+  const browsers = {
+    Chromium: async (zoom, screen) => {
+      const viewport = { width: Math.floor(screen[0] / zoom), height: Math.floor(screen[1] / zoom) };
+      const own = await launch({ density: zoom, viewport });
+      try {
+        const { page, problems } = await openPage(own.context, web.fileUrl);
+        return { ...pageView(page), problems, close: own.close };
+      } catch (e) {
+        await own.close();
+        throw e;
+      }
+    },
+    Firefox: async (zoom, screen) => {
+      const firefox = await launchFirefox({ density: zoom, width: screen[0], height: screen[1] });
+      if (!firefox) return null;
+      try {
+        const ratio = await firefox.evaluate(() => devicePixelRatio);
+        await firefox.fitViewport(Math.floor(screen[0] / ratio), Math.floor(screen[1] / ratio));
+        await firefox.open(web.fileUrl);
+      } catch (e) {
+        await firefox.close();
+        throw e;
+      }
+      return { evaluate: firefox.evaluate, screenshot: firefox.screenshot, problems: [], close: firefox.close };
+    },
+  };
+  for (const [name, start] of Object.entries(browsers)) {
+    for (const z of zooms) {
+      test(`${name} at ${Math.round(z.zoom * 100)} % on ${z.screen.join(' x ')}`, async (t) => {
+        const view = await start(z.zoom, z.screen);
+        if (!view) return t.skip(`${name} cannot start here`);
+        try {
+          const before = await view.evaluate(() => Number(document.body.dataset.draws || 0));
+          await view.evaluate(() => document.getElementById('Start_Button').click());
+          await until(() => view.evaluate(() => Number(document.body.dataset.draws || 0)).then((d) => d > before), 'the Draw');
+          assert.equal(await wholeBlocks(view, defaults), z.block);
+          assert.deepEqual(await offScreen(view), [], 'nothing off screen');
+          const [bottom, height] = await view.evaluate(() => [document.getElementById('Image1').getBoundingClientRect().bottom,
+                                                               document.documentElement.clientHeight]);
+          assert.ok(bottom <= height + 0.01, `the whole picture on screen: its bottom at ${bottom} of ${height}`);
+          assert.deepEqual(view.problems, [], 'no script errors');
+        } finally {
+          await view.close();
+        }
+      });
+    }
   }
 });
 

@@ -1,7 +1,8 @@
 // Fingers on the picture, through the browser's touch input: a finger drags a vertex as the
 // mouse does (with a fingertip's reach), a finger elsewhere pans, two fingers pinch-zoom the
 // world window about their middle, and the page itself never scrolls or zooms from a gesture
-// on the picture. Undo and Redo beside the picture take the gestures back.
+// on the picture. Undo and Redo beside the picture take the gestures back; a touch the browser
+// takes back takes its drag back, as Escape does a mouse's.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -78,6 +79,46 @@ describe('a finger on the picture', () => {
       assert.deepEqual(texts.slice(0, 6), ['0', '0', '4', '1', '1', '4'], 'the mouse pans instead');
     });
   });
+});
+
+describe('a drag taken back', () => {
+  // B dragged 3 steps by `press`/`move`, then taken back by `cancel`: the texts and the picture
+  // from before the press, and no step to undo.
+  async function takenBack(page, { press, move, cancel }) {
+    await drawnBy(page, () => page.locator('#Start_Button').click());
+    const before = await boxTexts(page);
+    const f = await fields(page);
+    const [bx, by] = pixelOfWorld(f, f[10], f[11]);
+    await drawnBy(page, async () => {
+      await press(await screenPoint(page, bx, by));
+      for (let step = 1; step <= 3; ++step) await move(await screenPoint(page, bx + 10 * step, by - 8 * step));
+    });
+    assert.notDeepEqual(await boxTexts(page), before, 'B follows the drag');
+    await drawnBy(page, cancel);
+    assert.deepEqual(await boxTexts(page), before, 'the texts from before the press');
+    assertSamePicture(await canvasRgb(page), desktopPicture(before), 'the picture from before the press');
+    assert.equal(await page.locator('#UndoButton').isDisabled(), true, 'no step to undo');
+    assert.equal(await page.evaluate(() => document.getElementById('Status').textContent), 'Drawn.');
+  }
+
+  test('by the browser (pointercancel): a touch it takes back', () =>
+    withBrowser({ touch: true }, async (page) => {
+      const touch = await fingers(page);
+      await page.evaluate(() => {
+        window.pointerCancels = 0;
+        document.getElementById('Image1').addEventListener('pointercancel', () => ++window.pointerCancels);
+      });
+      await takenBack(page, { press: (p) => touch.down([p]), move: (p) => touch.move([p]), cancel: () => touch.cancel() });
+      assert.equal(await page.evaluate(() => window.pointerCancels), 1, 'the browser said pointercancel');
+    }));
+
+  test('by Escape during a mouse drag', () =>
+    withBrowser({}, async (page) => {
+      await takenBack(page, { press: async (p) => { await page.mouse.move(...p); await page.mouse.down(); },
+                              move: (p) => page.mouse.move(...p), cancel: () => page.keyboard.press('Escape') });
+      await page.mouse.up();
+      assert.equal(await page.locator('#UndoButton').isDisabled(), true, 'the release after it makes no step either');
+    }));
 });
 
 describe('on a phone', () => {
