@@ -153,27 +153,11 @@ void TControl_Panel::Triangle(QObject * /*Sender*/)
             inputs.boxes[i] = boxes[i]->text().toStdU16String();
     for (QLineEdit *box : boxes)
         unmarkFault(box);
-    // A fault leaves the Draw without a Done: the box it came from is then marked, on the way
-    // out, while the fault goes on to the error box.
-    engine::DrawProgress progress;
-    struct MarkOnFault {
-        engine::DrawProgress &progress;
-        TDraw2D &d;
-        const model::Inputs &inputs;
-        const std::array<QLineEdit *, 10> &boxes;
-        ~MarkOnFault()
-        {
-            if (progress.step == engine::DrawStep::Done)
-                return;
-            engine::BoxTexts views;
-            for (std::size_t i = 0; i < views.size(); ++i)
-                views[i] = inputs.boxes[i];
-            if (const auto faulty = engine::faultyBoxes(progress, d, views))
-                for (const int i : faulty->boxes)
-                    markFault(boxes[static_cast<std::size_t>(i)], QString::fromStdU16String(faulty->reason));
-        }
-    } mark{progress, d, inputs, boxes};
-    model::draw(d, inputs, {d.TrueImage, d.Grid}, &progress);
+    // The boxes a fault came from are marked while the fault goes on to the error box.
+    model::draw(d, inputs, {d.TrueImage, d.Grid}, [&boxes](const engine::FaultyBoxes &faulty) {
+        for (const int i : faulty.boxes)
+            markFault(boxes[static_cast<std::size_t>(i)], QString::fromStdU16String(faulty.reason));
+    });
 }
 
 void TControl_Panel::showMapWindow()

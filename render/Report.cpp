@@ -54,28 +54,16 @@ std::string reportJson(const ReportFields &f)
         r += jsonString(name);
         r += ':';
     };
-    auto real = [&](const char *name, double v) {
-        key(name);
-        r += jsonString(formatReal(v));
-    };
-    auto pair = [&](const char *name, plane::Point p) {
-        key(name);
-        r += '[' + jsonString(formatReal(p.x)) + ',' + jsonString(formatReal(p.y)) + ']';
-    };
-    real("kx", f.kx);
-    real("ky", f.ky);
-    real("qx", f.qx);
-    real("qy", f.qy);
-    real("x1", f.x1);
-    real("x2", f.x2);
-    real("y1", f.y1);
-    real("y2", f.y2);
-    pair("A", f.A);
-    pair("B", f.B);
-    pair("C", f.C);
-    pair("FA", f.FA);
-    pair("FB", f.FB);
-    pair("FC", f.FC);
+    std::size_t i = 0;
+    for (const engine::ShownField &field : engine::kShownFields) {
+        key(field.name);
+        if (field.number) {
+            r += jsonString(formatReal(f.numbers[i++]));
+        } else {
+            r += '[' + jsonString(formatReal(f.numbers[i])) + ',' + jsonString(formatReal(f.numbers[i + 1])) + ']';
+            i += 2;
+        }
+    }
     key("map");
     r += '[' + jsonString(f.map[0]) + ',' + jsonString(f.map[1]) + ']';
     key("error");

@@ -1,9 +1,9 @@
 // The renderer's --report: the drawing window's fields after the Draw action as one JSON object.
 #pragma once
 
+#include "engine/Fields.h"
 #include "ext/MapFormula.h"
 #include "ext/Utf8.h"
-#include "plane/Point.h"
 
 #include <array>
 #include <optional>
@@ -14,9 +14,8 @@ namespace render {
 
 // The fields of the drawing window that the report shows, and the error box's text if any.
 struct ReportFields {
-    double kx = 0, ky = 0, qx = 0, qy = 0;
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    plane::Point A, B, C, FA, FB, FC;
+    // The drawing's shown fields (engine::shownNumbers), in engine::kShownFields' order.
+    engine::ShownNumbers numbers{};
     // The map's formulas F₁ and F₂ as typed (UTF-8), the built-in ones unless others are.
     std::array<std::string, 2> map{ext::toUtf8(ext::kBuiltInF1), ext::toUtf8(ext::kBuiltInF2)};
     std::optional<std::string> error;
@@ -31,8 +30,8 @@ std::string formatReal(double v);
 // other byte passed through (the text is UTF-8).
 std::string jsonString(std::string_view text);
 
-// One line: {"kx":"...",...,"A":["x","y"],...,"map":["F1","F2"],"error":null}, keys in the
-// order of ReportFields.
+// One line: {"kx":"...",...,"A":["x","y"],...,"map":["F1","F2"],"error":null}: the shown
+// fields under their names in their order, a point as a pair, then the map and the error.
 std::string reportJson(const ReportFields &fields);
 
 } // namespace render

@@ -2,6 +2,7 @@
 // boxes' defaults otherwise), the Draw action once, and the bitmap written out. No window
 // system, no Qt: a process that starts and ends in a few milliseconds.
 #include "engine/Draw.h"
+#include "engine/Fields.h"
 #include "files/Printable.h"
 #include "files/ReplaceFile.h"
 #include "files/StandardOutput.h"
@@ -129,20 +130,7 @@ int drawAndSave(const render::Options &options)
 
     if (options.report) {
         render::ReportFields f;
-        f.kx = d.kx;
-        f.ky = d.ky;
-        f.qx = d.qx;
-        f.qy = d.qy;
-        f.x1 = d.x1;
-        f.x2 = d.x2;
-        f.y1 = d.y1;
-        f.y2 = d.y2;
-        f.A = planePointOf(d.A);
-        f.B = planePointOf(d.B);
-        f.C = planePointOf(d.C);
-        f.FA = planePointOf(d.FA);
-        f.FB = planePointOf(d.FB);
-        f.FC = planePointOf(d.FC);
+        f.numbers = engine::shownNumbers(d);
         f.map = {render::toUtf8(d.map.text(0)), render::toUtf8(d.map.text(1))};
         f.error = error;
         if (const std::string lost = files::writeStandardOutput(render::reportJson(f) + '\n'); !lost.empty())

@@ -7,10 +7,13 @@
 #include "model/Session.h"
 #include "model/Texts.h"
 #include "raster/Bitmap.h"
+#include "support/FaultCases.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <exception>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -328,6 +331,49 @@ TEST(ModelDraw, DrawsUnderTheInputsMap)
     EXPECT_EQ(d.map.text(0), u"x + y/2");
     EXPECT_EQ(d.A.x, 0);
     EXPECT_EQ(pixelsOf(d), before);
+}
+
+// A Draw that stops in a box's value tells the boxes and the reason once, and the fault still
+// reaches the caller; a Draw that finishes, or a map that does not read, tells nothing.
+TEST(ModelDraw, AFaultTellsItsBoxesAndPassesOn)
+{
+    for (const fault_cases::FaultCase &c : fault_cases::kCases) {
+        SCOPED_TRACE(c.what);
+        engine::Drawing d;
+        d.SetSize(500, 500);
+        Inputs in;
+        const engine::BoxTexts texts = fault_cases::textsOf(c);
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            in.boxes[i] = std::u16string(texts[i]);
+        int told = 0;
+        std::set<int> boxes;
+        std::u16string reason;
+        bool faulted = false;
+        try {
+            model::draw(d, in, {}, [&](const engine::FaultyBoxes &f) {
+                ++told;
+                boxes = std::set<int>(f.boxes.begin(), f.boxes.end());
+                reason = f.reason;
+            });
+        } catch (const std::exception &) {
+            faulted = true;
+        }
+        EXPECT_TRUE(faulted);
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(boxes, c.marked);
+        EXPECT_EQ(reason, c.reason);
+    }
+    engine::Drawing d;
+    d.SetSize(500, 500);
+    int told = 0;
+    const auto count = [&told](const engine::FaultyBoxes &) { ++told; };
+    model::draw(d, Inputs{}, {.trueImage = true, .grid = true}, count);
+    EXPECT_EQ(told, 0);
+    Inputs broken;
+    broken.boxes[1] = u"-1";
+    broken.formulas[0] = u"x + (y";
+    EXPECT_THROW(model::draw(d, broken, {}, count), engine::MapError);
+    EXPECT_EQ(told, 0);
 }
 
 // A fault of a Draw made for a gesture shows once, when nothing is busy any more.

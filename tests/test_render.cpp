@@ -6,6 +6,8 @@
 #include "model/Texts.h"
 #include "render/Options.h"
 #include "render/Report.h"
+#include "engine/Drawing.h"
+#include "engine/Fields.h"
 
 #include <gtest/gtest.h>
 
@@ -569,21 +571,24 @@ TEST(RenderReport, StringsAreEscaped)
 
 TEST(RenderReport, ObjectHoldsEveryFieldInOrder)
 {
+    // Every field a value of its own, so a field read from the wrong place or out of order shows.
+    engine::Drawing d;
+    d.kx = 1;
+    d.ky = 2;
+    d.qx = 3;
+    d.qy = 4;
+    d.x1 = 5;
+    d.x2 = 6;
+    d.y1 = 7;
+    d.y2 = 8;
+    d.A = {9, 10};
+    d.B = {11, 12};
+    d.C = {13, 14};
+    d.FA = {15, 16};
+    d.FB = {17, 18};
+    d.FC = {-0.0, std::numeric_limits<double>::infinity()};
     render::ReportFields f;
-    f.kx = 1;
-    f.ky = 2;
-    f.qx = 3;
-    f.qy = 4;
-    f.x1 = 5;
-    f.x2 = 6;
-    f.y1 = 7;
-    f.y2 = 8;
-    f.A = {9, 10};
-    f.B = {11, 12};
-    f.C = {13, 14};
-    f.FA = {15, 16};
-    f.FB = {17, 18};
-    f.FC = {-0.0, std::numeric_limits<double>::infinity()};
+    f.numbers = engine::shownNumbers(d);
     EXPECT_EQ(render::reportJson(f),
               R"({"kx":"1","ky":"2","qx":"3","qy":"4","x1":"5","x2":"6","y1":"7","y2":"8",)"
               R"("A":["9","10"],"B":["11","12"],"C":["13","14"],"FA":["15","16"],"FB":["17","18"],)"

@@ -4,6 +4,7 @@
 // reaches JavaScript.
 #include "engine/Draw.h"
 #include "engine/Drawing.h"
+#include "engine/Fields.h"
 #include "engine/Map.h"
 #include "engine/MapExamples.h"
 #include "ext/Utf8.h"
@@ -349,16 +350,12 @@ int nt_height()
     return boundary(0, [] { return session().drawing.bitmap().height(); });
 }
 
-// The scene's fields as 20 doubles: kx, ky, qx, qy, x1, x2, y1, y2, then A, B, C, FA, FB, FC as
-// x, y pairs (the order of the renderer's report).
+// The scene's fields as engine::kShownNumbers (20) doubles in engine::kShownFields' order: kx,
+// ky, qx, qy, x1, x2, y1, y2, then A, B, C, FA, FB, FC as x, y pairs (the renderer's report's).
 const double *nt_fields()
 {
-    static std::array<double, 20> f;
-    boundary([] {
-        const engine::Drawing &d = session().drawing;
-        f = {d.kx, d.ky, d.qx, d.qy, d.x1, d.x2, d.y1, d.y2, d.A.x, d.A.y, d.B.x, d.B.y, d.C.x,
-             d.C.y, d.FA.x, d.FA.y, d.FB.x, d.FB.y, d.FC.x, d.FC.y};
-    });
+    static engine::ShownNumbers f;
+    boundary([] { f = engine::shownNumbers(session().drawing); });
     return f.data();
 }
 

@@ -60,4 +60,24 @@ void draw(engine::Drawing &d, const Inputs &inputs, const Switches &switches, en
     engine::draw(d, viewsOf(inputs), {inputs.formulas[0], inputs.formulas[1]}, progress);
 }
 
+void draw(engine::Drawing &d, const Inputs &inputs, const Switches &switches, const FaultyBoxesSeen &faulty)
+{
+    // A fault leaves the Draw without a Done: the boxes are found on the way out, without
+    // catching the fault, which goes on to the front end's error box.
+    struct TellOnFault {
+        engine::DrawProgress progress;
+        engine::Drawing &d;
+        const Inputs &inputs;
+        const FaultyBoxesSeen &faulty;
+        ~TellOnFault()
+        {
+            if (progress.step == engine::DrawStep::Done || !faulty)
+                return;
+            if (const auto boxes = engine::faultyBoxes(progress, d, viewsOf(inputs)))
+                faulty(*boxes);
+        }
+    } tell{{}, d, inputs, faulty};
+    draw(d, inputs, switches, &tell.progress);
+}
+
 } // namespace model

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "engine/Draw.h"
+#include "engine/DrawFault.h"
 #include "engine/MapExamples.h"
 
 #include <array>
+#include <functional>
 #include <string>
 
 namespace model {
@@ -55,5 +57,13 @@ struct Switches {
 // engine::draw says.
 void draw(engine::Drawing &d, const Inputs &inputs, const Switches &switches,
           engine::DrawProgress *progress = nullptr);
+
+// The same Draw, telling which boxes a fault came from: when a fault stops it in a box's value,
+// faulty gets those boxes and the reason (engine::faultyBoxes on the inputs' texts) while the
+// fault passes on unchanged to the front end's boundary. A Draw that finishes, or a map whose
+// formulas do not read, calls nothing. Example, with the built-in map: A's y "-1" ->
+// faulty({1}, "√ of a negative number: A's y is -1"), then the fault.
+using FaultyBoxesSeen = std::function<void(const engine::FaultyBoxes &)>;
+void draw(engine::Drawing &d, const Inputs &inputs, const Switches &switches, const FaultyBoxesSeen &faulty);
 
 } // namespace model

@@ -247,6 +247,9 @@ describe('the map', () => {
   test('the boxes hold the built-in formulas, named; a typed error shows below its box and in the error box', () =>
     withPage(fileUrl, async (page) => {
       assert.deepEqual(await values(page, ['EditF1', 'EditF2']), ['x*x - 2*sqrt(y) + 2', 'sqrt(x) + x*y - 1']);
+      // In the markup itself, so that they show while the engine loads.
+      assert.equal(await page.locator('#EditF1').getAttribute('value'), 'x*x - 2*sqrt(y) + 2');
+      assert.equal(await page.locator('#EditF2').getAttribute('value'), 'sqrt(x) + x*y - 1');
       assert.equal(await page.locator('#EditF1').getAttribute('aria-label'), 'F\u2081(x, y)');
       assert.equal(await page.locator('#EditF2').getAttribute('aria-label'), 'F\u2082(x, y)');
       assert.equal(await page.locator('#Examples button').count(), 5);
