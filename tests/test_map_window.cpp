@@ -161,7 +161,8 @@ TEST_F(MapWindowTest, UndoWritesTheFormulasBackIntoTheBoxes)
     ASSERT_NE(w, nullptr);
     const QString f1 = w->EditF1->text(), f2 = w->EditF2->text();
 
-    // A Draw with a formula that does not read is a step too (its error box shows).
+    // A Draw with a formula that does not read shows its error box and draws nothing, so it is
+    // no step: the undo after the mended formula's Draw goes straight back to the built-in map.
     w->EditF1->clear();
     QTest::keyClicks(w->EditF1, "x + (y");
     Control_Panel->Start_Button->click();
@@ -182,25 +183,30 @@ TEST_F(MapWindowTest, UndoWritesTheFormulasBackIntoTheBoxes)
     EXPECT_EQ(w->EditF2->text(), f2);
     EXPECT_EQ(picture(), sheared);
     undo();
-    EXPECT_EQ(w->EditF1->text(), "x + (y");
-    EXPECT_EQ(w->MessageF1->text(), "at 7: expected ')' after 'y'");
-    EXPECT_EQ(w->EditF1->accessibleDescription(), w->MessageF1->text());
-    // Its Draw fails as it did, leaving the picture; the error box shows once the key is up.
-    EXPECT_EQ(picture(), sheared);
-    ASSERT_EQ(widgettest::errorBoxes().size(), 2u);
-    EXPECT_EQ(widgettest::errorBoxes()[1].text, QString::fromUtf8("F\u2081: at 7: expected ')' after 'y'"));
-    undo();
     EXPECT_EQ(w->EditF1->text(), f1);
     EXPECT_EQ(w->MessageF1->text(), "");
     EXPECT_TRUE(Draw2D->map.isBuiltIn());
     EXPECT_EQ(picture(), builtIn);
+    EXPECT_EQ(widgettest::errorBoxes().size(), 1u) << "the unread formula is not replayed";
 
-    for (int step = 0; step < 3; ++step)
+    // A formula typed wrong and not drawn is still kept by an undo, and its message follows it.
+    for (int step = 0; step < 2; ++step)
         QTest::keyClick(Draw2D, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(w->EditF1->text(), "x + y/2");
     EXPECT_EQ(w->EditF2->text(), "y");
     EXPECT_EQ(Draw2D->FB.y, 1);
-    EXPECT_EQ(widgettest::errorBoxes().size(), 3u);
+    const auto redone = picture();
+    w->EditF1->clear();
+    QTest::keyClicks(w->EditF1, "x + (y");
+    undo();
+    EXPECT_EQ(w->EditF1->text(), "x + y/2");
+    QTest::keyClick(Draw2D, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(w->EditF1->text(), "x + (y");
+    EXPECT_EQ(w->MessageF1->text(), "at 7: expected ')' after 'y'");
+    EXPECT_EQ(w->EditF1->accessibleDescription(), w->MessageF1->text());
+    EXPECT_EQ(picture(), redone) << "its Draw fails as it did, leaving the picture";
+    ASSERT_EQ(widgettest::errorBoxes().size(), 2u);
+    EXPECT_EQ(widgettest::errorBoxes()[1].text, QString::fromUtf8("F\u2081: at 7: expected ')' after 'y'"));
 }
 
 // An example is one step: one Ctrl+Z takes back its map, triangle and window together; a drag

@@ -256,6 +256,31 @@ TEST(ModelSession, AMapChangeIsAStepAndTheGesturesKeepTheMap)
     EXPECT_FALSE(s.canRedo());
 }
 
+// A Draw whose formula does not read draws nothing, so it is no step: one undo after the
+// mended formula's Draw goes back to the map drawn before, and the unread text is not replayed.
+TEST(ModelSession, ADrawOfAFormulaThatDoesNotReadIsNoStep)
+{
+    Session s;
+    const Inputs start;
+    Inputs broken = start;
+    broken.formulas[0] = u"x + (y";
+    s.drawn(broken);
+    EXPECT_FALSE(s.canUndo());
+    Inputs mended = broken;
+    mended.formulas[0] = u"x + y^2";
+    s.drawn(mended);
+    EXPECT_EQ(s.undo(mended), start);
+    EXPECT_FALSE(s.canUndo());
+    EXPECT_EQ(s.redo(start), mended);
+    EXPECT_FALSE(s.canRedo());
+
+    // Typed and never drawn, it is still kept by an undo, as any typed text is.
+    Inputs typed = mended;
+    typed.formulas[1] = u"sqrt(";
+    EXPECT_EQ(s.undo(typed), mended);
+    EXPECT_EQ(s.redo(mended), typed);
+}
+
 // An example sets the formulas, the triangle and the window in one step, above what was typed.
 TEST(ModelSession, AnExampleIsOneStep)
 {

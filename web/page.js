@@ -314,7 +314,7 @@
       return;
     }
     followDraw();
-    if (failed) showError(text);
+    if (failed) fail(text);
     else announce('Drawn.');
   }
 
@@ -323,6 +323,12 @@
   function followDraw() {
     putLink();
     showPrintValues();
+  }
+
+  // A failed Draw: the error box says why, and no earlier "Drawn." stays beside it.
+  function fail(text) {
+    say('');
+    showError(text);
   }
 
   function showError(text) {
@@ -651,7 +657,7 @@
     if (!gestureDrew && !at) return;
     gestureDrew = false;
     followDraw();
-    if (at) showError(engine.UTF8ToString(at));
+    if (at) fail(engine.UTF8ToString(at));
     else announce('Drawn.');
   }
 

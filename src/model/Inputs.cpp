@@ -1,6 +1,8 @@
 // The inputs at start-up, and the Draw action on them.
 #include "model/Inputs.h"
 
+#include "ext/MapFormula.h"
+
 namespace model {
 
 Boxes defaultBoxes()
@@ -24,6 +26,14 @@ Inputs inputsOf(const engine::MapExample &example)
     for (std::size_t i = 0; i < in.formulas.size(); ++i)
         in.formulas[i] = std::u16string(example.map[i]);
     return in;
+}
+
+bool formulasRead(const Inputs &inputs)
+{
+    for (const std::u16string &formula : inputs.formulas)
+        if (!ext::readMapFormula(formula).program)
+            return false;
+    return true;
 }
 
 namespace {

@@ -38,6 +38,10 @@ struct Inputs {
 // What choosing an example writes: its formulas, triangle and window.
 Inputs inputsOf(const engine::MapExample &example);
 
+// Both formulas read. A Draw under a map that does not read draws nothing and changes nothing,
+// so it is no step of the history either.
+bool formulasRead(const Inputs &inputs);
+
 // How the inputs are drawn; switching one draws again but is no step of the history.
 struct Switches {
     bool trueImage = false; // the true, curved image of the sides beside the image triangle

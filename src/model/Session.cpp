@@ -10,7 +10,7 @@ interact::Shown shownOf(const engine::Drawing &d, bool drawn, int width, int hei
 
 void Session::drawn(const Inputs &now)
 {
-    if (!gestures_.dragging())
+    if (!gestures_.dragging() && formulasRead(now))
         history_.commit(now);
 }
 

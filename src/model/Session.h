@@ -24,7 +24,8 @@ interact::Shown shownOf(const engine::Drawing &d, bool drawn, int width, int hei
 class Session {
 public:
     // A Draw the user asked for (the Draw button, its keys, a switch): inputs that differ from
-    // the history's last step are a step of their own. During a drag the drag makes the step.
+    // the history's last step are a step of their own. During a drag the drag makes the step; a
+    // Draw under formulas that do not read draws nothing and is no step.
     void drawn(const Inputs &now);
 
     interact::Cursor hover(const interact::Shown &shown, interact::Pixel at) const { return gestures_.hover(shown, at); }

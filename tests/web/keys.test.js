@@ -245,6 +245,11 @@ describe('seen, heard and printed', () => {
     await drawnBy(page, () => page.locator('#Start_Button').click());
     await page.waitForFunction(() => document.getElementById('Status').textContent === 'Drawn.', null, longWait);
     assert.match(await page.locator('#Image1').getAttribute('aria-label'), /^Picture of x from -2 to 17/);
+    // A failed Draw after it leaves no "Drawn." beside its error box.
+    await fillBoxes(page, { EditA1: '-1' });
+    await page.locator('#Start_Button').click();
+    await page.waitForFunction(() => document.getElementById('ErrorBox').open, null, longWait);
+    assert.equal(await status.textContent(), '');
   }));
 
   test('printed: the picture and the ten texts, none of the controls', () => withPage(fileUrl, async (page) => {
