@@ -359,6 +359,12 @@ const double *nt_fields()
     return f.data();
 }
 
+// How many doubles nt_fields gives.
+int nt_field_count()
+{
+    return engine::kShownNumbers;
+}
+
 // The picture's gestures, on the texts written last, at bitmap pixels. Those that return an
 // int return 1 when they wrote new texts (read them with nt_text_units / nt_text_length and
 // nt_formula_units / nt_formula_length, then draw them) and 0 when nothing changed.

@@ -882,7 +882,7 @@
     // The scene's fields as the engine holds them (kx, ky, qx, qy, x1, x2, y1, y2, then A, B,
     // C, FA, FB, FC as x, y), for tests and the curious.
     window.nonlinearTransform = {
-      fields: () => Array.from(new Float64Array(engine.HEAPU8.buffer, engine._nt_fields(), 20)),
+      fields: () => Array.from(new Float64Array(engine.HEAPU8.buffer, engine._nt_fields(), engine._nt_field_count())),
       lastDraw: () => lastDraw,
     };
     showBitmap();
