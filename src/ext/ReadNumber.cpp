@@ -92,6 +92,10 @@ std::int64_t appendDecimalDigit(std::int64_t count, unsigned digit)
 }
 
 // value * 10 + digit, both steps rounded to extended; leaving the range is Overflow.
+// A value below 2^16380 (biased exponent below 0x3FFF + 16380) gives at most 10 * 2^16380 + 9,
+// well below the largest finite value even rounded up: that step never overflows.
+constexpr std::uint32_t kGatherSafeExponent = 0x3FFF + 16380;
+
 Extended gatherDigit(Extended value, unsigned digit)
 {
     return add(mul(value, 10), digit);
@@ -347,6 +351,12 @@ NumberReading readNumber(std::basic_string_view<Char> text)
     const auto gather = [&](std::size_t at) {
         if (gatheringOverflowed)
             return;
+        // Below 2^16380 the step cannot leave the range; skipping the handler there keeps the
+        // common digit free of the web build's exception trampoline.
+        if (value.biasedExponent() < kGatherSafeExponent) {
+            value = gatherDigit(value, digitAt(at));
+            return;
+        }
         try {
             value = gatherDigit(value, digitAt(at));
         } catch (const Overflow &) {

@@ -65,6 +65,20 @@ struct Surface {
         }
     }
 
+    // The columns lo..hi of rows top..bottom (rows inside the image) in one colour. Whole rows
+    // that lie back to back in memory take one fill: a single call instead of one per row, which
+    // counts where each fill is a call into the machine (WebAssembly's memory.fill).
+    void block(i64 lo, i64 hi, i64 top, i64 bottom, Color c) const
+    {
+        const std::uint8_t r = std::uint8_t(c), g = std::uint8_t(c >> 8), bl = std::uint8_t(c >> 16);
+        if (top <= bottom && lo <= 0 && hi >= width - 1 && stride == width * 3 && r == g && g == bl) {
+            std::memset(at(0, top), r, size_t((bottom - top + 1) * stride));
+            return;
+        }
+        for (i64 row = top; row <= bottom; ++row)
+            span(lo, hi, row, c);
+    }
+
     template <class W = i64>
     detail::Interval<W> rows() const { return {0, height - 1}; }
     template <class W = i64>
@@ -279,6 +293,12 @@ void Canvas::rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
         const Range innerRows = Range{top + 1 + pen.after, bottom - 1 - pen.before};
         const Range innerColumns = Range{left + 1 + pen.after, right - 1 - pen.before};
         const Range rows = outerRows & s.rows();
+        // Pen and brush of one colour (a background): the whole box is one block.
+        if (penColor_ == brushColor_) {
+            s.block(outerColumns.lo, outerColumns.hi, rows.lo, rows.hi, penColor_);
+            changed();
+            return;
+        }
         for (i64 row = rows.lo; row <= rows.hi; ++row) {
             if (innerColumns.empty() || row < innerRows.lo || row > innerRows.hi) {
                 s.span(outerColumns.lo, outerColumns.hi, row, penColor_);
@@ -339,60 +359,65 @@ void Canvas::drawText(std::int32_t x, std::int32_t y, std::u16string_view text, 
     const Font font(primary_, fallback_.get(), fontHeight_);
     i64 width = 0;
     if (font.exists()) {
-        // Labels are short: their glyphs are looked up into a small buffer, no allocation.
-        constexpr std::size_t shortText = 32;
-        const Glyph *buffer[shortText];
-        std::vector<const Glyph *> longLine;
-        const Glyph **line = buffer;
-        std::size_t count = 0;
-        i64 reachBack = 0;
-        bool forwardOnly = true;
-        if (text.size() > shortText) {
-            longLine.resize(text.size());
-            line = longLine.data();
-        }
-        forEachCodePoint(text, [&](char32_t cp) {
-            const Glyph *g = &font.glyph(cp);
-            line[count] = g;
-            width = std::min<i64>(width + g->advance, INT_MAX);
-            if (g->right >= g->left)
-                reachBack = std::max<i64>(reachBack, -i64(g->left));
-            forwardOnly = forwardOnly && g->advance >= 0;
-            ++count;
-        });
+        // The glyphs of the text looked up into line (room for text.size()), then drawn.
+        const auto layOutAndDraw = [&](const Glyph **line) {
+            std::size_t count = 0;
+            i64 reachBack = 0;
+            bool forwardOnly = true;
+            forEachCodePoint(text, [&](char32_t cp) {
+                const Glyph *g = &font.glyph(cp);
+                line[count] = g;
+                width = std::min<i64>(width + g->advance, INT_MAX);
+                if (g->right >= g->left)
+                    reachBack = std::max<i64>(reachBack, -i64(g->left));
+                forwardOnly = forwardOnly && g->advance >= 0;
+                ++count;
+            });
 
-        const Surface s = surfaceOf(pixels());
-        const i64 cell = font.cellHeight();
-        const Range columns = s.columns() & Range{clipLeft, clipRight};
-        const Range clipRows = s.rows() & Range{clipTop, clipBottom};
-        if (!columns.empty() && !clipRows.empty() && width > 0 && cell > 0) {
-            const Range rows = clipRows & Range{y, y + cell - 1};
-            const Range box = columns & Range{x, i64(x) + width - 1};
-            if (!box.empty())
-                for (i64 row = rows.lo; row <= rows.hi; ++row)
-                    s.span(box.lo, box.hi, row, brushColor_);
+            const Surface s = surfaceOf(pixels());
+            const i64 cell = font.cellHeight();
+            const Range columns = s.columns() & Range{clipLeft, clipRight};
+            const Range clipRows = s.rows() & Range{clipTop, clipBottom};
+            if (!columns.empty() && !clipRows.empty() && width > 0 && cell > 0) {
+                const Range rows = clipRows & Range{y, y + cell - 1};
+                const Range box = columns & Range{x, i64(x) + width - 1};
+                if (!box.empty())
+                    for (i64 row = rows.lo; row <= rows.hi; ++row)
+                        s.span(box.lo, box.hi, row, brushColor_);
 
-            i64 penX = x;
-            for (std::size_t n = 0; n < count; ++n) {
-                const Glyph *g = line[n];
-                const bool visible = penX + g->right >= columns.lo && penX + g->left <= columns.hi
-                                     && i64(y) + g->bottom >= clipRows.lo && i64(y) + g->top <= clipRows.hi;
-                if (visible) {
-                    for (const GlyphRun &run : g->runs) {
-                        const i64 row = i64(y) + run.dy;
-                        if (row >= clipRows.lo && row <= clipRows.hi) {
-                            const Range part = columns & Range{penX + run.dx, penX + run.dx + run.length - 1};
-                            if (!part.empty())
-                                s.span(part.lo, part.hi, row, fontColor_);
+                i64 penX = x;
+                for (std::size_t n = 0; n < count; ++n) {
+                    const Glyph *g = line[n];
+                    const bool visible = penX + g->right >= columns.lo && penX + g->left <= columns.hi
+                                         && i64(y) + g->bottom >= clipRows.lo && i64(y) + g->top <= clipRows.hi;
+                    if (visible) {
+                        for (const GlyphRun &run : g->runs) {
+                            const i64 row = i64(y) + run.dy;
+                            if (row >= clipRows.lo && row <= clipRows.hi) {
+                                const Range part = columns & Range{penX + run.dx, penX + run.dx + run.length - 1};
+                                if (!part.empty())
+                                    s.span(part.lo, part.hi, row, fontColor_);
+                            }
                         }
                     }
+                    penX += g->advance;
+                    // The pen only moves right, and no later glyph reaches further left of it than
+                    // reachBack: past the last visible column plus that, nothing more shows.
+                    if (forwardOnly && penX - reachBack > columns.hi)
+                        break;
                 }
-                penX += g->advance;
-                // The pen only moves right, and no later glyph reaches further left of it than
-                // reachBack: past the last visible column plus that, nothing more shows.
-                if (forwardOnly && penX - reachBack > columns.hi)
-                    break;
             }
+        };
+        // Labels are short: their glyphs go into a small buffer, no allocation. And with no
+        // vector alive around it, nothing needs unwinding: in the web build each call there is
+        // a plain call instead of one through the exception trampoline.
+        constexpr std::size_t shortText = 32;
+        if (text.size() <= shortText) {
+            const Glyph *buffer[shortText];
+            layOutAndDraw(buffer);
+        } else {
+            std::vector<const Glyph *> longLine(text.size());
+            layOutAndDraw(longLine.data());
         }
     }
     pos_ = {std::int32_t(std::min<i64>(i64(x) + width, INT32_MAX)), y};
