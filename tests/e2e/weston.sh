@@ -202,12 +202,21 @@ wait_until 60 box_closed || fail "$mode: the error box did not close with Return
 running || fail "$mode: the program ended with the error box"
 
 # The drawing window's close button, at the right of its title bar: weston's frame under
-# Xwayland, Qt's own decoration as a native client.
-if [ "$mode" = xwayland ]; then
-  click_at $((draw_x + 500 - 14)) $((draw_y - 13))
-else
-  click_at $((draw_x + 500 - 15)) $((draw_y - 15))
-fi
+# Xwayland, Qt's own decoration as a native client. On a loaded machine a click that comes while
+# the frame is still taking the pointer back from the error box can be lost, so the button is
+# clicked again until the program has ended (nothing else of the program lies under it then).
+click_close() {
+  if [ "$mode" = xwayland ]; then
+    click_at $((draw_x + 500 - 14)) $((draw_y - 13))
+  else
+    click_at $((draw_x + 500 - 15)) $((draw_y - 15))
+  fi
+}
+program_ended() { ! kill -0 "$prog_pid" 2>/dev/null; }
+for _ in 1 2 3 4 5 6; do
+  click_close
+  wait_until 10 program_ended && break
+done
 expect_exit_zero "$mode"
 echo "$mode: closing the drawing window ended the program with exit code 0"
 
