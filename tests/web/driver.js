@@ -148,5 +148,22 @@ function pageTests({ browser = true, ready = () => {} } = {}) {
   return web;
 }
 
+// A PNG's pixels as R,G,B rows, decoded by the page's browser (not by the harness's own decoder).
+async function decodedByBrowser(page, png) {
+  const got = await page.evaluate(async (b64) => {
+    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+                                           { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = c.getContext('2d');
+    g.drawImage(bitmap, 0, 0);
+    const rgba = g.getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let j = 0; j < rgba.length; j += 4) s += String.fromCharCode(rgba[j], rgba[j + 1], rgba[j + 2]);
+    return { width: c.width, height: c.height, data: btoa(s) };
+  }, png.toString('base64'));
+  return { width: got.width, height: got.height, rgb: Buffer.from(got.data, 'base64') };
+}
+
 module.exports = { pageTests, longWait, draws, drawnBy, canvasRgb, assertSamePicture, errorBox, fillBoxes, fields,
-                   screenPoint, pixelOfWorld, fingers, boxTexts };
+                   screenPoint, pixelOfWorld, fingers, boxTexts, decodedByBrowser };

@@ -9,7 +9,8 @@ const path = require('node:path');
 const { describe, test } = require('node:test');
 
 const { launch, openPage } = require('./browser');
-const { assertSamePicture, canvasRgb, draws, drawnBy, errorBox, fields, fillBoxes, longWait, pageTests } = require('./driver');
+const { assertSamePicture, canvasRgb, decodedByBrowser, draws, drawnBy, errorBox, fields, fillBoxes, longWait,
+        pageTests } = require('./driver');
 const { boxIds, loadScenes, renderReference } = require('./scenes');
 
 const scenes = new Map(loadScenes().map((s) => [s.name, s]));
@@ -431,7 +432,7 @@ describe('the picture\'s menu, copy and save', () => {
       const [download] = await Promise.all([page.waitForEvent('download', longWait), act(page)]);
       assert.equal(download.suggestedFilename(), 'picture.png');
       const png = fs.readFileSync(await download.path());
-      assertSamePicture(await decodePng(page, png), reference(scene), 'saved');
+      assertSamePicture(await decodedByBrowser(page, png), reference(scene), 'saved');
     }));
   }
 
@@ -458,28 +459,11 @@ describe('the picture\'s menu, copy and save', () => {
           for (const b of bytes) s += String.fromCharCode(b);
           return btoa(s);
         });
-        assertSamePicture(await decodePng(page, Buffer.from(base64, 'base64')), reference(scene), 'copied');
+        assertSamePicture(await decodedByBrowser(page, Buffer.from(base64, 'base64')), reference(scene), 'copied');
       });
     });
   }
 });
-
-// A PNG's pixels as R,G,B rows, decoded by the browser.
-async function decodePng(page, png) {
-  const got = await page.evaluate(async (b64) => {
-    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
-    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
-                                           { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
-    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
-    const g = c.getContext('2d');
-    g.drawImage(bitmap, 0, 0);
-    const rgba = g.getImageData(0, 0, c.width, c.height).data;
-    let s = '';
-    for (let j = 0; j < rgba.length; j += 4) s += String.fromCharCode(rgba[j], rgba[j + 1], rgba[j + 2]);
-    return { width: c.width, height: c.height, data: btoa(s) };
-  }, png.toString('base64'));
-  return { width: got.width, height: got.height, rgb: Buffer.from(got.data, 'base64') };
-}
 
 describe('Exit', () => {
   test('ends the program in place, and Start again starts it anew', () => withPage(fileUrl, async (page) => {
@@ -513,7 +497,7 @@ describe('high-density screens', () => {
         const { page } = await openPage(own.context, fileUrl);
         await drawnBy(page, () => page.locator('#Start_Button').click());
         const box = await page.locator('#Image1').boundingBox();
-        const shot = await decodePng(page, await page.screenshot({ scale: 'device' }));
+        const shot = await decodedByBrowser(page, await page.screenshot({ scale: 'device' }));
         const k = Math.round(density);
         assert.equal(Math.round(box.width * density), 500 * k, 'a whole factor');
         const x0 = Math.round(box.x * density);

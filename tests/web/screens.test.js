@@ -10,7 +10,7 @@ const assert = require('node:assert/strict');
 const { describe, test } = require('node:test');
 
 const { launch, openPage } = require('./browser');
-const { drawnBy, fillBoxes, longWait, pageTests } = require('./driver');
+const { decodedByBrowser, drawnBy, fillBoxes, longWait, pageTests } = require('./driver');
 const { launchFirefox, until } = require('./firefox');
 const png = require('./png');
 const { edgeColour, assertPictureShown } = require('./shown');
@@ -22,23 +22,6 @@ const defaults = renderReference(scenes.get('defaults')).picture;
 // Each screen a browser of its own.
 const web = pageTests({ browser: false });
 const withScreen = web.withBrowser;
-
-// A PNG's pixels as R,G,B rows, decoded by the browser.
-async function decodePng(page, png) {
-  const got = await page.evaluate(async (b64) => {
-    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
-    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
-                                           { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
-    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
-    const g = c.getContext('2d');
-    g.drawImage(bitmap, 0, 0);
-    const rgba = g.getImageData(0, 0, c.width, c.height).data;
-    let s = '';
-    for (let j = 0; j < rgba.length; j += 4) s += String.fromCharCode(rgba[j], rgba[j + 1], rgba[j + 2]);
-    return { width: c.width, height: c.height, data: btoa(s) };
-  }, png.toString('base64'));
-  return { width: got.width, height: got.height, rgb: Buffer.from(got.data, 'base64') };
-}
 
 // The screen as the device shows it: the picture found where the canvas is, each bitmap pixel
 // on a k x k block exactly, the window's lines right round it. view: evaluate(fn) and
@@ -199,7 +182,7 @@ describe('the focus mark', () => {
       const focus = await page.evaluate(() => getComputedStyle(document.querySelector('.picture')).outlineColor
         .match(/\d+/g).slice(0, 3).join(','));
       const box = await page.locator('#Image1').boundingBox();
-      const shot = await decodePng(page, await page.screenshot());
+      const shot = await decodedByBrowser(page, await page.screenshot());
       const at = (x, y) => Array.from(shot.rgb.subarray((y * shot.width + x) * 3, (y * shot.width + x) * 3 + 3)).join(',');
       const [x0, y0, x1, y1] = [box.x, box.y, box.x + box.width, box.y + box.height].map(Math.round);
       const ring = [[x0 - 4, (y0 + y1) >> 1], [x1 + 3, (y0 + y1) >> 1], [(x0 + x1) >> 1, y0 - 4], [(x0 + x1) >> 1, y1 + 3],
@@ -207,7 +190,7 @@ describe('the focus mark', () => {
       for (const [x, y] of ring) assert.equal(at(x, y), focus, `the ring at (${x}, ${y})`);
       assert.notEqual(at(x0, y0), focus, 'the picture\'s own corner is not covered');
       await page.locator('#Start_Button').focus();
-      const after = await decodePng(page, await page.screenshot());
+      const after = await decodedByBrowser(page, await page.screenshot());
       const was = (x, y) => Array.from(after.rgb.subarray((y * after.width + x) * 3, (y * after.width + x) * 3 + 3)).join(',');
       assert.notEqual(was(x1 + 3, (y0 + y1) >> 1), focus, 'no ring once the focus has left');
     }));
