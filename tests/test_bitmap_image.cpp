@@ -28,13 +28,7 @@ namespace {
 
 TEST(BitmapImage, ShowsThePackedColoursUnchanged)
 {
-    struct Case {
-        std::uint8_t r, g, b;
-    };
-    const Case cases[] = {{0, 0, 0},     {255, 255, 255}, {255, 0, 0},  {0, 255, 0},
-                          {0, 0, 255},   {0, 160, 160},   {128, 0, 128}, {1, 2, 3},
-                          {254, 127, 1}, {17, 200, 99}};
-    for (const Case &c : cases) {
+    for (const support::ChannelCase &c : support::kChannelCases) {
         Bitmap b;
         b.setWidth(4);
         b.setHeight(1);

@@ -1,6 +1,7 @@
 // The canvas: the pixel rules of lines, wide pens and rectangles, clipping of far-away
 // coordinates, colour packing and change notification (its text with the desktop's glyphs is
 // test_canvas_text's).
+#include "support/BitmapPattern.h"
 #include "support/CanvasSurface.h"
 #include "support/SegmentRule.h"
 
@@ -105,13 +106,7 @@ Point randomPoint(std::mt19937 &rng, int lo, int hi)
 
 TEST(CanvasColor, PackedValueReachesThePixelUnchanged)
 {
-    struct Case {
-        std::uint8_t r, g, b;
-    };
-    const Case cases[] = {{0, 0, 0},     {255, 255, 255}, {255, 0, 0},  {0, 255, 0},
-                          {0, 0, 255},   {0, 160, 160},   {128, 0, 128}, {1, 2, 3},
-                          {254, 127, 1}, {17, 200, 99}};
-    for (const Case &c : cases) {
+    for (const support::ChannelCase &c : support::kChannelCases) {
         Surface s(4, 1);
         const Color value = rgb(c.r, c.g, c.b);
         EXPECT_EQ(value, Color(c.r) + 256 * Color(c.g) + 65536 * Color(c.b));

@@ -1,5 +1,5 @@
 // A pattern of a different colour at every pixel, to tell a bitmap's pixels apart after a resize
-// or a round trip through a file.
+// or a round trip through a file, and colours that would show channels mixed up.
 #pragma once
 
 #include "raster/Bitmap.h"
@@ -9,6 +9,15 @@
 #include <cstdint>
 
 namespace support {
+
+// Colours whose channels a packing or a conversion could mix up: black, white, each primary, a
+// grey-free teal and purple, and uneven values.
+struct ChannelCase {
+    std::uint8_t r, g, b;
+};
+inline constexpr ChannelCase kChannelCases[] = {{0, 0, 0},     {255, 255, 255}, {255, 0, 0},   {0, 255, 0},
+                                                {0, 0, 255},   {0, 160, 160},   {128, 0, 128}, {1, 2, 3},
+                                                {254, 127, 1}, {17, 200, 99}};
 
 inline raster::Color patternColor(int x, int y)
 {
