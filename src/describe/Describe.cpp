@@ -61,6 +61,16 @@ void appendPoint(std::string &out, const char *name, plane::Point p, const Scene
         out += ", outside the picture";
 }
 
+// "A (0, 0); B (4, 1); C (1, 4)", each as appendPoint writes it.
+void appendTriangle(std::string &out, const char *const (&names)[3], const plane::Point (&points)[3], const Scene &s)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            out += "; ";
+        appendPoint(out, names[i], points[i], s);
+    }
+}
+
 // Not inlined into picture(), whose result string would make every append here a call through
 // JavaScript again.
 [[gnu::noinline]] void appendPicture(std::string &out, const Scene &s)
@@ -84,11 +94,7 @@ void appendPoint(std::string &out, const char *name, plane::Point p, const Scene
     out += " to ";
     appendNumber(out, s.y2);
     out += ", with the axes in red. Triangle ABC in teal: ";
-    appendPoint(out, "A", s.A, s);
-    out += "; ";
-    appendPoint(out, "B", s.B, s);
-    out += "; ";
-    appendPoint(out, "C", s.C, s);
+    appendTriangle(out, {"A", "B", "C"}, {s.A, s.B, s.C}, s);
     out += ". ";
     if (s.map.empty()) {
         out += "Its image under F";
@@ -97,11 +103,7 @@ void appendPoint(std::string &out, const char *name, plane::Point p, const Scene
         out += s.map;
     }
     out += " in purple, the images of the vertices joined by straight lines: ";
-    appendPoint(out, "F(A)", s.FA, s);
-    out += "; ";
-    appendPoint(out, "F(B)", s.FB, s);
-    out += "; ";
-    appendPoint(out, "F(C)", s.FC, s);
+    appendTriangle(out, {"F(A)", "F(B)", "F(C)"}, {s.FA, s.FB, s.FC}, s);
     out += ". ";
     out += s.trueImage ? "The true image of the sides is shown in orange: curves through the same corners."
                        : "The true image of the sides is not shown.";

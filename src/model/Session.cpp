@@ -33,9 +33,11 @@ bool Session::pinch(const interact::Shown &shown, const Inputs &now, interact::P
     return true;
 }
 
-std::optional<Inputs> Session::pinchMove(const Inputs &now, interact::Pixel a, interact::Pixel b)
+namespace {
+
+// The inputs with the boxes a gesture wrote, the map and the rest kept; empty when it wrote none.
+std::optional<Inputs> withBoxes(const Inputs &now, const std::optional<interact::Texts> &texts)
 {
-    const auto texts = gestures_.pinchMove(now.boxes, a, b);
     if (!texts)
         return std::nullopt;
     Inputs next = now;
@@ -43,14 +45,16 @@ std::optional<Inputs> Session::pinchMove(const Inputs &now, interact::Pixel a, i
     return next;
 }
 
+} // namespace
+
+std::optional<Inputs> Session::pinchMove(const Inputs &now, interact::Pixel a, interact::Pixel b)
+{
+    return withBoxes(now, gestures_.pinchMove(now.boxes, a, b));
+}
+
 std::optional<Inputs> Session::move(const Inputs &now, interact::Pixel to)
 {
-    const auto texts = gestures_.move(now.boxes, to);
-    if (!texts)
-        return std::nullopt;
-    Inputs next = now;
-    next.boxes = *texts;
-    return next;
+    return withBoxes(now, gestures_.move(now.boxes, to));
 }
 
 void Session::release(const Inputs &now)
@@ -76,12 +80,11 @@ std::optional<Inputs> Session::cancel(const Inputs &now)
 
 std::optional<Inputs> Session::step(const Inputs &before, const std::optional<interact::Texts> &texts)
 {
-    if (!texts)
-        return std::nullopt;
-    Inputs next = before;
-    next.boxes = *texts;
-    history_.commit(before);
-    history_.commit(next);
+    const std::optional<Inputs> next = withBoxes(before, texts);
+    if (next) {
+        history_.commit(before);
+        history_.commit(*next);
+    }
     return next;
 }
 
