@@ -216,6 +216,12 @@
     box.setAttribute('aria-invalid', String(text !== ''));
   }
 
+  // Every box's text to the engine, with its hint and message: after the page wrote them all.
+  function syncBoxes() {
+    boxes.forEach((_, i) => { passBox(i); showHint(i); });
+    formulaBoxes.forEach((_, i) => showFormulaMessage(i));
+  }
+
   // The examples, from the engine's list: each sets the formulas, the triangle and the window,
   // and draws.
   function listExamples() {
@@ -470,8 +476,7 @@
     drawn = false; // a switch only switches: the Draw below draws once
     for (const f of linkFields) if (values.has(f.name)) f.write(values.get(f.name));
     drawn = drawnBefore;
-    boxes.forEach((_, i) => { passBox(i); showHint(i); });
-    formulaBoxes.forEach((_, i) => showFormulaMessage(i));
+    syncBoxes();
     draw();
     return true;
   }
@@ -838,8 +843,8 @@
   });
   $('Restart').addEventListener('click', () => {
     engine._nt_restart();
-    boxes.forEach((box, i) => { box.value = box.defaultValue; passBox(i); showHint(i); });
-    formulaBoxes.forEach((box, i) => { box.value = box.defaultValue; showFormulaMessage(i); });
+    [...boxes, ...formulaBoxes].forEach((box) => { box.value = box.defaultValue; });
+    syncBoxes();
     trueImageBox.checked = false;
     menuItem('trueImage').setAttribute('aria-checked', 'false');
     gridBox.checked = false;
@@ -886,12 +891,11 @@
       lastDraw: () => lastDraw,
     };
     showBitmap();
-    boxes.forEach((_, i) => { passBox(i); showHint(i); });
+    // A browser may have kept typed texts and formulas over a reload.
+    syncBoxes();
     showHistory();
     canvas.removeAttribute('aria-busy');
     listExamples();
-    // A browser may have kept typed formulas over a reload.
-    formulaBoxes.forEach((box, i) => showFormulaMessage(i));
     document.body.dataset.ready = 'true';
     performance.mark('nt-ready');
     const waiting = drawWaiting;
