@@ -478,6 +478,7 @@ TEST_F(TrueImageDraw, NeverTurnsASuccessIntoAnError)
         widgettest::clearErrorBoxes();
         draw(false);
         const auto offBoxes = widgettest::errorBoxes();
+        EXPECT_TRUE(offBoxes.empty()) << "without the switch the Draw succeeds";
         widgettest::clearErrorBoxes();
         draw(true);
         EXPECT_EQ(widgettest::errorBoxes(), offBoxes);

@@ -212,7 +212,7 @@ click_close() {
     click_at $((draw_x + 500 - 15)) $((draw_y - 15))
   fi
 }
-program_ended() { ! kill -0 "$prog_pid" 2>/dev/null; }
+program_ended() { ! running; }
 for _ in 1 2 3 4 5 6; do
   click_close
   wait_until 10 program_ended && break
