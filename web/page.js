@@ -23,7 +23,6 @@
   let drawn = false;
   let ended = false;
   let drawWaiting = false; // Draw was asked for before the engine was ready
-  let lastDraw = null; // how long the last Draw took, in ms: in the engine, and until shown
   let gestureDrew = false; // a gesture under way has drawn
   // The ten boxes' texts, then the map's two formulas.
   const typedTexts = () => [...boxes, ...formulaBoxes].map((box) => box.value);
@@ -282,12 +281,10 @@
       say('Loading…');
       return;
     }
-    const start = performance.now();
     let failed;
     // A fault that is not the Draw's own (no room for the texts, a trap) shows at once.
     let outside = false;
     let text = '';
-    let drawnAt;
     try {
       if (!passTexts()) {
         failed = true;
@@ -296,7 +293,6 @@
       } else {
         if (quiet !== true) engine._nt_step();
         failed = engine._nt_draw() !== 0;
-        drawnAt = performance.now();
         if (failed) text = engine.UTF8ToString(engine._nt_error_text());
       }
     } catch (e) {
@@ -309,8 +305,6 @@
     }
     drawn = true;
     showBitmap();
-    const end = performance.now();
-    lastDraw = { engine: (drawnAt || end) - start, total: end - start };
     document.body.dataset.draws = String(Number(document.body.dataset.draws || 0) + 1);
     drawnTexts = typedTexts();
     showHistory();
@@ -442,9 +436,10 @@
   }
 
   function putLink() {
-    const link = linkOf(drawnTexts);
+    const link = linkOf(drawnTexts) || location.href.replace(/#.*$/, '');
+    if (link === location.href) return; // a Draw of the same texts: replacing costs the browser more than the Draw
     try {
-      history.replaceState(history.state, '', link || location.href.replace(/#.*$/, ''));
+      history.replaceState(history.state, '', link);
     } catch (e) {
       // An address the browser will not take: the page goes on without it.
     }
@@ -888,7 +883,6 @@
     // C, FA, FB, FC as x, y), for tests and the curious.
     window.nonlinearTransform = {
       fields: () => Array.from(new Float64Array(engine.HEAPU8.buffer, engine._nt_fields(), engine._nt_field_count())),
-      lastDraw: () => lastDraw,
     };
     showBitmap();
     // A browser may have kept typed texts and formulas over a reload.

@@ -16,7 +16,7 @@ const { launch, openPage, pagePath } = require('./browser');
 const root = path.join(__dirname, '..', '..');
 const nativeBench = path.resolve(process.env.NT_BENCH || path.join(root, 'build', 'nonlinear-transform-bench'));
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const ms = (v) => `${v.toFixed(2)} ms`;
+const ms = (v, digits = 2) => `${v.toFixed(digits)} ms`;
 
 // A native benchmark, the default Draw action unless named, per Google Benchmark (real time of
 // each repetition, in ms).
@@ -61,32 +61,55 @@ async function main() {
     }
     require('node:fs').rmSync(blankFile);
 
-    // One Draw: a click on Draw, which reads the boxes, draws and shows the bitmap; in rounds
-    // that alternate with rounds of the native Draw, each side's figure its best batch.
+    // One Draw, in rounds that alternate with rounds of the native Draw, each side's figure its
+    // best batch. The page's clock ticks in 0.1 ms, longer than the engine's part of a Draw, so
+    // that part is timed over a batch: a second engine in the same page (the same WebAssembly)
+    // given the page's texts and drawing as a click does (the texts passed, the history's step,
+    // the Draw), a thousand times. The click itself, to the bitmap shown, is timed over 50 clicks.
     const { page } = await openPage(browser.context, url);
-    await page.evaluate(() => {
+    await page.evaluate(async () => {
       const button = document.getElementById('Start_Button');
       for (let i = 0; i < 20; ++i) button.click(); // warm up
+      const engine = await window.NonlinearTransformEngine();
+      const boxIds = ['EditA1', 'EditA2', 'EditB1', 'EditB2', 'EditC1', 'EditC2',
+                      'EditX1', 'EditX2', 'EditY1', 'EditY2'];
+      const pass = (buffer, i, text) => {
+        const units = new Uint16Array(engine.HEAPU8.buffer, buffer(i, text.length), text.length);
+        for (let k = 0; k < text.length; ++k) units[k] = text.charCodeAt(k);
+      };
+      const value = (id) => document.getElementById(id).value;
+      window.engineDraw = () => {
+        boxIds.forEach((id, i) => pass(engine._nt_text_buffer, i, value(id)));
+        pass(engine._nt_formula_buffer, 0, value('EditF1'));
+        pass(engine._nt_formula_buffer, 1, value('EditF2'));
+        engine._nt_step();
+        return engine._nt_draw();
+      };
+      for (let i = 0; i < 200; ++i) window.engineDraw(); // warm up
+      // What was measured is what was meant: the second engine draws the page's picture.
+      const shown = document.getElementById('Image1').getContext('2d').getImageData(0, 0, 500, 500).data;
+      const drawn = new Uint8Array(engine.HEAPU8.buffer, engine._nt_rgba(), shown.length);
+      if (engine._nt_width() !== 500 || drawn.some((v, i) => v !== shown[i]))
+        throw new Error('the batch\'s engine does not draw the page\'s picture');
     });
     const rounds = [];
     for (let round = 0; round < 7; ++round) {
       const inPage = await page.evaluate(() => {
-        const button = document.getElementById('Start_Button');
-        let total = Infinity;
-        let engine = Infinity;
-        for (let r = 0; r < 5; ++r) {
-          const n = 50;
-          let inEngine = 0;
-          const start = performance.now();
-          for (let i = 0; i < n; ++i) {
-            button.click();
-            inEngine += window.nonlinearTransform.lastDraw().engine;
+        const batch = (n, step) => {
+          let best = Infinity;
+          for (let r = 0; r < 5; ++r) {
+            const start = performance.now();
+            for (let i = 0; i < n; ++i) step();
+            best = Math.min(best, (performance.now() - start) / n);
           }
-          total = Math.min(total, (performance.now() - start) / n);
-          engine = Math.min(engine, inEngine / n);
-        }
-        return { total, engine };
+          return best;
+        };
+        const button = document.getElementById('Start_Button');
+        let failed = 0;
+        const engine = batch(1000, () => { failed += window.engineDraw(); });
+        return { total: batch(50, () => button.click()), engine, failed };
       });
+      if (inPage.failed) throw new Error('the engine\'s Draw failed in the batch');
       rounds.push({ ...inPage, native: Math.min(...nativeRuns(undefined, 3)) });
     }
     const best = (key) => Math.min(...rounds.map((r) => r[key]));
@@ -151,12 +174,12 @@ async function main() {
     console.log(`page open -> white picture shown:   median ${ms(median(opened))} (runs: ${opened.map((v) => v.toFixed(0)).join(', ')})`);
     console.log(`page open -> first picture drawn:   median ${ms(median(firstDrawn))} (target <= 300 ms)`);
     console.log(`a blank page, open -> loaded:       median ${ms(median(blank))} (what any page costs here)`);
-    console.log(`one Draw in the page, the engine's part (WebAssembly), best round: ${ms(pageDraw.engine)}`);
-    console.log(`one Draw in the page, click to bitmap shown, best round:          ${ms(pageDraw.total)}`);
-    console.log(`one Draw of the native engine, best round:                        ${ms(native)}`);
-    console.log(`ratio, engine: ${(pageDraw.engine / native).toFixed(2)}x, click to shown: ${(pageDraw.total / native).toFixed(2)}x (target <= 2x; best of ${rounds.length} alternating rounds on each side)`);
-    console.log(`  the rounds (engine / click to shown / native, ms): ${rounds.map((r) => `${r.engine.toFixed(3)}/${r.total.toFixed(3)}/${r.native.toFixed(3)}`).join(', ')}`);
+    console.log(`one Draw in the page, the engine's part (WebAssembly), best round: ${ms(pageDraw.engine, 4)} (batches of 1000)`);
+    console.log(`one Draw of the native engine, best round:                        ${ms(native, 4)}`);
+    console.log(`ratio, engine: ${(pageDraw.engine / native).toFixed(2)}x (target <= 2x; best of ${rounds.length} alternating rounds on each side)`);
+    console.log(`  the rounds (engine / native, ms): ${rounds.map((r) => `${r.engine.toFixed(4)}/${r.native.toFixed(4)}`).join(', ')}`);
     console.log(`  ratio of each round, engine: ${rounds.map((r) => (r.engine / r.native).toFixed(2)).join(', ')}; median ${median(rounds.map((r) => r.engine / r.native)).toFixed(2)}x`);
+    console.log(`one Draw in the page, click to bitmap shown (the engine, the address, the bitmap and the texts), best round: ${ms(pageDraw.total)}`);
     console.log(`with the grid and its image: one Draw in the page, click to shown: ${ms(withGrid.draw)} (target <= 15 ms); native ${ms(nativeGrid)} (target <= 5 ms)`);
     console.log(`one drag step in the page, pointer move to shown: ${ms(withGrid.plainDrag)}; with the grid ${ms(withGrid.drag)} (target <= 16 ms)`);
     if (withGrid.problems.length) console.log(`NOT MEASURED AS MEANT: ${withGrid.problems.join('; ')}`);
