@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -304,6 +305,31 @@ TEST(CanvasLine, HugePenWidthsCoverTheBitmap)
     }
 }
 
+// Every pen width from 1 to 9 in every direction, the segments crossing the bitmap's edges or
+// passing beside them: the canvas sets exactly the pen squares on the thin line's pixels.
+TEST(CanvasLine, StrokeAcrossTheEdgesIsThePenSquareOnEveryPixelOfTheThinLine)
+{
+    constexpr int W = 23, H = 17;
+    std::mt19937 rng(11);
+    for (int width = 1; width <= 9; ++width) {
+        for (int i = 0; i < 250; ++i) {
+            Point p = randomPoint(rng, -25, 45), q = randomPoint(rng, -25, 45);
+            if (i % 5 == 0) // axis-parallel and diagonal
+                q = std::array<Point, 3>{Point{q.x, p.y}, Point{p.x, q.y}, Point{q.x, p.y + (q.x - p.x) * (i % 2 ? 1 : -1)}}[i % 3];
+            if (p == q)
+                continue;
+            SCOPED_TRACE(str(p, q) + " width " + std::to_string(width));
+            const int grow = width;
+            Pixels centres = thinReference(p, q, W, H, grow);
+            if (width > 1)
+                centres.insert({q.x, q.y});
+            Surface s(W, H);
+            s.line(p, q, width);
+            ASSERT_EQ(str(s.painted()), str(stamp(centres, width, W, H)));
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Clipping
 
@@ -449,6 +475,75 @@ TEST(CanvasClip, NarrowArithmeticAgreesWithThe128Bit)
             EXPECT_TRUE(raster::detail::ceilDiv<i64>(a, b) == raster::detail::ceilDiv<i128>(a, b)) << a << " / " << b;
         }
     }
+}
+
+// A wide stroke's spans are walked from row to row, each row's first and last step followed from
+// the row before; the same rows found each by itself (in 128 bits) are the rule. Pen widths 1 to
+// 9 and now and then far wider than the image, all directions, segments inside the image,
+// crossing its edges or passing beside them, far ones through it, and ends anywhere.
+TEST(CanvasClip, WalkedStrokeRowsAreTheRowsFoundOneByOne)
+{
+    using raster::detail::Interval;
+    using raster::detail::Segment;
+    using i64 = std::int64_t;
+    struct Span {
+        i64 y, lo, hi;
+        bool operator==(const Span &) const = default;
+    };
+    const auto text = [](const std::vector<Span> &spans) {
+        std::string t;
+        for (const Span &s : spans)
+            t += std::to_string(s.y) + ":" + std::to_string(s.lo) + ".." + std::to_string(s.hi) + " ";
+        return t;
+    };
+    std::mt19937_64 rng(12);
+    const auto pick = [&](i64 lo, i64 hi) { return lo + i64(rng() % std::uint64_t(hi - lo + 1)); };
+    const auto around = [&](i64 w, i64 h) { return Point{std::int32_t(pick(-2 * w, 3 * w)), std::int32_t(pick(-2 * h, 3 * h))}; };
+    int walkedFar = 0;
+    for (int i = 0; i < 150'000; ++i) {
+        const i64 w = pick(1, 60), h = pick(1, 60);
+        const int pen = i % 16 == 0 ? int(pick(10, 200)) : int(pick(1, 9));
+        Point p = around(w, h), q = around(w, h);
+        switch (i % 8) {
+        case 0: q = {q.x, p.y}; break;                                   // horizontal
+        case 1: q = {p.x, q.y}; break;                                   // vertical
+        case 2: q = {q.x, std::int32_t(p.y + (i % 3 == 0 ? 1 : -1) * (q.x - p.x))}; break; // diagonal
+        case 3: { // far, through the image
+            const i64 dx = i64(q.x) - p.x, dy = i64(q.y) - p.y;
+            const i64 k = pick(1, INT32_MAX / (std::max(std::abs(dx), std::abs(dy)) + 1) / 4);
+            p = {std::int32_t(p.x - dx * k), std::int32_t(p.y - dy * k)};
+            q = {std::int32_t(q.x + dx * k), std::int32_t(q.y + dy * k)};
+            break;
+        }
+        case 4: p = {std::int32_t(rng()), std::int32_t(rng())}; break; // anywhere
+        default: break;
+        }
+        if (p == q)
+            continue;
+        SCOPED_TRACE(str(p, q) + " on " + std::to_string(w) + "x" + std::to_string(h) + " pen " + std::to_string(pen));
+        const i64 before = pen > 1 ? pen / 2 : 0, after = pen > 1 ? pen - 1 - before : 0;
+        const Interval<i64> rows{0, h - 1};
+        std::vector<Span> expected, walked;
+        const Segment<i128> wide(p, q);
+        const Interval<i128> reach = raster::detail::stepsInReach(wide, w, h, before, after);
+        if (reach.empty())
+            continue;
+        raster::detail::strokeRowsOneByOne(wide, reach, before, after, rows,
+                                           [&](i64 y, i128 lo, i128 hi) { expected.push_back({y, i64(lo), i64(hi)}); });
+        const auto record = [&](i64 y, i64 lo, i64 hi) { walked.push_back({y, lo, hi}); };
+        if (raster::detail::fitsNarrow(p, q, w, h, pen)) {
+            const Segment<i64> narrow(p, q);
+            raster::detail::strokeRows(narrow, raster::detail::stepsInReach(narrow, w, h, before, after), before, after,
+                                       rows, record);
+        } else {
+            raster::detail::strokeRows(wide, reach, before, after, rows, record);
+            ++walkedFar;
+        }
+        // The walk meets the rows in its own order: y down or up.
+        std::sort(walked.begin(), walked.end(), [](const Span &a, const Span &b) { return a.y < b.y; });
+        ASSERT_EQ(text(walked), text(expected));
+    }
+    EXPECT_GT(walkedFar, 5000); // the 128-bit walk was tried, not only the 64-bit one
 }
 
 TEST(CanvasClip, ShiftedSegmentShiftsItsPixels)

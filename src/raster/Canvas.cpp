@@ -194,60 +194,33 @@ void thinLine(const Surface &s, const detail::Segment<W> &seg, Color c)
     if (steps.empty())
         return;
 
-    // Start the walk at the first visible step, exactly where the unclipped walk would be:
-    // the minor coordinate is s0 + q with 2*n*q + r = 2*t*d + n and 0 <= r < 2*n.
-    const i64 nn = 2 * seg.n;
-    const W numerator = 2 * steps.lo * seg.d + seg.n;
-    const W q = detail::floorDiv<W>(numerator, nn);
-    i64 r = i64(numerator - q * nn);
-    i64 minor = i64(seg.s0 + q);
-    i64 major = i64(seg.majorAt(steps.lo));
+    // Start the walk at the first visible step, exactly where the unclipped walk would be.
+    detail::Walk walk = seg.walkFrom(steps.lo);
     const i64 count = i64(steps.hi - steps.lo) + 1;
-    const i64 step = 2 * seg.d;
     for (i64 k = 0; k < count; ++k) {
-        const i64 x = seg.xMajor ? major : minor;
-        const i64 y = seg.xMajor ? minor : major;
+        const i64 x = walk.x(seg.xMajor);
+        const i64 y = walk.y(seg.xMajor);
         // Always true by the clipping above; checked so that no fault can ever write outside.
         if (x >= 0 && x < s.width && y >= 0 && y < s.height)
             s.put(x, y, c);
-        major += seg.sm;
-        r += step;
-        if (r >= nn) {
-            r -= nn;
-            ++minor;
-        } else if (r < 0) {
-            r += nn;
-            --minor;
-        }
+        walk.advance();
     }
 }
 
-// The pen square stamped on steps 0..n, one span per row: the steps that reach a row form one
-// interval, and since x moves by at most one pixel per step, their squares join into one span.
+// The pen square stamped on steps 0..n, one span per row.
 template <class W>
 void wideLine(const Surface &s, const detail::Segment<W> &seg, const PenReach &pen, Color c)
 {
-    using Range = detail::Interval<W>;
-    // Only the steps whose square can touch the image matter: those on the image grown by the
-    // pen's reach. The rows to visit are the ones their squares cover.
-    const Range grownColumns{-pen.after, s.width - 1 + pen.before};
-    const Range grownRows{-pen.after, s.height - 1 + pen.before};
-    const Range majorCoords = seg.xMajor ? grownColumns : grownRows;
-    const Range minorCoords = seg.xMajor ? grownRows : grownColumns;
-    const Range visible = Range{0, seg.n} & seg.majorIn(majorCoords) & seg.minorIn(minorCoords);
+    const detail::Interval<W> visible = detail::stepsInReach(seg, s.width, s.height, pen.before, pen.after);
     if (visible.empty())
         return;
-    const W ya = seg.xMajor ? seg.minorAt(visible.lo) : seg.majorAt(visible.lo);
-    const W yb = seg.xMajor ? seg.minorAt(visible.hi) : seg.majorAt(visible.hi);
-    const Range rows = s.rows<W>() & Range{std::min(ya, yb) - pen.before, std::max(ya, yb) + pen.after};
-    for (W y = rows.lo; y <= rows.hi; ++y) {
-        const Range steps = visible & seg.yIn(Range{y - pen.after, y + pen.before});
-        if (steps.empty())
-            continue;
-        const W xa = seg.xAt(steps.lo);
-        const W xb = seg.xAt(steps.hi);
-        s.span(std::min(xa, xb) - pen.before, std::max(xa, xb) + pen.after, i64(y), c);
-    }
+    const auto span = [&](i64 y, W lo, W hi) { s.span(lo, hi, y, c); };
+    // Walking costs each step in reach a moment, dividing for each row costs more: walk, unless
+    // a pen far wider than the image puts far more steps than rows in reach.
+    if (visible.hi - visible.lo <= 2 * (s.width + s.height))
+        detail::strokeRows(seg, visible, pen.before, pen.after, s.rows(), span);
+    else
+        detail::strokeRowsOneByOne(seg, visible, pen.before, pen.after, s.rows(), span);
 }
 
 // The segment walked and clipped in the narrowest arithmetic that is exact for it.
