@@ -233,12 +233,15 @@
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = text(0);
-      // One step of the history, after what was typed since the last one.
+      // One step of the history, after what was typed since the last one: the typed texts go
+      // to the engine first. Those the example wrote are the engine's own, so the Draw passes
+      // nothing again, unless the engine had no room for what was typed.
       button.addEventListener('click', () => {
         if (!engine || ended) return;
-        passTexts();
-        if (engine._nt_example(e)) takeTexts();
-        draw();
+        const passed = passTexts();
+        const wrote = engine._nt_example(e) !== 0;
+        if (wrote) takeTexts();
+        draw(false, passed || wrote);
       });
       item.appendChild(button);
       list.appendChild(item);
@@ -272,8 +275,8 @@
   // ---- drawing -------------------------------------------------------------------------------
   // quiet: a gesture is under way, so a fault waits in the engine until the gesture ends (settle),
   // as the desktop shows it once, on release. Any other Draw is the user's: a step of the history
-  // when the texts changed.
-  function draw(quiet) {
+  // when the texts changed. passed: the engine holds the boxes' texts already.
+  function draw(quiet, passed) {
     if (ended || errorBox.open) return;
     if (!engine) {
       drawWaiting = true;
@@ -286,7 +289,7 @@
     let outside = false;
     let text = '';
     try {
-      if (!passTexts()) {
+      if (passed !== true && !passTexts()) {
         failed = true;
         outside = true;
         text = 'Out of memory.';
@@ -351,21 +354,23 @@
     else if (document.activeElement !== ok) ok.focus();
   }, true);
 
-  // The switch of the true image; once something is drawn, switching draws again at once.
-  function setTrueImage(on) {
-    if (!engine || ended) return;
-    engine._nt_set_true_image(on ? 1 : 0);
-    trueImageBox.checked = on;
-    menuItem('trueImage').setAttribute('aria-checked', String(on));
-    if (drawn) draw();
+  // The switches by their menu commands: the engine's setting and the check box of each.
+  const switches = {
+    trueImage: { box: trueImageBox, set: (on) => engine._nt_set_true_image(on) },
+    grid: { box: gridBox, set: (on) => engine._nt_set_grid(on) },
+  };
+
+  // A switch on or off in the engine, its box and its menu item, drawing nothing.
+  function putSwitch(name, on) {
+    switches[name].set(on ? 1 : 0);
+    switches[name].box.checked = on;
+    menuItem(name).setAttribute('aria-checked', String(on));
   }
 
-  // The grid's switch, alike.
-  function setGrid(on) {
+  // A switch the user turns; once something is drawn, switching draws again at once.
+  function setSwitch(name, on) {
     if (!engine || ended) return;
-    engine._nt_set_grid(on ? 1 : 0);
-    gridBox.checked = on;
-    menuItem('grid').setAttribute('aria-checked', String(on));
+    putSwitch(name, on);
     if (drawn) draw();
   }
 
@@ -418,8 +423,8 @@
       name, required: i < 10, read: (drawnValues) => drawnValues[i],
       write: (v) => { (i < 10 ? boxes[i] : formulaBoxes[i - 10]).value = v; },
     })),
-    { name: 'true-image', onOff: true, read: () => (trueImageBox.checked ? '1' : '0'), write: (v) => setTrueImage(v === '1') },
-    { name: 'grid', onOff: true, read: () => (gridBox.checked ? '1' : '0'), write: (v) => setGrid(v === '1') },
+    { name: 'true-image', onOff: true, read: () => (trueImageBox.checked ? '1' : '0'), write: (v) => putSwitch('trueImage', v === '1') },
+    { name: 'grid', onOff: true, read: () => (gridBox.checked ? '1' : '0'), write: (v) => putSwitch('grid', v === '1') },
   ];
   // Longer addresses are refused by some browsers and unwieldy in every message.
   const longestLink = 100000;
@@ -463,14 +468,11 @@
     return linkFields.every((f) => !f.required || values.has(f.name)) ? values : null;
   }
 
-  // Fills the boxes and switches from the address and draws; false when it holds no link.
+  // Fills the boxes and switches from the address and draws, once; false when it holds no link.
   function openLink() {
     const values = linkValues(location.hash);
     if (!values) return false;
-    const drawnBefore = drawn;
-    drawn = false; // a switch only switches: the Draw below draws once
     for (const f of linkFields) if (values.has(f.name)) f.write(values.get(f.name));
-    drawn = drawnBefore;
     syncBoxes();
     draw();
     return true;
@@ -528,8 +530,8 @@
     draw,
     undo: () => historyStep(() => engine._nt_undo()),
     redo: () => historyStep(() => engine._nt_redo()),
-    trueImage: () => setTrueImage(!trueImageBox.checked),
-    grid: () => setGrid(!gridBox.checked),
+    trueImage: () => setSwitch('trueImage', !trueImageBox.checked),
+    grid: () => setSwitch('grid', !gridBox.checked),
     copy: copyPicture,
     save: savePicture,
     copyLink,
@@ -639,11 +641,12 @@
     });
   }
 
-  // After a gesture wrote new texts (changed is the engine's answer): into the boxes, and drawn.
+  // After a gesture wrote new texts (changed is the engine's answer): into the boxes, and drawn
+  // from the engine's texts, which the boxes now hold.
   function shown(changed, quiet) {
     if (changed) {
       takeTexts();
-      draw(quiet);
+      draw(quiet, true);
     }
   }
 
@@ -764,7 +767,7 @@
     const key = e.key.toLowerCase();
     if (!ctrl && key === 't') {
       e.preventDefault();
-      if (!e.repeat) setTrueImage(!trueImageBox.checked);
+      if (!e.repeat) commands.trueImage();
       return;
     }
     let changed;
@@ -812,8 +815,7 @@
       }
     });
   });
-  trueImageBox.addEventListener('change', () => setTrueImage(trueImageBox.checked));
-  gridBox.addEventListener('change', () => setGrid(gridBox.checked));
+  for (const [name, { box }] of Object.entries(switches)) box.addEventListener('change', () => setSwitch(name, box.checked));
   $('CopyButton').addEventListener('click', copyPicture);
   $('SaveButton').addEventListener('click', savePicture);
   $('UndoButton').addEventListener('click', commands.undo);
@@ -840,10 +842,7 @@
     engine._nt_restart();
     [...boxes, ...formulaBoxes].forEach((box) => { box.value = box.defaultValue; });
     syncBoxes();
-    trueImageBox.checked = false;
-    menuItem('trueImage').setAttribute('aria-checked', 'false');
-    gridBox.checked = false;
-    menuItem('grid').setAttribute('aria-checked', 'false');
+    for (const name of Object.keys(switches)) putSwitch(name, false);
     drawn = false;
     ended = false;
     drawnTexts = typedTexts();
