@@ -248,8 +248,9 @@
     }
   }
 
-  // How the engine reads box i's text, as the box's tooltip and description (empty for a number
-  // written as it reads).
+  // What a box says about itself, as its tooltip and description: why the last Draw failed on
+  // it, then how the engine reads its text (nothing for a number written as it reads).
+  const faults = boxes.map(() => ''); // the reasons the last Draw marked the boxes with
   const hints = boxes.map((box) => {
     const hint = document.createElement('span');
     hint.id = box.id + 'Hint';
@@ -260,11 +261,28 @@
   });
   function showHint(i) {
     const hint = textAt(engine._nt_reading_hint(i), engine._nt_reading_hint_length());
-    if (hints[i].textContent !== hint) {
-      hints[i].textContent = hint;
-      if (hint) boxes[i].title = hint;
+    const note = [faults[i], hint].filter((t) => t !== '').join('\n');
+    if (hints[i].textContent !== note) {
+      hints[i].textContent = note;
+      if (note) boxes[i].title = note;
       else boxes[i].removeAttribute('title');
     }
+  }
+
+  // The boxes the last Draw failed on, marked as invalid with the engine's reason until the next
+  // Draw (editing a box keeps its mark); fromEngine false: none, as after a fault that is not the
+  // Draw's own.
+  function markFaults(fromEngine) {
+    const marked = fromEngine ? engine._nt_fault_boxes() : 0;
+    const reason = marked ? engine.UTF8ToString(engine._nt_fault_reason()) : '';
+    boxes.forEach((box, i) => {
+      const fault = marked & (1 << i) ? reason : '';
+      if (fault === faults[i]) return;
+      faults[i] = fault;
+      if (fault) box.setAttribute('aria-invalid', 'true');
+      else box.removeAttribute('aria-invalid');
+      showHint(i);
+    });
   }
   boxes.forEach((box, i) => box.addEventListener('input', () => {
     if (!engine) return;
@@ -307,6 +325,7 @@
       text = String(e.message || e);
     }
     drawn = true;
+    markFaults(!outside);
     showBitmap();
     document.body.dataset.draws = String(Number(document.body.dataset.draws || 0) + 1);
     drawnTexts = typedTexts();
@@ -842,6 +861,7 @@
     engine._nt_restart();
     [...boxes, ...formulaBoxes].forEach((box) => { box.value = box.defaultValue; });
     syncBoxes();
+    markFaults(false);
     for (const name of Object.keys(switches)) putSwitch(name, false);
     drawn = false;
     ended = false;

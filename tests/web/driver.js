@@ -66,6 +66,12 @@ function errorBox(page) {
   });
 }
 
+// Closes the error box as its OK key does, and waits until it has closed.
+async function closeErrorBox(page) {
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => !document.getElementById('ErrorBox').open, null, longWait);
+}
+
 // The boxes' texts, as the user typed them in (fill types the whole text at once).
 async function fillBoxes(page, texts) {
   for (const [id, text] of Object.entries(texts)) await page.locator('#' + id).fill(text);
@@ -165,5 +171,5 @@ async function decodedByBrowser(page, png) {
   return { width: got.width, height: got.height, rgb: Buffer.from(got.data, 'base64') };
 }
 
-module.exports = { pageTests, longWait, draws, drawnBy, canvasRgb, assertSamePicture, errorBox, fillBoxes, fields,
+module.exports = { pageTests, longWait, draws, drawnBy, canvasRgb, assertSamePicture, errorBox, closeErrorBox, fillBoxes, fields,
                    screenPoint, pixelOfWorld, fingers, boxTexts, decodedByBrowser };
