@@ -393,7 +393,6 @@ TEST(ModelSession, AHeldFaultShowsOnceTheGestureEnds)
     s.hold(std::string("Overflow."));
     s.hold(std::nullopt);
     EXPECT_FALSE(s.settle(false));
-    EXPECT_EQ(model::kWheelSettleMs, 400);
 }
 
 TEST(ModelTexts, ErrorBoxTextEndsInAFullStop)

@@ -16,7 +16,9 @@
 #include "model/Texts.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -120,6 +122,37 @@ char16_t *bufferOf(std::u16string &t, int units)
         throw;
     }
     return t.data();
+}
+
+// Pixels of R, G, B bytes to R, G, B and an opaque alpha. The bitmap is a megabyte: byte by byte
+// this took three times as long as the Draw, so where words are little-endian (WebAssembly's
+// always are) four pixels go as three words in and four out.
+void withAlpha(const std::uint8_t *from, std::uint8_t *to, std::size_t pixels)
+{
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        const auto load = [](const std::uint8_t *at) {
+            std::uint32_t w;
+            std::memcpy(&w, at, 4);
+            return w;
+        };
+        const auto store = [](std::uint8_t *at, std::uint32_t w) { std::memcpy(at, &w, 4); };
+        constexpr std::uint32_t opaque = 0xFF000000u;
+        for (; i + 4 <= pixels; i += 4, from += 12, to += 16) {
+            // a = R0 G0 B0 R1, b = G1 B1 R2 G2, c = B2 R3 G3 B3, lowest byte first.
+            const std::uint32_t a = load(from), b = load(from + 4), c = load(from + 8);
+            store(to, (a & 0xFFFFFFu) | opaque);
+            store(to + 4, (a >> 24) | ((b & 0xFFFFu) << 8) | opaque);
+            store(to + 8, (b >> 16) | ((c & 0xFFu) << 16) | opaque);
+            store(to + 12, (c >> 8) | opaque);
+        }
+    }
+    for (; i < pixels; ++i, from += 3, to += 4) {
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        to[3] = 255;
+    }
 }
 
 } // namespace
@@ -358,14 +391,7 @@ const std::uint8_t *nt_rgba()
         const raster::Bitmap &b = s.drawing.bitmap();
         const std::size_t pixels = static_cast<std::size_t>(b.width()) * static_cast<std::size_t>(b.height());
         s.rgba.resize(pixels * 4);
-        const std::uint8_t *from = b.bits();
-        std::uint8_t *to = s.rgba.data();
-        for (std::size_t i = 0; i < pixels; ++i, from += 3, to += 4) {
-            to[0] = from[0];
-            to[1] = from[1];
-            to[2] = from[2];
-            to[3] = 255;
-        }
+        withAlpha(b.bits(), s.rgba.data(), pixels);
         return static_cast<const std::uint8_t *>(s.rgba.data());
     });
 }

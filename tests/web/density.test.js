@@ -14,8 +14,8 @@ const { pathToFileURL } = require('node:url');
 const { launch, openPage, pagePath } = require('./browser');
 const { launchFirefox, until } = require('./firefox');
 const { decodePng } = require('./png');
-const { assertSamePicture } = require('./driver');
-const { assertPictureShown } = require('./shown');
+const { assertSamePicture, canvasRgb } = require('./driver');
+const { assertPictureShown, edgeColour } = require('./shown');
 const { loadScenes, renderReference } = require('./scenes');
 
 const densities = [1, 1.25, 1.5, 2, 3];
@@ -74,35 +74,24 @@ function drawScene({ texts, switches }) {
   return before;
 }
 
-// In the page, after the Draw: the error box closed, the canvas's pixels and where it lies.
+// In the page, after the Draw: the error box closed (null until it is), where the canvas lies.
 function lookAtPicture() {
   if (document.getElementById('ErrorBox').open) {
     document.getElementById('ErrorOk').click();
     return null;
   }
   const c = document.getElementById('Image1');
-  const rgba = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-  const rgb = new Uint8Array(c.width * c.height * 3);
-  for (let i = 0, j = 0; j < rgba.length; i += 3, j += 4) {
-    rgb[i] = rgba[j];
-    rgb[i + 1] = rgba[j + 1];
-    rgb[i + 2] = rgba[j + 2];
-  }
-  // In pieces: a string built a character at a time is slow in Firefox.
-  let s = '';
-  for (let i = 0; i < rgb.length; i += 0x8000) s += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
   const frame = c.parentElement.getBoundingClientRect();
   const style = getComputedStyle(c.parentElement);
   const border = { left: parseFloat(style.borderLeftWidth), top: parseFloat(style.borderTopWidth),
                    right: parseFloat(style.borderRightWidth), bottom: parseFloat(style.borderBottomWidth) };
   const r = c.getBoundingClientRect();
   return {
-    width: c.width, height: c.height, data: btoa(s), ratio: window.devicePixelRatio,
+    ratio: window.devicePixelRatio,
     innerWidth: window.innerWidth, scrollX: window.scrollX, scrollY: window.scrollY,
     frame: { left: frame.left + border.left, top: frame.top + border.top,
              right: frame.right - border.right, bottom: frame.bottom - border.bottom },
     canvas: { left: r.left, top: r.top, width: r.width, height: r.height },
-    edge: getComputedStyle(document.getElementById('Draw2D')).borderLeftColor.match(/\d+/g).slice(0, 3).join(','),
   };
 }
 
@@ -172,9 +161,10 @@ describe('the scenes at every density', { concurrency: 4 }, () => {
                       `${scene.name} to be drawn`);
           const seen = await until(() => browser.evaluate(lookAtPicture), 'the error box to close');
           const what = `${name} at ${density}, ${scene.name}`;
-          assertSamePicture({ width: seen.width, height: seen.height, rgb: Buffer.from(seen.data, 'base64') }, want, what);
+          assertSamePicture(await canvasRgb(browser), want, what);
           assert.equal(`${seen.scrollX},${seen.scrollY}`, '0,0', 'the page not scrolled');
-          assertShownWhole(decodePng(await browser.screenshot()), { ...seen, edge: framed ? seen.edge : null }, want, what);
+          const edge = framed ? await browser.evaluate(edgeColour) : null;
+          assertShownWhole(decodePng(await browser.screenshot()), { ...seen, edge }, want, what);
         });
       }
     });

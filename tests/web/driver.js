@@ -21,22 +21,30 @@ async function drawnBy(page, act) {
   await page.waitForFunction((n) => Number(document.body.dataset.draws || 0) > n, before, longWait);
 }
 
-// The canvas as R,G,B rows, the bitmap's layout.
-async function canvasRgb(page) {
-  const base64 = await page.evaluate(() => {
-    const c = document.getElementById('Image1');
-    const rgba = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    const rgb = new Uint8Array(c.width * c.height * 3);
-    for (let i = 0, j = 0; j < rgba.length; i += 3, j += 4) {
-      rgb[i] = rgba[j];
-      rgb[i + 1] = rgba[j + 1];
-      rgb[i + 2] = rgba[j + 2];
-    }
-    let s = '';
-    for (let i = 0; i < rgb.length; i += 0x8000) s += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
-    return { width: c.width, height: c.height, data: btoa(s) };
-  });
-  return { width: base64.width, height: base64.height, rgb: Buffer.from(base64.data, 'base64') };
+// In the page (either browser's): the canvas's pixels as R,G,B rows, base64, { width, height,
+// data }.
+function canvasPixels() {
+  const c = document.getElementById('Image1');
+  const rgba = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  const rgb = new Uint8Array(c.width * c.height * 3);
+  for (let i = 0, j = 0; j < rgba.length; i += 3, j += 4) {
+    rgb[i] = rgba[j];
+    rgb[i + 1] = rgba[j + 1];
+    rgb[i + 2] = rgba[j + 2];
+  }
+  // In pieces: a string built a character at a time is slow in Firefox.
+  let s = '';
+  for (let i = 0; i < rgb.length; i += 0x8000) s += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
+  return { width: c.width, height: c.height, data: btoa(s) };
+}
+
+// Pixels the page sent as base64 ({ width, height, data }) as { width, height, rgb }.
+const fromBase64 = ({ width, height, data }) => ({ width, height, rgb: Buffer.from(data, 'base64') });
+
+// The canvas as R,G,B rows, the bitmap's layout; view: a Playwright page, or anything with its
+// evaluate(fn) (the Firefox of firefox.js).
+async function canvasRgb(view) {
+  return fromBase64(await view.evaluate(canvasPixels));
 }
 
 // Fails with the first pixel that differs.
@@ -90,6 +98,8 @@ async function screenPoint(page, x, y) {
 
 // The pixel column and row of a world point under the drawn window's mapping (fields).
 const pixelOfWorld = (f, x, y) => [Math.round(f[0] * x + f[2]), Math.round(f[3] - f[1] * y)];
+// The world point that mapping puts on pixel (x, y): pixelOfWorld's inverse.
+const worldOfPixel = (f, x, y) => [(x - f[2]) / f[0], (f[3] - y) / f[1]];
 
 // Fingers on the screen through the browser's own touch input (CDP Input.dispatchTouchEvent):
 // each call gives every finger now down, at CSS pixels, the first finger first; cancel: the
@@ -168,8 +178,8 @@ async function decodedByBrowser(page, png) {
     for (let j = 0; j < rgba.length; j += 4) s += String.fromCharCode(rgba[j], rgba[j + 1], rgba[j + 2]);
     return { width: c.width, height: c.height, data: btoa(s) };
   }, png.toString('base64'));
-  return { width: got.width, height: got.height, rgb: Buffer.from(got.data, 'base64') };
+  return fromBase64(got);
 }
 
 module.exports = { pageTests, longWait, draws, drawnBy, canvasRgb, assertSamePicture, errorBox, closeErrorBox, fillBoxes, fields,
-                   screenPoint, pixelOfWorld, fingers, boxTexts, decodedByBrowser };
+                   screenPoint, pixelOfWorld, worldOfPixel, fingers, boxTexts, decodedByBrowser };

@@ -11,16 +11,10 @@ const { describe, test } = require('node:test');
 const { launch, openPage, pagePath, serve } = require('./browser');
 const { assertSamePicture, boxTexts, canvasRgb, draws, drawnBy, errorBox, fillBoxes, longWait,
         pageTests, screenPoint } = require('./driver');
-const { loadScenes, renderReference } = require('./scenes');
+const { boxIds, desktopPicture, loadScenes, renderReference } = require('./scenes');
 
 const scenes = new Map(loadScenes().map((s) => [s.name, s]));
 const reference = (name) => renderReference(scenes.get(name)).picture;
-const options = ['a1', 'a2', 'b1', 'b2', 'c1', 'c2', 'x1', 'x2', 'y1', 'y2'];
-function desktopPicture(texts, trueImage) {
-  const args = texts.map((t, i) => `--${options[i]}=${t}`);
-  if (trueImage) args.push('--true-image');
-  return renderReference({ name: texts.join(' ') + (trueImage ? ' true' : ''), args }).picture;
-}
 
 let browser;
 let fileUrl;
@@ -145,7 +139,7 @@ describe('the picture as a link', () => {
       await drawnBy(page, () => page.locator('#Start_Button').click());
       const link = page.url();
       assert.match(link, /#a1=0\.5&a2=0\.25&b1=4&b2=1\.5&c1=1&c2=4&x1=-2&x2=17&y1=-1\.5&y2=6&f1=[^&]+&f2=[^&]+&true-image=1&grid=0$/);
-      const want = desktopPicture(Object.values(texts), true);
+      const want = desktopPicture(boxIds.map((id) => texts[id]), { trueImage: true });
       assertSamePicture(await canvasRgb(page), want, 'drawn');
       // A gesture's Draw too, once the gesture ends; no history entries pile up.
       await page.locator('#Image1').focus();
@@ -159,7 +153,7 @@ describe('the picture as a link', () => {
       await page.waitForFunction(() => Number(document.body.dataset.draws || 0) === 1, null, longWait);
       assert.deepEqual(await boxTexts(page), movedTexts, 'the boxes after a reload');
       assert.equal(await page.locator('#TrueImage').isChecked(), true);
-      assertSamePicture(await canvasRgb(page), desktopPicture(movedTexts, true), 'the picture after a reload');
+      assertSamePicture(await canvasRgb(page), desktopPicture(movedTexts, { trueImage: true }), 'the picture after a reload');
       assert.equal(page.url(), moved);
 
       const other = await browser.context.newPage();

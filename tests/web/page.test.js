@@ -9,9 +9,10 @@ const path = require('node:path');
 const { describe, test } = require('node:test');
 
 const { launch, openPage } = require('./browser');
-const { assertSamePicture, canvasRgb, decodedByBrowser, draws, drawnBy, errorBox, fields, fillBoxes, longWait,
-        pageTests } = require('./driver');
-const { boxIds, loadScenes, renderReference } = require('./scenes');
+const { assertSamePicture, boxTexts, canvasRgb, decodedByBrowser, draws, drawnBy, errorBox, fields, fillBoxes,
+        longWait, pageTests, pixelOfWorld, screenPoint, worldOfPixel } = require('./driver');
+const { assertPictureShown } = require('./shown');
+const { boxIds, desktopPicture, loadScenes, renderReference } = require('./scenes');
 
 const scenes = new Map(loadScenes().map((s) => [s.name, s]));
 const references = new Map();
@@ -232,13 +233,6 @@ describe('drawing', () => {
 });
 
 describe('the map', () => {
-  // The renderer's picture of ten box texts, two formulas and the switch.
-  function mapPicture(boxes, f1, f2, trueImage) {
-    const options = ['a1', 'a2', 'b1', 'b2', 'c1', 'c2', 'x1', 'x2', 'y1', 'y2'];
-    const args = boxes.map((t, i) => `--${options[i]}=${t}`).concat(['--f1', f1, '--f2', f2]);
-    if (trueImage) args.push('--true-image');
-    return renderReference({ name: args.join(' '), args }).picture;
-  }
   async function values(page, ids) {
     const out = [];
     for (const id of ids) out.push(await page.locator('#' + id).inputValue());
@@ -269,7 +263,7 @@ describe('the map', () => {
       await typeInto(page, 'EditF1', 'x + y/2');
       await drawnBy(page, () => page.locator('#Start_Button').click());
       assert.equal(await errorBox(page), null);
-      assertSamePicture(await canvasRgb(page), mapPicture(await values(page, boxIds), 'x + y/2', 'y', false), 'the shear');
+      assertSamePicture(await canvasRgb(page), desktopPicture(await boxTexts(page), { f1: 'x + y/2', f2: 'y' }), 'the shear');
       const description = await page.locator('#Image1').getAttribute('aria-label');
       assert.ok(description.includes('under the map (x + y/2, y)'), description);
     }));
@@ -282,7 +276,7 @@ describe('the map', () => {
         await drawnBy(page, () => page.locator('#Examples button').nth(e).click());
         assert.equal(await errorBox(page), null, `example ${e}`);
         const [f1, f2] = await values(page, ['EditF1', 'EditF2']);
-        assertSamePicture(await canvasRgb(page), mapPicture(await values(page, boxIds), f1, f2, true), `example ${e}: ${f1}, ${f2}`);
+        assertSamePicture(await canvasRgb(page), desktopPicture(await boxTexts(page), { f1, f2, trueImage: true }), `example ${e}: ${f1}, ${f2}`);
       }
     }));
 
@@ -292,10 +286,10 @@ describe('the map', () => {
     withPage(fileUrl, async (page) => {
       const builtIn = ['x*x - 2*sqrt(y) + 2', 'sqrt(x) + x*y - 1'];
       await drawnBy(page, () => page.locator('#Start_Button').click());
-      const defaults = await values(page, boxIds);
+      const defaults = await boxTexts(page);
       await typeInto(page, 'EditF1', 'x + y/2');
       await drawnBy(page, () => page.keyboard.press('Enter'));
-      assertSamePicture(await canvasRgb(page), mapPicture(defaults, 'x + y/2', builtIn[1], false), 'the typed map');
+      assertSamePicture(await canvasRgb(page), desktopPicture(defaults, { f1: 'x + y/2', f2: builtIn[1] }), 'the typed map');
       await typeInto(page, 'EditF2', 'x + (y'); // typed, not drawn
 
       await page.locator('#Image1').focus();
@@ -502,16 +496,8 @@ describe('high-density screens', () => {
         assert.equal(Math.round(box.width * density), 500 * k, 'a whole factor');
         const x0 = Math.round(box.x * density);
         const y0 = Math.round(box.y * density);
-        const want = reference('defaults');
-        for (let y = 0; y < 500 * k; ++y) {
-          for (let x = 0; x < 500 * k; ++x) {
-            const g = ((y0 + y) * shot.width + x0 + x) * 3;
-            const w = (Math.floor(y / k) * 500 + Math.floor(x / k)) * 3;
-            if (shot.rgb[g] !== want.rgb[w] || shot.rgb[g + 1] !== want.rgb[w + 1] || shot.rgb[g + 2] !== want.rgb[w + 2]) {
-              assert.fail(`screen pixel (${x}, ${y}) of the picture is not bitmap pixel (${Math.floor(x / k)}, ${Math.floor(y / k)})`);
-            }
-          }
-        }
+        assert.ok(y0 + 500 * k <= shot.height, `the whole picture on the screen: its rows to ${y0 + 500 * k} of ${shot.height}`);
+        assertPictureShown(shot, { x0, y0, k, want: reference('defaults'), edge: null, what: `at ${density}` });
       } finally {
         await own.close();
       }
@@ -520,35 +506,17 @@ describe('high-density screens', () => {
 });
 
 describe('touching the picture', () => {
-  const options = ['a1', 'a2', 'b1', 'b2', 'c1', 'c2', 'x1', 'x2', 'y1', 'y2'];
-  async function boxTexts(page) {
-    const texts = [];
-    for (const id of boxIds) texts.push(await page.locator('#' + id).inputValue());
-    return texts;
-  }
-  // The desktop renderer's picture of ten box texts.
-  function desktopPicture(texts) {
-    return renderReference({ name: texts.join(' '), args: texts.map((t, i) => `--${options[i]}=${t}`) }).picture;
-  }
-  // The middle of bitmap pixel (x, y) on the screen (one CSS pixel per bitmap pixel here).
-  async function at(page, x, y) {
-    const box = await page.locator('#Image1').boundingBox();
-    return [box.x + x + 0.5, box.y + y + 0.5];
-  }
-  // The pixel column and row of a world point under the drawn window's mapping.
-  const pixelOf = (f, x, y) => [Math.round(f[0] * x + f[2]), Math.round(f[3] - f[1] * y)];
-
   test('B dragged to a pixel: short texts there, the desktop\'s picture of them, Ctrl+Z and Ctrl+Y', () =>
     withPage(fileUrl, async (page) => {
       await drawnBy(page, () => page.locator('#Start_Button').click());
       const defaults = await boxTexts(page);
       const before = await fields(page);
-      const [bx, by] = pixelOf(before, before[10], before[11]);
-      await page.mouse.move(...await at(page, bx, by));
+      const [bx, by] = pixelOfWorld(before, before[10], before[11]);
+      await page.mouse.move(...await screenPoint(page, bx, by));
       assert.equal(await page.locator('#Image1').evaluate((c) => c.style.cursor), 'grab', 'an open hand over B');
       await drawnBy(page, async () => {
         await page.mouse.down();
-        for (let step = 1; step <= 5; ++step) await page.mouse.move(...await at(page, bx + 10 * step, by - 8 * step));
+        for (let step = 1; step <= 5; ++step) await page.mouse.move(...await screenPoint(page, bx + 10 * step, by - 8 * step));
         await page.mouse.up();
       });
       const dragged = await boxTexts(page);
@@ -556,7 +524,7 @@ describe('touching the picture', () => {
                        'only B\'s boxes change');
       assert.ok(dragged[2].length <= 6 && dragged[3].length <= 6, `short texts: ${dragged[2]}, ${dragged[3]}`);
       const after = await fields(page);
-      assert.deepEqual(pixelOf(after, after[10], after[11]), [bx + 50, by - 40], 'B where it was dropped');
+      assert.deepEqual(pixelOfWorld(after, after[10], after[11]), [bx + 50, by - 40], 'B where it was dropped');
       assertSamePicture(await canvasRgb(page), desktopPicture(dragged), 'after the drag');
 
       await drawnBy(page, () => page.keyboard.press('Control+Z'));
@@ -568,22 +536,20 @@ describe('touching the picture', () => {
 
   test('with the grid on: a drag and a wheel notch draw the renderer\'s --grid picture, and undo goes back', () =>
     withPage(fileUrl, async (page) => {
-      const withGrid = (texts) => renderReference({
-        name: 'grid ' + texts.join(' '), args: [...texts.map((t, i) => `--${options[i]}=${t}`), '--grid'],
-      }).picture;
+      const withGrid = (texts) => desktopPicture(texts, { grid: true });
       await page.locator('#Grid').check();
       await drawnBy(page, () => page.locator('#Start_Button').click());
       assertSamePicture(await canvasRgb(page), reference('grid'), 'drawn with the grid');
       const f = await fields(page);
-      const [bx, by] = pixelOf(f, f[10], f[11]);
-      await page.mouse.move(...await at(page, bx, by));
+      const [bx, by] = pixelOfWorld(f, f[10], f[11]);
+      await page.mouse.move(...await screenPoint(page, bx, by));
       await drawnBy(page, async () => {
         await page.mouse.down();
-        for (let step = 1; step <= 3; ++step) await page.mouse.move(...await at(page, bx + 12 * step, by - 9 * step));
+        for (let step = 1; step <= 3; ++step) await page.mouse.move(...await screenPoint(page, bx + 12 * step, by - 9 * step));
         await page.mouse.up();
       });
       assertSamePicture(await canvasRgb(page), withGrid(await boxTexts(page)), 'after the drag');
-      await page.mouse.move(...await at(page, 250, 250));
+      await page.mouse.move(...await screenPoint(page, 250, 250));
       await drawnBy(page, () => page.mouse.wheel(0, 100));
       assertSamePicture(await canvasRgb(page), withGrid(await boxTexts(page)), 'after a wheel notch');
       await drawnBy(page, () => page.keyboard.press('Control+Z'));
@@ -597,15 +563,15 @@ describe('touching the picture', () => {
       const defaults = await boxTexts(page);
       const f = await fields(page);
       const [px, py] = [300, 200];
-      const world = [(px - f[2]) / f[0], (f[3] - py) / f[1]]; // the middle of pixel (px, py)
-      await page.mouse.move(...await at(page, px, py));
+      const world = worldOfPixel(f, px, py);
+      await page.mouse.move(...await screenPoint(page, px, py));
       await drawnBy(page, () => page.mouse.wheel(0, -100));
       const zoomed = await boxTexts(page);
       assert.deepEqual(zoomed.slice(0, 6), defaults.slice(0, 6), 'the triangle stays');
       assert.notDeepEqual(zoomed.slice(6), defaults.slice(6), 'the window changes');
       const g = await fields(page);
       assert.ok(g[0] > f[0] * 1.2, 'magnified');
-      assert.deepEqual(pixelOf(g, ...world), [px, py], 'the world point under the pointer');
+      assert.deepEqual(pixelOfWorld(g, ...world), [px, py], 'the world point under the pointer');
       assertSamePicture(await canvasRgb(page), desktopPicture(zoomed), 'after the notch');
 
       // The picture has the focus after the pointer was on it; its keys act on the window.
@@ -624,12 +590,12 @@ describe('touching the picture', () => {
     withPage(fileUrl, async (page) => {
       await drawnBy(page, () => page.locator('#Start_Button').click());
       const f = await fields(page);
-      const [ax, ay] = pixelOf(f, f[8], f[9]);
-      await page.mouse.move(...await at(page, ax, ay));
+      const [ax, ay] = pixelOfWorld(f, f[8], f[9]);
+      await page.mouse.move(...await screenPoint(page, ax, ay));
       await page.mouse.down();
       // Below the x axis A's y is negative, outside the map's domain.
-      await drawnBy(page, async () => page.mouse.move(...await at(page, ax, ay + 30)));
-      await drawnBy(page, async () => page.mouse.move(...await at(page, ax, ay + 40)));
+      await drawnBy(page, async () => page.mouse.move(...await screenPoint(page, ax, ay + 30)));
+      await drawnBy(page, async () => page.mouse.move(...await screenPoint(page, ax, ay + 40)));
       assert.equal(await errorBox(page), null, 'no box while the button is held');
       await page.mouse.up();
       await page.waitForFunction(() => document.getElementById('ErrorBox').open, null, longWait);
@@ -643,11 +609,11 @@ describe('touching the picture', () => {
   // B dragged from its drawn pixel by (dx, dy), in one drag.
   async function dragB(page, dx, dy) {
     const f = await fields(page);
-    const [bx, by] = pixelOf(f, f[10], f[11]);
-    await page.mouse.move(...await at(page, bx, by));
+    const [bx, by] = pixelOfWorld(f, f[10], f[11]);
+    await page.mouse.move(...await screenPoint(page, bx, by));
     await drawnBy(page, async () => {
       await page.mouse.down();
-      await page.mouse.move(...await at(page, bx + dx, by + dy));
+      await page.mouse.move(...await screenPoint(page, bx + dx, by + dy));
       await page.mouse.up();
     });
   }

@@ -74,6 +74,19 @@ function renderReference(scene) {
   }
 }
 
+// The desktop renderer's picture of the ten boxes' texts (in the order of boxIds) and, where
+// given, the map's two formulas and the switches: what the page must draw after a gesture or
+// typing has given the boxes texts of no scene's.
+function desktopPicture(texts, { f1, f2, trueImage = false, grid = false } = {}) {
+  if (texts.length !== boxOptions.length) throw new Error(`${texts.length} box texts, not ${boxOptions.length}`);
+  const args = texts.map((t, i) => `--${boxOptions[i]}=${t}`);
+  if (f1 !== undefined) args.push('--f1', f1);
+  if (f2 !== undefined) args.push('--f2', f2);
+  if (trueImage) args.push('--true-image');
+  if (grid) args.push('--grid');
+  return renderReference({ name: args.join(' '), args }).picture;
+}
+
 // A real as the report spells it (the shortest form, "inf", "-inf", "nan").
 function real(text) {
   const special = { inf: Infinity, '-inf': -Infinity, nan: NaN };
@@ -93,4 +106,4 @@ function reportNumbers(report) {
 const fieldNames = ['kx', 'ky', 'qx', 'qy', 'x1', 'x2', 'y1', 'y2', 'A.x', 'A.y', 'B.x', 'B.y',
                     'C.x', 'C.y', 'FA.x', 'FA.y', 'FB.x', 'FB.y', 'FC.x', 'FC.y'];
 
-module.exports = { loadScenes, renderReference, readPpm, reportNumbers, fieldNames, boxIds, renderer };
+module.exports = { loadScenes, renderReference, desktopPicture, readPpm, reportNumbers, fieldNames, boxIds, renderer };

@@ -60,6 +60,8 @@ async function offScreen(page) {
 }
 
 describe('phones', () => {
+  // block: the largest whole block whose picture fits the screen's width; the next one up is the
+  // density's own, the bitmap's 500 CSS pixels, wider than either phone.
   const phones = [
     { name: '320 CSS pixels at density 2', viewport: { width: 320, height: 568 }, deviceScaleFactor: 2, block: 1 },
     { name: '390 CSS pixels at density 3', viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, block: 2 },
@@ -73,12 +75,11 @@ describe('phones', () => {
       const picture = await page.locator('#Draw2D').boundingBox();
       assert.ok(panel.y + panel.height <= picture.y, 'the panel above the picture');
       await page.locator('#Image1').scrollIntoViewIfNeeded();
-      // The whole picture can be seen at once.
+      // The whole picture can be seen at once, once scrolled to.
       const box = await page.locator('#Image1').boundingBox();
-      assert.ok(box.height <= phone.viewport.height, 'no taller than the screen');
-      // The largest whole block that fits: the next one up would be wider than the screen.
-      assert.equal(await wholeBlocks(pageView(page), defaults), phone.block);
-      assert.ok(500 * (phone.block + 1) / phone.deviceScaleFactor > phone.viewport.width - 16, 'the next block would not fit');
+      assert.ok(box.y >= -0.01 && box.y + box.height <= phone.viewport.height + 0.01,
+                `the whole picture on the screen: from ${box.y} to ${box.y + box.height} of ${phone.viewport.height}`);
+      assert.equal(await wholeBlocks(pageView(page), defaults), phone.block, 'the largest whole block that fits');
 
       const small = await page.evaluate(() => {
         const out = [];

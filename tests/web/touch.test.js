@@ -9,13 +9,8 @@ const assert = require('node:assert/strict');
 const { describe, test } = require('node:test');
 
 const { assertSamePicture, boxTexts, canvasRgb, drawnBy, fields, fingers, longWait, pixelOfWorld,
-        pageTests, screenPoint } = require('./driver');
-const { renderReference } = require('./scenes');
-
-const options = ['a1', 'a2', 'b1', 'b2', 'c1', 'c2', 'x1', 'x2', 'y1', 'y2'];
-function desktopPicture(texts) {
-  return renderReference({ name: texts.join(' '), args: texts.map((t, i) => `--${options[i]}=${t}`) }).picture;
-}
+        pageTests, screenPoint, worldOfPixel } = require('./driver');
+const { desktopPicture } = require('./scenes');
 
 const { withBrowser } = pageTests({ browser: false });
 
@@ -124,52 +119,52 @@ describe('a drag taken back', () => {
 describe('on a phone', () => {
   const phone = { touch: true, viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 };
 
+  // The defaults drawn, the picture scrolled into view on a page that could scroll, then
+  // gesture(fingers) on it until the page has drawn and settled: the triangle stays, and the
+  // page itself neither scrolls nor zooms. The boxes' texts and the engine's fields before and
+  // after.
+  async function onPicture(page, gesture) {
+    await drawnBy(page, () => page.locator('#Start_Button').click());
+    const scrollable = await page.evaluate(() => document.documentElement.scrollHeight > innerHeight);
+    assert.ok(scrollable, 'the page is taller than the screen, so it could scroll');
+    await page.locator('#Image1').scrollIntoViewIfNeeded();
+    const scrolled = await page.evaluate(() => window.scrollY);
+    const before = { texts: await boxTexts(page), fields: await fields(page) };
+    const touch = await fingers(page);
+    await drawnBy(page, () => gesture(touch));
+    await settled(page);
+    const after = { texts: await boxTexts(page), fields: await fields(page) };
+    assert.deepEqual(after.texts.slice(0, 6), before.texts.slice(0, 6), 'the triangle stays');
+    assert.equal(await page.evaluate(() => window.scrollY), scrolled, 'the page did not scroll');
+    assert.equal(await page.evaluate(() => visualViewport.scale), 1, 'nor zoom');
+    return { before, after };
+  }
+
   test('a swipe on the picture pans the window, not the page; Undo and Redo take it back', () =>
     withBrowser(phone, async (page) => {
-      await drawnBy(page, () => page.locator('#Start_Button').click());
-      const scrollable = await page.evaluate(() => document.documentElement.scrollHeight > innerHeight);
-      assert.ok(scrollable, 'the page is taller than the screen, so it could scroll');
-      await page.locator('#Image1').scrollIntoViewIfNeeded();
-      const scrolled = await page.evaluate(() => window.scrollY);
-      const defaults = await boxTexts(page);
-      const f = await fields(page);
       const from = [400, 100];
-      const world = [(from[0] - f[2]) / f[0], (f[3] - from[1]) / f[1]];
-      const touch = await fingers(page);
-      await drawnBy(page, async () => {
+      const { before, after } = await onPicture(page, async (touch) => {
         await touch.down([await screenPoint(page, ...from)]);
         for (let step = 1; step <= 6; ++step) await touch.move([await screenPoint(page, from[0] - 20 * step, from[1] + 30 * step)]);
         await touch.up();
       });
-      await settled(page);
-      const panned = await boxTexts(page);
-      assert.deepEqual(panned.slice(0, 6), defaults.slice(0, 6), 'the triangle stays');
-      const g = await fields(page);
-      assert.deepEqual(pixelOfWorld(g, ...world), [from[0] - 120, from[1] + 180], 'the world point followed the finger');
-      assert.equal(await page.evaluate(() => window.scrollY), scrolled, 'the page did not scroll');
-      assert.equal(await page.evaluate(() => visualViewport.scale), 1, 'nor zoom');
+      assert.deepEqual(pixelOfWorld(after.fields, ...worldOfPixel(before.fields, ...from)), [from[0] - 120, from[1] + 180],
+                       'the world point followed the finger');
 
       // Clicked rather than tapped: on a loaded machine the browser may take a tap's touches for a
       // long press, which clicks nothing.
       await drawnBy(page, () => page.locator('#UndoButton').click());
-      assert.deepEqual(await boxTexts(page), defaults, 'Undo');
+      assert.deepEqual(await boxTexts(page), before.texts, 'Undo');
       assert.equal(await page.locator('#UndoButton').isDisabled(), true, 'nothing more to undo');
       await drawnBy(page, () => page.locator('#RedoButton').click());
-      assert.deepEqual(await boxTexts(page), panned, 'Redo');
+      assert.deepEqual(await boxTexts(page), after.texts, 'Redo');
       assert.equal(await page.locator('#RedoButton').isDisabled(), true, 'nothing more to redo');
     }));
 
   test('two fingers pinch-zoom the window about their middle, one undo step', () =>
     withBrowser(phone, async (page) => {
-      await drawnBy(page, () => page.locator('#Start_Button').click());
-      await page.locator('#Image1').scrollIntoViewIfNeeded();
-      const scrolled = await page.evaluate(() => window.scrollY);
-      const defaults = await boxTexts(page);
-      const f = await fields(page);
       const middle = [250, 250];
-      const world = [(middle[0] - f[2]) / f[0], (f[3] - middle[1]) / f[1]];
-      const touch = await fingers(page);
-      await drawnBy(page, async () => {
+      const { before, after } = await onPicture(page, async (touch) => {
         await touch.down([await screenPoint(page, 200, 250)]);
         await touch.down([await screenPoint(page, 200, 250), await screenPoint(page, 300, 250)]);
         for (let step = 1; step <= 5; ++step) {
@@ -177,17 +172,12 @@ describe('on a phone', () => {
         }
         await touch.up();
       });
-      await settled(page);
-      const zoomed = await boxTexts(page);
-      assert.deepEqual(zoomed.slice(0, 6), defaults.slice(0, 6), 'the triangle stays');
-      const g = await fields(page);
+      const [f, g] = [before.fields, after.fields];
       // The fingers went from 100 to 200 pixels apart: twice the scale, within a pixel's worth.
       assert.ok(Math.abs(g[0] / f[0] - 2) < 0.01 && Math.abs(g[1] / f[1] - 2) < 0.01, `scaled by ${g[0] / f[0]}, ${g[1] / f[1]}`);
-      assert.deepEqual(pixelOfWorld(g, ...world), middle, 'the world point under the fingers\' middle stays');
-      assertSamePicture(await canvasRgb(page), desktopPicture(zoomed), 'after the pinch');
-      assert.equal(await page.evaluate(() => visualViewport.scale), 1, 'the page did not zoom');
-      assert.equal(await page.evaluate(() => window.scrollY), scrolled, 'nor scroll');
+      assert.deepEqual(pixelOfWorld(g, ...worldOfPixel(f, ...middle)), middle, 'the world point under the fingers\' middle stays');
+      assertSamePicture(await canvasRgb(page), desktopPicture(after.texts), 'after the pinch');
       await drawnBy(page, () => page.locator('#UndoButton').click());
-      assert.deepEqual(await boxTexts(page), defaults, 'one Undo takes the whole pinch back');
+      assert.deepEqual(await boxTexts(page), before.texts, 'one Undo takes the whole pinch back');
     }));
 });
