@@ -61,7 +61,9 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
             makeAccessible(*this, *Draw2D);
             // Dragging the vertices, zoom, pan and undo on the picture: they write the boxes and
             // draw as a click would, without its error box (they show it when they end).
-            gestures_ = new PictureGestures(Draw2D, editBoxes(), [this] { Triangle(Start_Button); });
+            gestures_ = new PictureGestures(Draw2D, {[this] { return inputs(); },
+                                                     [this](const model::Inputs &in) { setInputs(in); },
+                                                     [this] { Triangle(Start_Button); }});
         }
     };
     // F5 and Ctrl+Return draw from the panel, too. Neither button is a default button, so a
@@ -107,6 +109,9 @@ TControl_Panel::TControl_Panel(QWidget *parent) : platform::Form(parent), ui(std
 
 TControl_Panel::~TControl_Panel()
 {
+    // The drawing window may outlive the panel: its gestures no longer reach these boxes.
+    if (gestures_)
+        gestures_->detach();
     if (Control_Panel == this)
         Control_Panel = nullptr;
 }
@@ -114,6 +119,36 @@ TControl_Panel::~TControl_Panel()
 std::array<QLineEdit *, 10> TControl_Panel::editBoxes() const
 {
     return {EditA1, EditA2, EditB1, EditB2, EditC1, EditC2, EditX1, EditX2, EditY1, EditY2};
+}
+
+model::Inputs TControl_Panel::inputs() const
+{
+    model::Inputs in;
+    const auto boxes = editBoxes();
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        in.boxes[i] = boxes[i]->text().toStdU16String();
+    if (mapWindow) {
+        const std::array<QString, 2> formulas = mapWindow->formulas();
+        for (std::size_t i = 0; i < formulas.size(); ++i)
+            in.formulas[i] = formulas[i].toStdU16String();
+    }
+    return in;
+}
+
+void TControl_Panel::setInputs(const model::Inputs &in)
+{
+    const auto boxes = editBoxes();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const QString text = QString::fromStdU16String(in.boxes[i]);
+        if (boxes[i]->text() != text)
+            writeBox(boxes[i], text);
+    }
+    if (!mapWindow)
+        return;
+    const std::array<QString, 2> formulas{QString::fromStdU16String(in.formulas[0]),
+                                          QString::fromStdU16String(in.formulas[1])};
+    if (mapWindow->formulas() != formulas)
+        mapWindow->setFormulas(formulas[0], formulas[1]);
 }
 
 void TControl_Panel::SetDrawForm(QObject * /*Sender*/)
@@ -143,18 +178,11 @@ void TControl_Panel::Triangle(QObject * /*Sender*/)
     TDraw2D &d = *Draw2D;
     d.drawn = true;
     d.setVisible(true);
-    // The boxes, the Map window's too, as the gestures read them for the history.
-    model::Inputs inputs;
     const auto boxes = editBoxes();
-    if (gestures_)
-        inputs = gestures_->inputs();
-    else
-        for (std::size_t i = 0; i < boxes.size(); ++i)
-            inputs.boxes[i] = boxes[i]->text().toStdU16String();
     for (QLineEdit *box : boxes)
         unmarkFault(box);
     // The boxes a fault came from are marked while the fault goes on to the error box.
-    model::draw(d, inputs, {d.TrueImage, d.Grid}, [&boxes](const engine::FaultyBoxes &faulty) {
+    model::draw(d, inputs(), {d.TrueImage, d.Grid}, [&boxes](const engine::FaultyBoxes &faulty) {
         for (const int i : faulty.boxes)
             markFault(boxes[static_cast<std::size_t>(i)], QString::fromStdU16String(faulty.reason));
     });
@@ -173,8 +201,6 @@ void TControl_Panel::showMapWindow()
     // Right of the picture, its top level with the picture's.
     mapWindow->moveFrame(730, 40);
     // An example sets the map, the triangle and the window, one step of the history, and draws.
-    if (gestures_)
-        gestures_->setMapWindow(mapWindow);
     connect(mapWindow, &MapWindow::exampleChosen, this, [this](const engine::MapExample &e) {
         if (gestures_)
             gestures_->write(model::inputsOf(e));

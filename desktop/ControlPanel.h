@@ -4,6 +4,7 @@
 
 #include "desktop/platform/Application.h"
 #include "engine/Transform.h" // the map of the plane, which the panel's Draw action uses
+#include "model/Inputs.h"
 
 #include <QPointer>
 #include <array>
@@ -52,6 +53,12 @@ public:
     // Y1, Y2.
     std::array<QLineEdit *, 10> editBoxes() const;
 
+    // The program's inputs: what the ten boxes and the Map window's hold (until the window is
+    // made the map is the built-in one, and no other can be in the history), and into them as
+    // the program writes a box.
+    model::Inputs inputs() const;
+    void setInputs(const model::Inputs &in);
+
     // The creation handler: creates the drawing window Draw2D, which thereby becomes the main
     // window, sizes and whitens its bitmap, places and captions it.
     void SetDrawForm(QObject *Sender);
@@ -62,7 +69,7 @@ public:
 
     // The Map window, made when first asked for (until then the Draw action keeps the map it
     // has, the built-in one); shown again and activated on each request.
-    MapWindow *mapWindow = nullptr;
+    QPointer<MapWindow> mapWindow;
     void showMapWindow();
 
 private:

@@ -6,6 +6,7 @@
 #include "engine/Drawing.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <QRect>
 #include <array>
 #include <cstdint>
@@ -57,8 +58,9 @@ public:
     // "Print...", Ctrl+P: printPictureAs.
     QAction *printAction = nullptr;
     // The window ShowPanel brings back: the control panel, which says so when it creates this
-    // window (the drawing window knows no panel of its own).
-    platform::Form *panelForm = nullptr;
+    // window (the drawing window knows no panel of its own). Null once the panel is gone, which
+    // may be before this window.
+    QPointer<platform::Form> panelForm;
 
     // Sizes panel, image and bitmap, and shows the window.
     void SetSize(std::int32_t W, std::int32_t H);

@@ -3,9 +3,7 @@
 #include "desktop/PictureGestures.h"
 
 #include "desktop/platform/Application.h"
-#include "desktop/BoxHints.h"
 #include "desktop/Graph2d_2005.h"
-#include "desktop/MapWindow.h"
 #include "desktop/platform/ImageView.h"
 #include "interact/ShortText.h"
 
@@ -15,7 +13,6 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <QKeySequence>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -24,11 +21,9 @@
 
 using interact::Pixel;
 
-PictureGestures::PictureGestures(TDraw2D *draw, const std::array<QLineEdit *, 10> &boxes, std::function<void()> drawBoxes)
-    : QObject(draw), draw_(draw), drawObject_(draw), drawBoxes_(std::move(drawBoxes))
+PictureGestures::PictureGestures(TDraw2D *draw, Holder holder)
+    : QObject(draw), draw_(draw), drawObject_(draw), holder_(std::move(holder))
 {
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        boxes_[i] = boxes[i];
     undoAction = new QAction(QStringLiteral("Undo"), this);
     undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     redoAction = new QAction(QStringLiteral("Redo"), this);
@@ -65,63 +60,33 @@ PictureGestures::PictureGestures(TDraw2D *draw, const std::array<QLineEdit *, 10
     draw->installEventFilter(this);
 }
 
-bool PictureGestures::boxesLive() const
+void PictureGestures::detach()
 {
-    for (const auto &box : boxes_)
-        if (!box)
-            return false;
-    return true;
+    holder_ = {};
 }
 
-void PictureGestures::setMapWindow(MapWindow *window)
+bool PictureGestures::attached() const
 {
-    mapWindow_ = window;
+    return holder_.read && holder_.write && holder_.draw;
 }
 
 model::Inputs PictureGestures::inputs() const
 {
-    model::Inputs in;
-    if (!boxesLive())
-        return in;
-    for (std::size_t i = 0; i < boxes_.size(); ++i)
-        in.boxes[i] = boxes_[i]->text().toStdU16String();
-    if (mapWindow_) {
-        const std::array<QString, 2> formulas = mapWindow_->formulas();
-        for (std::size_t i = 0; i < formulas.size(); ++i)
-            in.formulas[i] = formulas[i].toStdU16String();
-    }
-    return in;
-}
-
-void PictureGestures::setInputs(const model::Inputs &in)
-{
-    if (!boxesLive())
-        return;
-    for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        const QString text = QString::fromStdU16String(in.boxes[i]);
-        if (boxes_[i]->text() != text)
-            writeBox(boxes_[i], text);
-    }
-    if (!mapWindow_)
-        return;
-    const std::array<QString, 2> formulas{QString::fromStdU16String(in.formulas[0]),
-                                          QString::fromStdU16String(in.formulas[1])};
-    if (mapWindow_->formulas() != formulas)
-        mapWindow_->setFormulas(formulas[0], formulas[1]);
+    return attached() ? holder_.read() : model::Inputs{};
 }
 
 void PictureGestures::write(const model::Inputs &to)
 {
-    if (!boxesLive())
+    if (!attached())
         return;
     if (const auto written = session_.write(inputs(), to))
-        setInputs(*written);
+        holder_.write(*written);
     updateActions();
 }
 
 void PictureGestures::drawn()
 {
-    if (!boxesLive())
+    if (!attached())
         return;
     session_.drawn(inputs());
     updateActions();
@@ -157,26 +122,31 @@ void PictureGestures::showCursor(interact::Cursor c)
     }
 }
 
-void PictureGestures::show(const std::optional<model::Inputs> &in)
+bool PictureGestures::redraw(const std::optional<model::Inputs> &in)
 {
     updateActions();
-    if (!in)
-        return;
-    setInputs(*in);
+    if (!in || !attached())
+        return false;
+    holder_.write(*in);
     auto *app = platform::Application::instance();
-    if (!boxesLive() || !drawBoxes_ || !app || app->terminated())
-        return;
+    if (!app || app->terminated())
+        return false;
     try {
-        drawBoxes_();
+        holder_.draw();
         session_.hold(std::nullopt);
     } catch (const std::exception &e) {
         session_.hold(std::string(e.what()));
     } catch (...) {
         session_.hold(std::string());
     }
+    return true;
+}
+
+void PictureGestures::show(const std::optional<model::Inputs> &in)
+{
     // A key, an undo or Escape moves the world under a pointer that stays where it was (and
     // Escape sends a dragged vertex home): the label says what is under it now.
-    if (pointerLabel_->isVisible())
+    if (redraw(in) && pointerLabel_->isVisible())
         showPointerLabel(pointerAt_, pixelAt(pointerAt_));
 }
 
@@ -274,6 +244,7 @@ bool PictureGestures::mouseMove(QMouseEvent *e)
 {
     const Pixel p = pixelAt(e->position());
     pointerAt_ = e->position();
+    // The label, once per move, after whatever the move draws.
     const auto label = qScopeGuard([this, e, p] {
         if (!draw_.isNull())
             showPointerLabel(e->position(), p);
@@ -287,7 +258,7 @@ bool PictureGestures::mouseMove(QMouseEvent *e)
         endDrag(p);
         return true;
     }
-    show(session_.move(inputs(), p));
+    redraw(session_.move(inputs(), p));
     return true;
 }
 
@@ -371,7 +342,7 @@ bool PictureGestures::eventFilter(QObject *watched, QEvent *event)
 {
     // isNull and drawObject_ never cast: while the drawing window is being destroyed it is no
     // longer a TDraw2D, and it still sends events (focus out, deactivation) on the way.
-    if (draw_.isNull() || !boxesLive())
+    if (draw_.isNull() || !attached())
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:

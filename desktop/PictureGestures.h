@@ -11,39 +11,40 @@
 #include <QSet>
 #include <QString>
 #include <QTimer>
-#include <array>
 #include <functional>
 #include <optional>
 
 class QAction;
 class QLabel;
-class QLineEdit;
 class QMouseEvent;
 class QKeyEvent;
 class QWheelEvent;
-class MapWindow;
 class TDraw2D;
 
 class PictureGestures : public QObject {
     Q_OBJECT
 public:
-    // Watches the drawing window and its image control; owned by the drawing window. boxes are
-    // the ten edit boxes in the order the Draw action reads them; drawBoxes runs the Draw action
-    // on them, raising its fault.
-    PictureGestures(TDraw2D *draw, const std::array<QLineEdit *, 10> &boxes, std::function<void()> drawBoxes);
+    // Where the inputs the gestures work on are held (the control panel's boxes and the Map
+    // window's): read reads them, write writes them as the program writes a box, and draw runs
+    // the Draw action on them, raising its fault.
+    struct Holder {
+        std::function<model::Inputs()> read;
+        std::function<void(const model::Inputs &)> write;
+        std::function<void()> draw;
+    };
+
+    // Watches the drawing window and its image control; owned by the drawing window.
+    PictureGestures(TDraw2D *draw, Holder holder);
+
+    // The holder is going (the panel goes first when the program ends): from now on the
+    // gestures neither read, write nor draw.
+    void detach();
 
     // "Undo" (Ctrl+Z) and "Redo" (Ctrl+Shift+Z, Ctrl+Y): their keys work in the drawing window
     // from the start; the picture's menu lists them once there is a step in the history.
     QAction *undoAction = nullptr;
     QAction *redoAction = nullptr;
 
-    // The Map window, once it is made: its boxes hold the map's formulas. Until then the map is
-    // the built-in one (no other can be in the history before the window exists).
-    void setMapWindow(MapWindow *window);
-
-    // What the boxes hold (the ten, and the Map window's), and into them.
-    model::Inputs inputs() const;
-    void setInputs(const model::Inputs &in);
     // Inputs set at once (an example): one step above what was typed, written into the boxes,
     // not drawn; nothing during a drag.
     void write(const model::Inputs &to);
@@ -66,8 +67,9 @@ private:
     bool wheel(QWheelEvent *e);
     bool keyPress(QKeyEvent *e);
 
-    // Whether the boxes are all still there (the panel goes first when the program ends).
-    bool boxesLive() const;
+    // Whether there is still a holder of the inputs, and what it holds (nothing without one).
+    bool attached() const;
+    model::Inputs inputs() const;
     // The bitmap pixel under a position of the image control.
     interact::Pixel pixelAt(const QPointF &position) const;
     // The picture on show, from the drawing window's fields.
@@ -75,7 +77,10 @@ private:
     void showCursor(interact::Cursor c);
 
     // Writes the texts, if any, and runs the Draw action from the boxes as a click on Draw
-    // would, but keeps a fault for later instead of its error box (settle shows it).
+    // would, but keeps a fault for later instead of its error box (settle shows it); returns
+    // whether it ran.
+    bool redraw(const std::optional<model::Inputs> &in);
+    // redraw, then the pointer's label, if shown, says what is under the pointer now.
     void show(const std::optional<model::Inputs> &in);
     // Shows the kept fault's error box, once, unless a button, a key or the wheel is still busy.
     void settle();
@@ -86,9 +91,7 @@ private:
 
     QPointer<TDraw2D> draw_;
     QObject *drawObject_ = nullptr; // the same window, for comparisons that must not cast
-    std::array<QPointer<QLineEdit>, 10> boxes_;
-    QPointer<MapWindow> mapWindow_;
-    std::function<void()> drawBoxes_;
+    Holder holder_;
     model::Session session_;
     Qt::MouseButton button_ = Qt::NoButton; // the button of the drag going on
 

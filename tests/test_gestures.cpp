@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -658,6 +659,42 @@ TEST_F(Gestures, ALabelBesideThePointerSaysWhereItIs)
     QApplication::sendEvent(image, &leave);
     EXPECT_FALSE(label->isVisible());
     EXPECT_TRUE(widgettest::errorBoxes().empty());
+}
+
+// The panel may go before the drawing window: from then on the picture's gestures, its undo
+// among them, neither read nor write the boxes that are gone, nor draw, and the picture's menu
+// offers no panel to bring back.
+TEST_F(Gestures, ThePanelGoingFirstLeavesTheGesturesWithoutBoxes)
+{
+    clickDraw();
+    // A step to undo, and a drag going on when the panel goes.
+    wheel(QPoint(250, 250), 120);
+    ASSERT_TRUE(gestures->undoAction->isEnabled());
+    press(QPoint(300, 200));
+    moveHeld(QPoint(280, 220));
+    const auto shown = picture();
+    delete Control_Panel;
+    ASSERT_EQ(Control_Panel, nullptr);
+    moveHeld(QPoint(250, 260));
+    release(QPoint(250, 260));
+    press(pixelOf(Draw2D->B.x, Draw2D->B.y));
+    moveHeld(QPoint(100, 100));
+    release(QPoint(100, 100));
+    wheel(QPoint(250, 250), -240);
+    QTest::keyClick(Draw2D, Qt::Key_Plus);
+    QTest::keyClick(Draw2D, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(Draw2D, Qt::Key_Y, Qt::ControlModifier);
+    Draw2D->defaultsAction->trigger();
+    EXPECT_EQ(picture(), shown);
+    EXPECT_TRUE(widgettest::errorBoxes().empty());
+    // The picture's menu and its key for the panel: there is no panel to bring back.
+    Draw2D->showPanelAction->trigger();
+    const QPoint middle = image->rect().center();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, middle, image->mapToGlobal(middle));
+    QApplication::sendEvent(image, &menu);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Draw2D->menu->isVisible(); }, 20000));
+    EXPECT_FALSE(Draw2D->menu->actions().contains(Draw2D->showPanelAction));
+    Draw2D->menu->close();
 }
 
 // The picture's tooltip says what the colours mean.
