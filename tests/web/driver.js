@@ -79,6 +79,12 @@ function errorBox(page) {
   });
 }
 
+// Closes the error box as its OK key does, and waits until it has closed.
+async function closeErrorBox(page) {
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => !document.getElementById('ErrorBox').open, null, longWait);
+}
+
 // The boxes' texts, as the user typed them in (fill types the whole text at once).
 async function fillBoxes(page, texts) {
   for (const [id, text] of Object.entries(texts)) await page.locator('#' + id).fill(text);
@@ -182,5 +188,5 @@ async function decodedByBrowser(page, png) {
   return fromBase64(got);
 }
 
-module.exports = { pageTests, longWait, draws, drawnOnce, drawnBy, canvasRgb, assertSamePicture, errorBox, fillBoxes, fields,
-                   screenPoint, pixelOfWorld, worldOfPixel, fingers, boxTexts, decodedByBrowser };
+module.exports = { pageTests, longWait, draws, drawnOnce, drawnBy, canvasRgb, assertSamePicture, errorBox, closeErrorBox,
+                   fillBoxes, fields, screenPoint, pixelOfWorld, worldOfPixel, fingers, boxTexts, decodedByBrowser };
