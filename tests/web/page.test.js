@@ -140,6 +140,8 @@ describe('drawing', () => {
         noSuchBox: () => m._nt_text_buffer(10, 1),
         drawAfterHuge: () => m._nt_draw(),
         errorText: () => m.UTF8ToString(m._nt_error_text()),
+        faultBoxes: () => m._nt_fault_boxes(),
+        faultReason: () => m.UTF8ToString(m._nt_fault_reason()),
         description: () => m.UTF8ToString(m._nt_description()).length > 0,
         textLength: () => m._nt_text_length(0),
         noSuchUnits: () => m._nt_text_units(big),
@@ -168,10 +170,13 @@ describe('drawing', () => {
         emptyFormulaLength: () => m._nt_formula_length(0),
         noSuchFormulaLength: () => m._nt_formula_length(small),
         drawEmptyFormula: () => m._nt_draw(),
+        formulaFaultBoxes: () => m._nt_fault_boxes(),
+        formulaFaultReason: () => m.UTF8ToString(m._nt_fault_reason()),
         noSuchExampleChosen: () => m._nt_example(big),
         exampleChosen: () => m._nt_example(2),
         exampleFormula: () => m._nt_formula_length(1),
         restart: () => m._nt_restart(),
+        restartedFaultBoxes: () => m._nt_fault_boxes(),
         drawAgain: () => m._nt_draw(),
       };
       const out = {};
@@ -193,6 +198,9 @@ describe('drawing', () => {
     // An empty box is a text the number reader refuses: the Draw action's own fault, not a trap.
     assert.equal(got.drawAfterHuge, 1);
     assert.ok(got.errorText.length > 0);
+    // Every box of that session empty: the window's bounds are equal, and both are marked.
+    assert.equal(got.faultBoxes, (1 << 6) | (1 << 7), 'x from and x to marked');
+    assert.match(got.faultReason, /^x from and x to are equal/);
     assert.equal(got.noSuchUnits, 0);
     assert.equal(got.key, 0);
     assert.equal(got.hugeFormula, 0);
@@ -208,6 +216,9 @@ describe('drawing', () => {
     assert.equal(got.noSuchExample, '');
     assert.equal(got.noSuchPart, '');
     assert.equal(got.drawEmptyFormula, 1, 'a formula that does not read fails the Draw');
+    assert.equal(got.formulaFaultBoxes, 0, 'before any box is read: none marked');
+    assert.equal(got.formulaFaultReason, '');
+    assert.equal(got.restartedFaultBoxes, 0, 'a fresh session has none marked');
     assert.equal(got.width, 500);
     assert.equal(got.rgba, true);
     // A fresh session draws again; its boxes are the empty texts a new session starts with.
