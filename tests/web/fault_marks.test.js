@@ -7,13 +7,12 @@
 const assert = require('node:assert/strict');
 const { describe, test } = require('node:test');
 
-const { launch, openPage } = require('./browser');
 const { closeErrorBox, drawnBy, errorBox, fillBoxes, longWait, pageTests } = require('./driver');
 const { decodePng } = require('./png');
 const { boxIds } = require('./scenes');
 
 let fileUrl;
-const { withPage } = pageTests({ ready: (web) => ({ fileUrl } = web) });
+const { withPage, withBrowser } = pageTests({ ready: (web) => ({ fileUrl } = web) });
 
 const defaults = { EditA1: '0', EditA2: '0', EditB1: '4', EditB2: '1', EditC1: '1', EditC2: '4',
                    EditX1: '-2', EditX2: '17', EditY1: '-1.5', EditY2: '6' };
@@ -134,25 +133,18 @@ describe('the mark', () => {
     { name: 'forced colours', launch: {}, forcedColors: 'active', red: false },
   ];
   for (const look of looks) {
-    test(`shows in ${look.name}`, async () => {
-      const own = await launch(look.launch);
-      try {
-        const { page, problems } = await openPage(own.context, fileUrl);
-        if (look.forcedColors) await page.emulateMedia({ forcedColors: look.forcedColors });
-        await fillBoxes(page, faults[1].texts);
-        await drawAndClose(page);
-        await page.locator('#Start_Button').focus(); // no focus mark on the boxes
-        const marked = await frame(page, 'EditX1');
-        const plain = await frame(page, 'EditY1');
-        assert.notDeepEqual(marked, plain, `a frame unlike a plain box's: ${marked.join(' ')} / ${plain.join(' ')}`);
-        if (look.red) {
-          // Two pixels wide, red.
-          for (const [r, g, b] of marked.slice(0, 2)) assert.ok(r > g + 80 && r > b + 80, `red: ${marked.join(' ')}`);
-        }
-        assert.deepEqual(problems, []);
-      } finally {
-        await own.close();
+    test(`shows in ${look.name}`, () => withBrowser(look.launch, async (page) => {
+      if (look.forcedColors) await page.emulateMedia({ forcedColors: look.forcedColors });
+      await fillBoxes(page, faults[1].texts);
+      await drawAndClose(page);
+      await page.locator('#Start_Button').focus(); // no focus mark on the boxes
+      const marked = await frame(page, 'EditX1');
+      const plain = await frame(page, 'EditY1');
+      assert.notDeepEqual(marked, plain, `a frame unlike a plain box's: ${marked.join(' ')} / ${plain.join(' ')}`);
+      if (look.red) {
+        // Two pixels wide, red.
+        for (const [r, g, b] of marked.slice(0, 2)) assert.ok(r > g + 80 && r > b + 80, `red: ${marked.join(' ')}`);
       }
-    });
+    }));
   }
 });
