@@ -203,6 +203,11 @@ TEST(MapFormula, ErrorsTellWhereAndWhy)
         {u"x^65", 3, "the power must be a whole number from \u221264 to 64"},
         {u"x^-65", 3, "the power must be a whole number from \u221264 to 64"},
         {u"x^(2", 5, "expected ')' after '2'"},
+        {u"x^(2 ", 6, "expected ')' after '2'"},
+        // More than a whole number in the parentheses: the power is what is wrong, not them.
+        {u"x^(1/2)", 4, "the power must be a whole number from \u221264 to 64"},
+        {u"y^(-1 + 3)", 4, "the power must be a whole number from \u221264 to 64"},
+        {u"x^(2x)", 4, "the power must be a whole number from \u221264 to 64"},
         {u"x^2^3", 4, "a power of a power needs parentheses, as in (x^2)^3"},
         {u"x\u00B2^2", 3, "a power of a power needs parentheses, as in (x^2)^3"},
         {u"2e", 3, "expected the digits of the exponent after '2e'"},

@@ -395,6 +395,53 @@ TEST(ModelSession, AHeldFaultShowsOnceTheGestureEnds)
     EXPECT_FALSE(s.settle(false));
 }
 
+// A wheel turned on past the last window that can be drawn (the origin's pixel grows beyond
+// the pixels' range) stops there: one failing step, which one Undo takes back, as the front ends
+// draw and hold each notch's fault until the wheel rests.
+TEST(ModelSession, NoZoomInPastAPictureThatFailed)
+{
+    Session s;
+    engine::Drawing d;
+    d.SetSize(500, 500);
+    Inputs now;
+    model::draw(d, now, {});
+    const auto drawAndHold = [&](const Inputs &in) {
+        try {
+            model::draw(d, in, {});
+            s.hold(std::nullopt);
+            return true;
+        } catch (const std::exception &e) {
+            s.hold(std::string(e.what()));
+            return false;
+        }
+    };
+    const interact::Pixel far{450, 50}; // near (15, 5.25): 0 leaves the pixels' range after some 70 notches
+    int drawn = 0, failed = 0;
+    for (int notch = 0; notch < 120; ++notch) {
+        const auto next = s.wheel(model::shownOf(d, true, 500, 500), now, far, 1);
+        if (!next)
+            continue;
+        now = *next;
+        ++(drawAndHold(now) ? drawn : failed);
+    }
+    EXPECT_GT(drawn, 50);
+    EXPECT_EQ(failed, 1);
+    // Nor the zoom key; the fault shows once, when the wheel rests.
+    EXPECT_FALSE(s.key(model::shownOf(d, true, 500, 500), now, interact::Key::ZoomIn));
+    EXPECT_EQ(s.settle(false), std::string("Invalid floating point operation"));
+    // One Undo brings back the last window that drew.
+    const auto drawable = s.undo(now);
+    ASSERT_TRUE(drawable);
+    EXPECT_TRUE(drawAndHold(*drawable));
+    // Out of a failed picture the wheel and the keys go on: zooming out, panning.
+    const auto again = s.redo(*drawable);
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(drawAndHold(*again));
+    EXPECT_TRUE(s.key(model::shownOf(d, true, 500, 500), *again, interact::Key::Left));
+    EXPECT_TRUE(s.wheel(model::shownOf(d, true, 500, 500), *again, far, -1));
+    EXPECT_TRUE(s.key(model::shownOf(d, true, 500, 500), *again, interact::Key::ZoomOut));
+}
+
 TEST(ModelTexts, ErrorBoxTextEndsInAFullStop)
 {
     const struct {

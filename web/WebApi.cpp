@@ -1,8 +1,9 @@
 // The web page's door into the engine: a handful of plain C functions over one drawing. The
 // page writes the ten box texts as UTF-16, asks for the Draw action, and reads back the bitmap,
-// the fields and the error box's text. The engine's faults are caught here: no exception
-// reaches JavaScript.
+// the fields, the error box's text and the boxes a failed Draw failed on. The engine's faults
+// are caught here: no exception reaches JavaScript.
 #include "engine/Draw.h"
+#include "engine/DrawFault.h"
 #include "engine/Drawing.h"
 #include "engine/Fields.h"
 #include "engine/Map.h"
@@ -37,6 +38,8 @@ struct Session {
     model::Session model; // the picture's drag, wheel, keys, undo history and held fault
     std::string message;    // the last nt_formula_message or example text asked for
     std::string errorText;  // the error box's text of the last Draw, empty when it drew
+    int faultBoxes = 0;      // the boxes the last Draw failed on, bit i for box i
+    std::string faultReason; // why it failed on them (UTF-8), empty with no box
     std::string shownFault; // the held fault's text, while the page shows it
     std::string description;
     std::u16string hint; // the reading hint asked for last
@@ -178,9 +181,22 @@ int nt_draw()
         s.drawn = true;
         s.failed = false;
         s.errorText.clear();
+        s.faultBoxes = 0;
+        s.faultReason.clear();
         s.model.hold(std::nullopt);
+        // Told while the fault leaves the Draw, so nothing may escape it: with no memory for the
+        // reason the boxes go unmarked.
+        const auto seen = [&s](const engine::FaultyBoxes &faulty) noexcept {
+            try {
+                s.faultReason = ext::toUtf8(faulty.reason);
+                for (const int box : faulty.boxes)
+                    s.faultBoxes |= 1 << box;
+            } catch (...) {
+                s.faultReason.clear();
+            }
+        };
         try {
-            model::draw(s.drawing, s.inputs, s.switches);
+            model::draw(s.drawing, s.inputs, s.switches, seen);
         } catch (const std::exception &e) {
             // The floating-point faults (ext::FloatingPointError) with their own texts, as the
             // desktop's guard shows them.
@@ -192,6 +208,20 @@ int nt_draw()
         s.description = descriptionOf(s);
         return s.failed ? 1 : 0;
     });
+}
+
+// The boxes the last nt_draw failed on, as the desktop marks them: bit i for box i (A1 .. Y2).
+// 0 when it drew, or failed where no box is to blame (a formula that does not read).
+int nt_fault_boxes()
+{
+    return boundary(0, [] { return session().faultBoxes; });
+}
+
+// Why the last nt_draw failed on those boxes (UTF-8), "√ of a negative number: A's y is -1";
+// empty when no box is marked. Valid until the next nt_draw.
+const char *nt_fault_reason()
+{
+    return boundary<const char *>("", [] { return session().faultReason.c_str(); });
 }
 
 // A buffer for formula i's text (0 for F₁, 1 for F₂), as nt_text_buffer does for the boxes.

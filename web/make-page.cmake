@@ -1,10 +1,10 @@
 # Puts the page together: the template with its style, the engine's script (the WebAssembly
 # inlined by emscripten) and the page's script in place, as one HTML file.
-# The built-in map's formulas, which the formula boxes show from the start, before the engine is
-# ready, are the engine's own, read from the header that defines them.
+# The texts the ten boxes and the two formula boxes show from the start, before the engine is
+# ready, are the engine's own, read from the headers that define them.
 # cmake -DTEMPLATE=page.html -DSTYLE=page.css -DENGINE=engine.js -DSCRIPT=page.js
-#       -DFORMULAS=src/ext/MapFormula.h -DOUT=x.html -P make-page.cmake
-foreach(input TEMPLATE STYLE ENGINE SCRIPT FORMULAS OUT)
+#       -DFORMULAS=src/ext/MapFormula.h -DBOXES=src/engine/Draw.h -DOUT=x.html -P make-page.cmake
+foreach(input TEMPLATE STYLE ENGINE SCRIPT FORMULAS BOXES OUT)
   if(NOT DEFINED ${input})
     message(FATAL_ERROR "make-page.cmake: ${input} is not given")
   endif()
@@ -23,28 +23,57 @@ foreach(part engine script)
     endif()
   endforeach()
 endforeach()
+# A string literal of a header as an attribute's value, into the variable out: the characters
+# that could end or change the value escaped. An escape sequence of C++ would be copied as it is
+# written, not as it reads: the build stops instead.
+function(attribute_of literal what out)
+  if(literal MATCHES "\\\\")
+    message(FATAL_ERROR "make-page.cmake: ${what} holds an escape sequence")
+  endif()
+  string(REPLACE "&" "&amp;" literal "${literal}")
+  string(REPLACE "<" "&lt;" literal "${literal}")
+  string(REPLACE ">" "&gt;" literal "${literal}")
+  string(REPLACE "\"" "&quot;" literal "${literal}")
+  set(${out} "${literal}" PARENT_SCOPE)
+endfunction()
+set(slots STYLE ENGINE SCRIPT)
 file(READ "${FORMULAS}" formulas)
 foreach(n 1 2)
   if(NOT formulas MATCHES "kBuiltInF${n} = u\"([^\"]*)\";")
     message(FATAL_ERROR "make-page.cmake: ${FORMULAS} defines no kBuiltInF${n}")
   endif()
-  # As an attribute's value: the characters that could end or change it, escaped.
-  set(f "${CMAKE_MATCH_1}")
-  string(REPLACE "&" "&amp;" f "${f}")
-  string(REPLACE "<" "&lt;" f "${f}")
-  string(REPLACE ">" "&gt;" f "${f}")
-  string(REPLACE "\"" "&quot;" f "${f}")
-  set(builtInF${n} "${f}")
+  attribute_of("${CMAKE_MATCH_1}" "kBuiltInF${n}" value_F${n})
+  list(APPEND slots F${n})
 endforeach()
-foreach(slot STYLE ENGINE SCRIPT F1 F2)
+# The ten boxes' texts at start-up, in the order the Draw action reads them.
+file(READ "${BOXES}" boxes)
+set(box_names A1 A2 B1 B2 C1 C2 X1 X2 Y1 Y2)
+set(literal "u\"[^\"]*\"")
+set(space "[ \t\r\n]*")
+if(NOT boxes MATCHES "kDefaultTexts{${space}(${literal}(${space},${space}${literal})*)${space}};")
+  message(FATAL_ERROR "make-page.cmake: ${BOXES} defines no kDefaultTexts")
+endif()
+string(REGEX MATCHALL "${literal}" texts "${CMAKE_MATCH_1}")
+list(LENGTH texts count)
+list(LENGTH box_names want)
+if(NOT count EQUAL want)
+  message(FATAL_ERROR "make-page.cmake: kDefaultTexts in ${BOXES} holds ${count} texts, not ${want}")
+endif()
+foreach(name text IN ZIP_LISTS box_names texts)
+  string(REGEX REPLACE "^u\"(.*)\"$" "\\1" text "${text}")
+  attribute_of("${text}" "kDefaultTexts' text of ${name}" value_${name})
+  list(APPEND slots ${name})
+endforeach()
+foreach(slot ${slots})
   string(FIND "${page}" "@PAGE_${slot}@" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "make-page.cmake: the template has no @PAGE_${slot}@")
   endif()
 endforeach()
+foreach(slot F1 F2 ${box_names})
+  string(REPLACE "@PAGE_${slot}@" "${value_${slot}}" page "${page}")
+endforeach()
 # The engine's script is the largest: it goes in last, so that nothing searches its text.
-string(REPLACE "@PAGE_F1@" "${builtInF1}" page "${page}")
-string(REPLACE "@PAGE_F2@" "${builtInF2}" page "${page}")
 string(REPLACE "@PAGE_STYLE@" "${style}" page "${page}")
 string(REPLACE "@PAGE_SCRIPT@" "${script}" page "${page}")
 string(REPLACE "@PAGE_ENGINE@" "${engine}" page "${page}")

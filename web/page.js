@@ -233,20 +233,24 @@
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = text(0);
-      // One step of the history, after what was typed since the last one.
+      // One step of the history, after what was typed since the last one: the typed texts go
+      // to the engine first. Those the example wrote are the engine's own, so the Draw passes
+      // nothing again, unless the engine had no room for what was typed.
       button.addEventListener('click', () => {
         if (!engine || ended) return;
-        passTexts();
-        if (engine._nt_example(e)) takeTexts();
-        draw();
+        const passed = passTexts();
+        const wrote = engine._nt_example(e) !== 0;
+        if (wrote) takeTexts();
+        draw(false, passed || wrote);
       });
       item.appendChild(button);
       list.appendChild(item);
     }
   }
 
-  // How the engine reads box i's text, as the box's tooltip and description (empty for a number
-  // written as it reads).
+  // What a box says about itself, as its tooltip and description: why the last Draw failed on
+  // it, then how the engine reads its text (nothing for a number written as it reads).
+  const faults = boxes.map(() => ''); // the reasons the last Draw marked the boxes with
   const hints = boxes.map((box) => {
     const hint = document.createElement('span');
     hint.id = box.id + 'Hint';
@@ -257,11 +261,28 @@
   });
   function showHint(i) {
     const hint = textAt(engine._nt_reading_hint(i), engine._nt_reading_hint_length());
-    if (hints[i].textContent !== hint) {
-      hints[i].textContent = hint;
-      if (hint) boxes[i].title = hint;
+    const note = [faults[i], hint].filter((t) => t !== '').join('\n');
+    if (hints[i].textContent !== note) {
+      hints[i].textContent = note;
+      if (note) boxes[i].title = note;
       else boxes[i].removeAttribute('title');
     }
+  }
+
+  // The boxes the last Draw failed on, marked as invalid with the engine's reason until the next
+  // Draw (editing a box keeps its mark); fromEngine false: none, as after a fault that is not the
+  // Draw's own.
+  function markFaults(fromEngine) {
+    const marked = fromEngine ? engine._nt_fault_boxes() : 0;
+    const reason = marked ? engine.UTF8ToString(engine._nt_fault_reason()) : '';
+    boxes.forEach((box, i) => {
+      const fault = marked & (1 << i) ? reason : '';
+      if (fault === faults[i]) return;
+      faults[i] = fault;
+      if (fault) box.setAttribute('aria-invalid', 'true');
+      else box.removeAttribute('aria-invalid');
+      showHint(i);
+    });
   }
   boxes.forEach((box, i) => box.addEventListener('input', () => {
     if (!engine) return;
@@ -272,8 +293,8 @@
   // ---- drawing -------------------------------------------------------------------------------
   // quiet: a gesture is under way, so a fault waits in the engine until the gesture ends (settle),
   // as the desktop shows it once, on release. Any other Draw is the user's: a step of the history
-  // when the texts changed.
-  function draw(quiet) {
+  // when the texts changed. passed: the engine holds the boxes' texts already.
+  function draw(quiet, passed) {
     if (ended || errorBox.open) return;
     if (!engine) {
       drawWaiting = true;
@@ -286,7 +307,7 @@
     let outside = false;
     let text = '';
     try {
-      if (!passTexts()) {
+      if (passed !== true && !passTexts()) {
         failed = true;
         outside = true;
         text = 'Out of memory.';
@@ -304,6 +325,7 @@
       text = String(e.message || e);
     }
     drawn = true;
+    markFaults(!outside);
     showBitmap();
     document.body.dataset.draws = String(Number(document.body.dataset.draws || 0) + 1);
     drawnTexts = typedTexts();
@@ -351,21 +373,23 @@
     else if (document.activeElement !== ok) ok.focus();
   }, true);
 
-  // The switch of the true image; once something is drawn, switching draws again at once.
-  function setTrueImage(on) {
-    if (!engine || ended) return;
-    engine._nt_set_true_image(on ? 1 : 0);
-    trueImageBox.checked = on;
-    menuItem('trueImage').setAttribute('aria-checked', String(on));
-    if (drawn) draw();
+  // The switches by their menu commands: the engine's setting and the check box of each.
+  const switches = {
+    trueImage: { box: trueImageBox, set: (on) => engine._nt_set_true_image(on) },
+    grid: { box: gridBox, set: (on) => engine._nt_set_grid(on) },
+  };
+
+  // A switch on or off in the engine, its box and its menu item, drawing nothing.
+  function putSwitch(name, on) {
+    switches[name].set(on ? 1 : 0);
+    switches[name].box.checked = on;
+    menuItem(name).setAttribute('aria-checked', String(on));
   }
 
-  // The grid's switch, alike.
-  function setGrid(on) {
+  // A switch the user turns; once something is drawn, switching draws again at once.
+  function setSwitch(name, on) {
     if (!engine || ended) return;
-    engine._nt_set_grid(on ? 1 : 0);
-    gridBox.checked = on;
-    menuItem('grid').setAttribute('aria-checked', String(on));
+    putSwitch(name, on);
     if (drawn) draw();
   }
 
@@ -418,8 +442,8 @@
       name, required: i < 10, read: (drawnValues) => drawnValues[i],
       write: (v) => { (i < 10 ? boxes[i] : formulaBoxes[i - 10]).value = v; },
     })),
-    { name: 'true-image', onOff: true, read: () => (trueImageBox.checked ? '1' : '0'), write: (v) => setTrueImage(v === '1') },
-    { name: 'grid', onOff: true, read: () => (gridBox.checked ? '1' : '0'), write: (v) => setGrid(v === '1') },
+    { name: 'true-image', onOff: true, read: () => (trueImageBox.checked ? '1' : '0'), write: (v) => putSwitch('trueImage', v === '1') },
+    { name: 'grid', onOff: true, read: () => (gridBox.checked ? '1' : '0'), write: (v) => putSwitch('grid', v === '1') },
   ];
   // Longer addresses are refused by some browsers and unwieldy in every message.
   const longestLink = 100000;
@@ -463,14 +487,11 @@
     return linkFields.every((f) => !f.required || values.has(f.name)) ? values : null;
   }
 
-  // Fills the boxes and switches from the address and draws; false when it holds no link.
+  // Fills the boxes and switches from the address and draws, once; false when it holds no link.
   function openLink() {
     const values = linkValues(location.hash);
     if (!values) return false;
-    const drawnBefore = drawn;
-    drawn = false; // a switch only switches: the Draw below draws once
     for (const f of linkFields) if (values.has(f.name)) f.write(values.get(f.name));
-    drawn = drawnBefore;
     syncBoxes();
     draw();
     return true;
@@ -528,8 +549,8 @@
     draw,
     undo: () => historyStep(() => engine._nt_undo()),
     redo: () => historyStep(() => engine._nt_redo()),
-    trueImage: () => setTrueImage(!trueImageBox.checked),
-    grid: () => setGrid(!gridBox.checked),
+    trueImage: () => setSwitch('trueImage', !trueImageBox.checked),
+    grid: () => setSwitch('grid', !gridBox.checked),
     copy: copyPicture,
     save: savePicture,
     copyLink,
@@ -639,11 +660,12 @@
     });
   }
 
-  // After a gesture wrote new texts (changed is the engine's answer): into the boxes, and drawn.
+  // After a gesture wrote new texts (changed is the engine's answer): into the boxes, and drawn
+  // from the engine's texts, which the boxes now hold.
   function shown(changed, quiet) {
     if (changed) {
       takeTexts();
-      draw(quiet);
+      draw(quiet, true);
     }
   }
 
@@ -764,7 +786,7 @@
     const key = e.key.toLowerCase();
     if (!ctrl && key === 't') {
       e.preventDefault();
-      if (!e.repeat) setTrueImage(!trueImageBox.checked);
+      if (!e.repeat) commands.trueImage();
       return;
     }
     let changed;
@@ -812,8 +834,7 @@
       }
     });
   });
-  trueImageBox.addEventListener('change', () => setTrueImage(trueImageBox.checked));
-  gridBox.addEventListener('change', () => setGrid(gridBox.checked));
+  for (const [name, { box }] of Object.entries(switches)) box.addEventListener('change', () => setSwitch(name, box.checked));
   $('CopyButton').addEventListener('click', copyPicture);
   $('SaveButton').addEventListener('click', savePicture);
   $('UndoButton').addEventListener('click', commands.undo);
@@ -840,10 +861,8 @@
     engine._nt_restart();
     [...boxes, ...formulaBoxes].forEach((box) => { box.value = box.defaultValue; });
     syncBoxes();
-    trueImageBox.checked = false;
-    menuItem('trueImage').setAttribute('aria-checked', 'false');
-    gridBox.checked = false;
-    menuItem('grid').setAttribute('aria-checked', 'false');
+    markFaults(false);
+    for (const name of Object.keys(switches)) putSwitch(name, false);
     drawn = false;
     ended = false;
     drawnTexts = typedTexts();

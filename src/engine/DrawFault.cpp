@@ -115,9 +115,20 @@ std::optional<FaultyBoxes> faultyBoxes(const DrawProgress &progress, Drawing &d,
             return FaultyBoxes{{6, 7}, u"x from is too far out for the window's width: " + quoted(6, texts) + u", " + quoted(7, texts)};
         return FaultyBoxes{{8, 9}, u"y to is too far out for the window's height: " + quoted(8, texts) + u", " + quoted(9, texts)};
     }
+    // An axis runs from the smaller bound to the larger: bounds the other way round are what
+    // to change. The x axis lies on y = 0, the y axis on x = 0: a window too far from 0 for
+    // its size puts the axis out of the pixels' range, and the other pair of bounds is at fault.
     case DrawStep::XAxis:
+        if (d.x1 > d.x2)
+            return FaultyBoxes{{6, 7}, u"The x axis cannot be drawn: x from is larger than x to: " + quoted(6, texts) + u", " + quoted(7, texts)};
+        if (!d.tryPixY(0))
+            return FaultyBoxes{{8, 9}, u"The x axis (y = 0) is too far outside the window to draw: " + quoted(8, texts) + u", " + quoted(9, texts)};
         return FaultyBoxes{{6, 7}, u"The x axis cannot be drawn in this window: " + quoted(6, texts) + u", " + quoted(7, texts)};
     case DrawStep::YAxis:
+        if (d.y1 > d.y2)
+            return FaultyBoxes{{8, 9}, u"The y axis cannot be drawn: y from is larger than y to: " + quoted(8, texts) + u", " + quoted(9, texts)};
+        if (!d.tryPixX(0))
+            return FaultyBoxes{{6, 7}, u"The y axis (x = 0) is too far outside the window to draw: " + quoted(6, texts) + u", " + quoted(7, texts)};
         return FaultyBoxes{{8, 9}, u"The y axis cannot be drawn in this window: " + quoted(8, texts) + u", " + quoted(9, texts)};
     case DrawStep::Triangle: {
         // A value read as infinite (beyond even the extended range) is stored as it is.

@@ -326,7 +326,12 @@ private:
         if (digits == 0 || fraction || magnitude > kMaxPower)
             return fail(begin, powerRange());
         if (parenthesised) {
-            if (peek() != u')')
+            // Only a whole number stands between the parentheses: more of a formula there
+            // (x^(1/2), x^(n+1)) is a power this language has not, not a missing ')'.
+            const char16_t next = peek();
+            if (next != u')' && next != char16_t(0))
+                return fail(begin, powerRange());
+            if (next != u')')
                 return fail(here(), "expected ')' after '" + quote(begin, i_) + "'");
             ++i_;
         }

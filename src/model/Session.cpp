@@ -90,14 +90,14 @@ std::optional<Inputs> Session::step(const Inputs &before, const std::optional<in
 
 std::optional<Inputs> Session::wheel(const interact::Shown &shown, const Inputs &now, interact::Pixel at, int notches)
 {
-    if (gestures_.dragging())
+    if (gestures_.dragging() || (held_ && notches > 0))
         return std::nullopt;
     return step(now, gestures_.wheel(shown, now.boxes, at, notches));
 }
 
 std::optional<Inputs> Session::key(const interact::Shown &shown, const Inputs &now, interact::Key k)
 {
-    if (gestures_.dragging())
+    if (gestures_.dragging() || (held_ && k == interact::Key::ZoomIn))
         return std::nullopt;
     return step(now, gestures_.key(shown, now.boxes, k));
 }

@@ -46,7 +46,10 @@ public:
     // Escape during a drag: the drag ends without a step, and the inputs from before its press
     // come back (empty when the boxes hold them still).
     std::optional<Inputs> cancel(const Inputs &now);
-    // A wheel turn or a key: the inputs to write and draw, one step. Nothing during a drag.
+    // A wheel turn or a key: the inputs to write and draw, one step. Nothing during a drag, and
+    // no zoom in while the fault of this gesture's last Draw is held: magnifying a picture that
+    // could not be drawn (its axis too far out for the pixels) takes it further out, and each
+    // notch would be one more failing step to undo. Zooming out and panning go on.
     std::optional<Inputs> wheel(const interact::Shown &shown, const Inputs &now, interact::Pixel at, int notches);
     std::optional<Inputs> key(const interact::Shown &shown, const Inputs &now, interact::Key k);
     // The inputs set at once (the default triangle and window, an example): one step, after

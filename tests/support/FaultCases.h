@@ -38,6 +38,17 @@ inline const FaultCase kCases[] = {
     {"y from = y to", {_, _, _, _, _, _, _, _, u"2", u"2.0"}, {8, 9}, u"y from and y to are equal: both are 2"},
     {"x bounds too close", {_, _, _, _, _, _, u"1e-320", u"2e-320", _, _}, {6, 7},
      u"x from and x to are too close together: x from is 1e-320, x to is 2e-320"},
+    // Bounds the other way round, and a window too small for how far out it lies.
+    {"x from above x to", {_, _, _, _, _, _, u"17", u"-2", _, _}, {6, 7},
+     u"The x axis cannot be drawn: x from is larger than x to: x from is 17, x to is -2"},
+    {"y from above y to", {_, _, _, _, _, _, _, _, u"6", u"-1.5"}, {8, 9},
+     u"The y axis cannot be drawn: y from is larger than y to: y from is 6, y to is -1.5"},
+    {"both the other way round: x first", {_, _, _, _, _, _, u"17", u"-2", u"6", u"-1.5"}, {6, 7},
+     u"The x axis cannot be drawn: x from is larger than x to: x from is 17, x to is -2"},
+    {"a narrow window far right: the y axis", {_, _, _, _, _, _, u"107541820.41344352", u"107541820.41345544", _, _}, {6, 7},
+     u"The y axis (x = 0) is too far outside the window to draw: x from is 107541820.41344352, x to is 107541820.41345544"},
+    {"a low window far up: the x axis", {_, _, _, _, _, _, _, _, u"42487312.941263154", u"42487312.94126786"}, {8, 9},
+     u"The x axis (y = 0) is too far outside the window to draw: y from is 42487312.941263154, y to is 42487312.94126786"},
     // A value that does not fit a real number.
     {"an overflowing store", {_, _, _, _, _, _, _, u"1e400", _, _}, {7}, u"Too large for a real number: x to is 1e400"},
     {"an infinite value", {_, _, _, u"1e99999", _, _, _, _, _, _}, {3}, u"An infinite value: B's y is 1e99999"},

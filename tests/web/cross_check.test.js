@@ -8,14 +8,10 @@ const { after, before, describe, test } = require('node:test');
 
 const { launch, origins, openPage } = require('./browser');
 const { assertSamePicture, canvasRgb, drawnBy, errorBox, fields, fillBoxes, longWait } = require('./driver');
-const { fieldNames, loadScenes, renderReference, reportNumbers } = require('./scenes');
+const { fieldNames, loadScenes, reportNumbers, sceneReferences } = require('./scenes');
 
 const scenes = loadScenes();
-const references = new Map();
-const reference = (scene) => {
-  if (!references.has(scene.name)) references.set(scene.name, renderReference(scene));
-  return references.get(scene.name);
-};
+const reference = sceneReferences(scenes);
 
 let browser;
 let served;

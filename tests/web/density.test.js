@@ -14,17 +14,13 @@ const { pathToFileURL } = require('node:url');
 const { launch, openPage, pagePath } = require('./browser');
 const { launchFirefox, until } = require('./firefox');
 const { decodePng } = require('./png');
-const { assertSamePicture, canvasRgb } = require('./driver');
+const { assertSamePicture, canvasRgb, draws } = require('./driver');
 const { assertPictureShown, edgeColour } = require('./shown');
-const { loadScenes, renderReference } = require('./scenes');
+const { loadScenes, sceneReferences } = require('./scenes');
 
 const densities = [1, 1.25, 1.5, 2, 3];
 const scenes = loadScenes();
-const references = new Map();
-const reference = (scene) => {
-  if (!references.has(scene.name)) references.set(scene.name, renderReference(scene));
-  return references.get(scene.name).picture;
-};
+const references = sceneReferences(scenes);
 
 // Each browser behind the same few calls: open, evaluate(fn, arg), screenshot (PNG), close;
 // framed: whether the window's lines are checked; densities and scenes where not all.
@@ -154,11 +150,10 @@ describe('the scenes at every density', { concurrency: 4 }, () => {
       for (const scene of scenes.slice(0, count)) {
         test(scene.name, async (t) => {
           if (problem) return t.skip(problem);
-          const want = reference(scene);
+          const want = references(scene).picture;
           const n = await browser.evaluate(drawScene, { texts: scene.texts,
-                                                               switches: { TrueImage: scene.trueImage, Grid: scene.grid } });
-          await until(() => browser.evaluate(() => Number(document.body.dataset.draws || 0)).then((d) => d > n),
-                      `${scene.name} to be drawn`);
+                                                        switches: { TrueImage: scene.trueImage, Grid: scene.grid } });
+          await until(() => draws(browser).then((d) => d > n), `${scene.name} to be drawn`);
           const seen = await until(() => browser.evaluate(lookAtPicture), 'the error box to close');
           const what = `${name} at ${density}, ${scene.name}`;
           assertSamePicture(await canvasRgb(browser), want, what);

@@ -9,9 +9,15 @@ const { launch, openPage, origins } = require('./browser');
 
 const longWait = { timeout: 60000 };
 
-// How many times the page has drawn so far.
-function draws(page) {
-  return page.evaluate(() => Number(document.body.dataset.draws || 0));
+// How many times the page has drawn so far; view: a Playwright page, or anything with its
+// evaluate(fn) (the Firefox of firefox.js).
+function draws(view) {
+  return view.evaluate(() => Number(document.body.dataset.draws || 0));
+}
+
+// Waits until the page has drawn once: what opening it at a link or reloading it draws.
+function drawnOnce(page) {
+  return page.waitForFunction(() => Number(document.body.dataset.draws || 0) === 1, null, longWait);
 }
 
 // Runs act (a click, a key) and waits until the page has drawn once more than before.
@@ -41,8 +47,7 @@ function canvasPixels() {
 // Pixels the page sent as base64 ({ width, height, data }) as { width, height, rgb }.
 const fromBase64 = ({ width, height, data }) => ({ width, height, rgb: Buffer.from(data, 'base64') });
 
-// The canvas as R,G,B rows, the bitmap's layout; view: a Playwright page, or anything with its
-// evaluate(fn) (the Firefox of firefox.js).
+// The canvas as R,G,B rows, the bitmap's layout; view: as draws'.
 async function canvasRgb(view) {
   return fromBase64(await view.evaluate(canvasPixels));
 }
@@ -72,6 +77,12 @@ function errorBox(page) {
       icon: !!box.querySelector('svg.stop'),
     };
   });
+}
+
+// Closes the error box as its OK key does, and waits until it has closed.
+async function closeErrorBox(page) {
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => !document.getElementById('ErrorBox').open, null, longWait);
 }
 
 // The boxes' texts, as the user typed them in (fill types the whole text at once).
@@ -115,6 +126,18 @@ async function boxTexts(page) {
                        ['EditA1', 'EditA2', 'EditB1', 'EditB2', 'EditC1', 'EditC2', 'EditX1', 'EditX2', 'EditY1', 'EditY2']);
 }
 
+// body(page) on the page opened in a new tab of context (openPage's options); no script error in
+// it; the tab closed after.
+async function withOpenPage(context, url, body, openOptions) {
+  const { page, problems } = await openPage(context, url, openOptions);
+  try {
+    await body(page);
+    assert.deepEqual(problems, [], 'no script errors');
+  } finally {
+    await page.close();
+  }
+}
+
 // The set-up the page's test files share, called once at a file's top: the page's two addresses
 // (from disk and from a server) and, unless { browser: false }, one headless Chromium for the
 // file's tests, started in the file's before hook (then ready(web) is called, with web.browser,
@@ -134,23 +157,13 @@ function pageTests({ browser = true, ready = () => {} } = {}) {
     if (web.browser) await web.browser.close();
   });
   // body(page) on a fresh page of the file's browser, as the program starts; no script error in it.
-  web.withPage = async (url, body, openOptions) => {
-    const { page, problems } = await openPage(web.browser.context, url, openOptions);
-    try {
-      await body(page);
-      assert.deepEqual(problems, [], 'no script errors');
-    } finally {
-      await page.close();
-    }
-  };
+  web.withPage = (url, body, openOptions) => withOpenPage(web.browser.context, url, body, openOptions);
   // body(page) in a browser of its own (launch's options: the screen, its density, touch), the
   // page opened from disk; no script error in it.
   web.withBrowser = async (options, body) => {
     const own = await launch(options);
     try {
-      const { page, problems } = await openPage(own.context, web.fileUrl);
-      await body(page);
-      assert.deepEqual(problems, [], 'no script errors');
+      await withOpenPage(own.context, web.fileUrl, body);
     } finally {
       await own.close();
     }
@@ -175,5 +188,5 @@ async function decodedByBrowser(page, png) {
   return fromBase64(got);
 }
 
-module.exports = { pageTests, longWait, draws, drawnBy, canvasRgb, assertSamePicture, errorBox, fillBoxes, fields,
-                   screenPoint, pixelOfWorld, worldOfPixel, fingers, boxTexts, decodedByBrowser };
+module.exports = { pageTests, longWait, draws, drawnOnce, drawnBy, canvasRgb, assertSamePicture, errorBox, closeErrorBox,
+                   fillBoxes, fields, screenPoint, pixelOfWorld, worldOfPixel, fingers, boxTexts, decodedByBrowser };

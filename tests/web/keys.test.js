@@ -9,12 +9,13 @@ const assert = require('node:assert/strict');
 const { describe, test } = require('node:test');
 
 const { launch, openPage, pagePath, serve } = require('./browser');
-const { assertSamePicture, boxTexts, canvasRgb, draws, drawnBy, errorBox, fillBoxes, longWait,
+const { assertSamePicture, boxTexts, canvasRgb, draws, drawnBy, drawnOnce, errorBox, fillBoxes, longWait,
         pageTests, screenPoint } = require('./driver');
-const { boxIds, desktopPicture, loadScenes, renderReference } = require('./scenes');
+const { boxIds, desktopPicture, loadScenes, sceneReferences } = require('./scenes');
 
 const scenes = new Map(loadScenes().map((s) => [s.name, s]));
-const reference = (name) => renderReference(scenes.get(name)).picture;
+const references = sceneReferences([...scenes.values()]);
+const reference = (name) => references(name).picture;
 
 let browser;
 let fileUrl;
@@ -88,7 +89,7 @@ describe('loading', () => {
     await page.waitForFunction(() => document.getElementById('Status').textContent === 'Loading…', null, longWait);
     assert.equal(await page.locator('#Image1').getAttribute('aria-busy'), 'true');
     await page.evaluate(() => window.releaseEngine());
-    await page.waitForFunction(() => Number(document.body.dataset.draws || 0) === 1, null, longWait);
+    await drawnOnce(page);
     assertSamePicture(await canvasRgb(page), reference('defaults'), 'drawn once ready');
     await page.waitForFunction(() => document.getElementById('Status').textContent === 'Drawn.', null, longWait);
     assert.equal(await page.locator('#Image1').getAttribute('aria-busy'), null);
@@ -150,21 +151,17 @@ describe('the picture as a link', () => {
       assert.equal(await page.evaluate(() => history.length), length, 'no history entries');
 
       await page.reload();
-      await page.waitForFunction(() => Number(document.body.dataset.draws || 0) === 1, null, longWait);
+      await drawnOnce(page);
       assert.deepEqual(await boxTexts(page), movedTexts, 'the boxes after a reload');
       assert.equal(await page.locator('#TrueImage').isChecked(), true);
       assertSamePicture(await canvasRgb(page), desktopPicture(movedTexts, { trueImage: true }), 'the picture after a reload');
       assert.equal(page.url(), moved);
 
-      const other = await browser.context.newPage();
-      try {
-        await other.goto(link);
-        await other.waitForFunction(() => Number(document.body.dataset.draws || 0) === 1, null, longWait);
-        assert.deepEqual(await boxTexts(other), Object.values(texts));
+      await withPage(link, async (other) => {
+        await drawnOnce(other);
+        assert.deepEqual(await boxTexts(other), boxIds.map((id) => texts[id]));
         assertSamePicture(await canvasRgb(other), want, 'the link opened elsewhere');
-      } finally {
-        await other.close();
-      }
+      });
     }));
 
   test('any text travels: spaces, signs of the address, letters beyond ASCII', () => withPage(fileUrl, async (page) => {
@@ -175,16 +172,12 @@ describe('the picture as a link', () => {
     const written = await boxTexts(page);
     if (await errorBox(page)) await page.keyboard.press('Enter');
     const link = page.url();
-    const other = await browser.context.newPage();
-    try {
-      await other.goto(link);
-      await other.waitForFunction(() => Number(document.body.dataset.draws || 0) === 1, null, longWait);
+    await withPage(link, async (other) => {
+      await drawnOnce(other);
       assert.deepEqual(await boxTexts(other), written);
       assert.equal(await other.locator('#Grid').isChecked(), true, 'the grid\'s switch too');
       assert.equal(await other.locator('#TrueImage').isChecked(), false);
-    } finally {
-      await other.close();
-    }
+    });
   }));
 
   test('Copy link puts the address on the clipboard', async () => {

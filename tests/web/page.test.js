@@ -8,19 +8,14 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { describe, test } = require('node:test');
 
-const { launch, openPage } = require('./browser');
 const { assertSamePicture, boxTexts, canvasRgb, decodedByBrowser, draws, drawnBy, errorBox, fields, fillBoxes,
         longWait, pageTests, pixelOfWorld, screenPoint, worldOfPixel } = require('./driver');
 const { assertPictureShown } = require('./shown');
-const { boxIds, desktopPicture, loadScenes, renderReference } = require('./scenes');
+const { boxIds, desktopPicture, loadScenes, sceneReferences } = require('./scenes');
 
 const scenes = new Map(loadScenes().map((s) => [s.name, s]));
-const references = new Map();
-function reference(name) {
-  if (!scenes.has(name)) throw new Error(`no scene ${name} in the cross check`);
-  if (!references.has(name)) references.set(name, renderReference(scenes.get(name)));
-  return references.get(name).picture;
-}
+const references = sceneReferences([...scenes.values()]);
+const reference = (name) => references(name).picture;
 
 // The desktop panel's form description: the widgets' geometry, texts and the tab order.
 const form = fs.readFileSync(path.join(__dirname, '..', '..', 'desktop', 'ControlPanel.ui'), 'utf8');
@@ -38,7 +33,7 @@ let browser;
 let fileUrl;
 let httpUrl;
 // A fresh page for each test, as the program starts.
-const { withPage } = pageTests({ ready: (web) => ({ browser, fileUrl, httpUrl } = web) });
+const { withPage, withBrowser } = pageTests({ ready: (web) => ({ browser, fileUrl, httpUrl } = web) });
 
 async function typeInto(page, id, text) {
   await page.locator('#' + id).click();
@@ -103,7 +98,7 @@ describe('drawing', () => {
       const failed = await errorBox(page);
       if (failed) await page.keyboard.press('Enter');
       await page.waitForFunction(() => !document.getElementById('ErrorBox').open, null, longWait);
-      assert.equal(!!failed, renderReference(scenes.get(scene)).status !== 0, 'an error box exactly when the desktop fails');
+      assert.equal(!!failed, references(scene).status !== 0, 'an error box exactly when the desktop fails');
       assertSamePicture(await canvasRgb(page), reference(scene), scene);
     }));
   }
@@ -145,6 +140,8 @@ describe('drawing', () => {
         noSuchBox: () => m._nt_text_buffer(10, 1),
         drawAfterHuge: () => m._nt_draw(),
         errorText: () => m.UTF8ToString(m._nt_error_text()),
+        faultBoxes: () => m._nt_fault_boxes(),
+        faultReason: () => m.UTF8ToString(m._nt_fault_reason()),
         description: () => m.UTF8ToString(m._nt_description()).length > 0,
         textLength: () => m._nt_text_length(0),
         noSuchUnits: () => m._nt_text_units(big),
@@ -173,10 +170,13 @@ describe('drawing', () => {
         emptyFormulaLength: () => m._nt_formula_length(0),
         noSuchFormulaLength: () => m._nt_formula_length(small),
         drawEmptyFormula: () => m._nt_draw(),
+        formulaFaultBoxes: () => m._nt_fault_boxes(),
+        formulaFaultReason: () => m.UTF8ToString(m._nt_fault_reason()),
         noSuchExampleChosen: () => m._nt_example(big),
         exampleChosen: () => m._nt_example(2),
         exampleFormula: () => m._nt_formula_length(1),
         restart: () => m._nt_restart(),
+        restartedFaultBoxes: () => m._nt_fault_boxes(),
         drawAgain: () => m._nt_draw(),
       };
       const out = {};
@@ -198,6 +198,9 @@ describe('drawing', () => {
     // An empty box is a text the number reader refuses: the Draw action's own fault, not a trap.
     assert.equal(got.drawAfterHuge, 1);
     assert.ok(got.errorText.length > 0);
+    // Every box of that session empty: the window's bounds are equal, and both are marked.
+    assert.equal(got.faultBoxes, (1 << 6) | (1 << 7), 'x from and x to marked');
+    assert.match(got.faultReason, /^x from and x to are equal/);
     assert.equal(got.noSuchUnits, 0);
     assert.equal(got.key, 0);
     assert.equal(got.hugeFormula, 0);
@@ -213,6 +216,9 @@ describe('drawing', () => {
     assert.equal(got.noSuchExample, '');
     assert.equal(got.noSuchPart, '');
     assert.equal(got.drawEmptyFormula, 1, 'a formula that does not read fails the Draw');
+    assert.equal(got.formulaFaultBoxes, 0, 'before any box is read: none marked');
+    assert.equal(got.formulaFaultReason, '');
+    assert.equal(got.restartedFaultBoxes, 0, 'a fresh session has none marked');
     assert.equal(got.width, 500);
     assert.equal(got.rgba, true);
     // A fresh session draws again; its boxes are the empty texts a new session starts with.
@@ -485,23 +491,17 @@ describe('high-density screens', () => {
   // Each bitmap pixel on a whole square of screen pixels, none smoothed: as many as the density
   // gives a CSS pixel, to the nearest, where the window has room for it (this one has).
   for (const density of [1.5, 2, 3]) {
-    test(`at ${density} screen pixels per CSS pixel`, async () => {
-      const own = await launch({ deviceScaleFactor: density });
-      try {
-        const { page } = await openPage(own.context, fileUrl);
-        await drawnBy(page, () => page.locator('#Start_Button').click());
-        const box = await page.locator('#Image1').boundingBox();
-        const shot = await decodedByBrowser(page, await page.screenshot({ scale: 'device' }));
-        const k = Math.round(density);
-        assert.equal(Math.round(box.width * density), 500 * k, 'a whole factor');
-        const x0 = Math.round(box.x * density);
-        const y0 = Math.round(box.y * density);
-        assert.ok(y0 + 500 * k <= shot.height, `the whole picture on the screen: its rows to ${y0 + 500 * k} of ${shot.height}`);
-        assertPictureShown(shot, { x0, y0, k, want: reference('defaults'), edge: null, what: `at ${density}` });
-      } finally {
-        await own.close();
-      }
-    });
+    test(`at ${density} screen pixels per CSS pixel`, () => withBrowser({ deviceScaleFactor: density }, async (page) => {
+      await drawnBy(page, () => page.locator('#Start_Button').click());
+      const box = await page.locator('#Image1').boundingBox();
+      const shot = await decodedByBrowser(page, await page.screenshot({ scale: 'device' }));
+      const k = Math.round(density);
+      assert.equal(Math.round(box.width * density), 500 * k, 'a whole factor');
+      const x0 = Math.round(box.x * density);
+      const y0 = Math.round(box.y * density);
+      assert.ok(y0 + 500 * k <= shot.height, `the whole picture on the screen: its rows to ${y0 + 500 * k} of ${shot.height}`);
+      assertPictureShown(shot, { x0, y0, k, want: reference('defaults'), edge: null, what: `at ${density}` });
+    }));
   }
 });
 

@@ -74,6 +74,19 @@ function renderReference(scene) {
   }
 }
 
+// The desktop renderer on the scenes, each drawn once, when first asked for by the scene or
+// by its name: { status, picture, report }.
+function sceneReferences(scenes) {
+  const byName = new Map(scenes.map((s) => [s.name, s]));
+  const drawn = new Map();
+  return (scene) => {
+    const name = typeof scene === 'string' ? scene : scene.name;
+    if (!byName.has(name)) throw new Error(`no scene ${name} in the cross check`);
+    if (!drawn.has(name)) drawn.set(name, renderReference(byName.get(name)));
+    return drawn.get(name);
+  };
+}
+
 // The desktop renderer's picture of the ten boxes' texts (in the order of boxIds) and, where
 // given, the map's two formulas and the switches: what the page must draw after a gesture or
 // typing has given the boxes texts of no scene's.
@@ -106,4 +119,4 @@ function reportNumbers(report) {
 const fieldNames = ['kx', 'ky', 'qx', 'qy', 'x1', 'x2', 'y1', 'y2', 'A.x', 'A.y', 'B.x', 'B.y',
                     'C.x', 'C.y', 'FA.x', 'FA.y', 'FB.x', 'FB.y', 'FC.x', 'FC.y'];
 
-module.exports = { loadScenes, renderReference, desktopPicture, readPpm, reportNumbers, fieldNames, boxIds, renderer };
+module.exports = { loadScenes, renderReference, sceneReferences, desktopPicture, readPpm, reportNumbers, fieldNames, boxIds, renderer };

@@ -10,7 +10,7 @@ const assert = require('node:assert/strict');
 const { describe, test } = require('node:test');
 
 const { launch, openPage } = require('./browser');
-const { decodedByBrowser, drawnBy, fillBoxes, longWait, pageTests } = require('./driver');
+const { decodedByBrowser, draws, drawnBy, fillBoxes, longWait, pageTests } = require('./driver');
 const { launchFirefox, until } = require('./firefox');
 const png = require('./png');
 const { edgeColour, assertPictureShown } = require('./shown');
@@ -156,9 +156,9 @@ describe('browser zoom', () => {
         const view = await start(z.zoom, z.screen);
         if (!view) return t.skip(`${name} cannot start here`);
         try {
-          const before = await view.evaluate(() => Number(document.body.dataset.draws || 0));
+          const before = await draws(view);
           await view.evaluate(() => document.getElementById('Start_Button').click());
-          await until(() => view.evaluate(() => Number(document.body.dataset.draws || 0)).then((d) => d > before), 'the Draw');
+          await until(() => draws(view).then((d) => d > before), 'the Draw');
           assert.equal(await wholeBlocks(view, defaults), z.block);
           assert.deepEqual(await offScreen(view), [], 'nothing off screen');
           const [bottom, height] = await view.evaluate(() => [document.getElementById('Image1').getBoundingClientRect().bottom,
