@@ -55,6 +55,11 @@ PictureGestures::PictureGestures(TDraw2D *draw, Holder holder)
     pointerLabel_->setMargin(2);
     pointerLabel_->hide();
 
+    // Whatever the picture's menu runs (a Draw, a switch, the default window, an undo) the label
+    // says what is under the pointer afterwards, wherever the pointer went meanwhile.
+    if (draw->menu)
+        connect(draw->menu, &QMenu::triggered, this, [this] { refreshPointerLabel(); });
+
     draw->Image1->setMouseTracking(true);
     draw->Image1->installEventFilter(this);
     draw->installEventFilter(this);
@@ -146,8 +151,37 @@ void PictureGestures::show(const std::optional<model::Inputs> &in)
 {
     // A key, an undo or Escape moves the world under a pointer that stays where it was (and
     // Escape sends a dragged vertex home): the label says what is under it now.
-    if (redraw(in) && pointerLabel_->isVisible())
-        showPointerLabel(pointerAt_, pixelAt(pointerAt_));
+    if (redraw(in))
+        refreshPointerLabel();
+}
+
+void PictureGestures::refreshPointerLabel()
+{
+    if (draw_.isNull())
+        return;
+    if (pointerKnown_) {
+        if (pointerLabel_->isVisible())
+            showPointerLabel(pointerAt_, pixelAt(pointerAt_));
+        return;
+    }
+    // The image control has seen no move since a menu or another window had the pointer: it
+    // is asked where the pointer is now, and the label shows only over the picture. (Where
+    // another window covers the picture there, it covers the label too: the label is a child
+    // of the drawing window.)
+    const QPointF at = draw_->Image1->mapFromGlobal(QPointF(QCursor::pos()));
+    if (!draw_->Image1->isVisible() || !draw_->Image1->rect().contains(at.toPoint())) {
+        pointerLabel_->hide();
+        return;
+    }
+    pointerAt_ = at;
+    pointerKnown_ = true;
+    showPointerLabel(pointerAt_, pixelAt(pointerAt_));
+}
+
+void PictureGestures::forgetPointer()
+{
+    pointerKnown_ = false;
+    pointerLabel_->hide();
 }
 
 void PictureGestures::settle()
@@ -244,6 +278,7 @@ bool PictureGestures::mouseMove(QMouseEvent *e)
 {
     const Pixel p = pixelAt(e->position());
     pointerAt_ = e->position();
+    pointerKnown_ = true;
     // The label, once per move, after whatever the move draws.
     const auto label = qScopeGuard([this, e, p] {
         if (!draw_.isNull())
@@ -289,7 +324,11 @@ bool PictureGestures::wheel(QWheelEvent *e)
     const int notches = wheelRemainder_ / 120;
     wheelRemainder_ -= notches * 120;
     wheelSettle_.start();
-    show(session_.wheel(shown(), inputs(), pixelAt(e->position()), notches));
+    // The wheel turns over the picture: the label shows there, whatever hid it before.
+    pointerAt_ = e->position();
+    pointerKnown_ = true;
+    if (redraw(session_.wheel(shown(), inputs(), pixelAt(e->position()), notches)))
+        showPointerLabel(pointerAt_, pixelAt(pointerAt_));
     return true;
 }
 
@@ -356,7 +395,7 @@ bool PictureGestures::eventFilter(QObject *watched, QEvent *event)
         return watched == draw_->Image1 && wheel(static_cast<QWheelEvent *>(event));
     case QEvent::Leave:
         if (watched == draw_->Image1 && !session_.dragging())
-            pointerLabel_->hide();
+            forgetPointer();
         return false;
     case QEvent::Resize:
         // Another picture size: the pointer stands over another point now, and the label waits
@@ -365,8 +404,14 @@ bool PictureGestures::eventFilter(QObject *watched, QEvent *event)
             pointerLabel_->hide();
         return false;
     case QEvent::ContextMenu:
-        // No menu in the middle of a drag: it would take the mouse away from it.
-        return watched == draw_->Image1 && session_.dragging();
+        // No menu in the middle of a drag: it would take the mouse away from it. Otherwise the
+        // menu has the pointer from now on, and the image control sees none of its moves.
+        if (watched != draw_->Image1)
+            return false;
+        if (session_.dragging())
+            return true;
+        forgetPointer();
+        return false;
     case QEvent::ShortcutOverride: {
         // Keys that reach a shortcut (Ctrl+Z held down) are held too.
         auto *k = static_cast<QKeyEvent *>(event);
@@ -390,6 +435,9 @@ bool PictureGestures::eventFilter(QObject *watched, QEvent *event)
         if (watched == drawObject_) {
             keysDown_.clear();
             settle();
+            // Another window has the pointer's moves now.
+            if (!session_.dragging())
+                pointerKnown_ = false;
         }
         return false;
     default:

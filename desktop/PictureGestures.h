@@ -88,6 +88,12 @@ private:
     // The label beside the pointer: the world point under it, or while a vertex is dragged the
     // vertex's name and coordinates; hidden when the pointer leaves the picture.
     void showPointerLabel(const QPointF &at, interact::Pixel p);
+    // After a redraw: the label, if shown, at the pointer's place in the new picture; where the
+    // image control has lost track of the pointer, the pointer's place is asked for, and the
+    // label hidden unless it is over the picture.
+    void refreshPointerLabel();
+    // The pointer went where the image control no longer sees it (off the picture, a menu).
+    void forgetPointer();
 
     QPointer<TDraw2D> draw_;
     QObject *drawObject_ = nullptr; // the same window, for comparisons that must not cast
@@ -101,4 +107,5 @@ private:
     bool inMenu_ = false;
     QLabel *pointerLabel_ = nullptr; // a child of the drawing window, above the image control
     QPointF pointerAt_; // where the pointer last moved, in the image control's coordinates
+    bool pointerKnown_ = false; // whether pointerAt_ is where the pointer is now
 };

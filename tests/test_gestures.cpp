@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -658,6 +659,61 @@ TEST_F(Gestures, ALabelBesideThePointerSaysWhereItIs)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(image, &leave);
     EXPECT_FALSE(label->isVisible());
+    EXPECT_TRUE(widgettest::errorBoxes().empty());
+}
+
+// A command of the picture's menu draws while the pointer is wherever the menu took it: the
+// label then says what is under the pointer now in the new window, or hides off the picture.
+// A wheel notch shows it where the wheel turned, even while a new picture size has hidden it.
+TEST_F(Gestures, AfterTheMenuOrTheWheelTheLabelSaysWhatIsUnderThePointerNow)
+{
+    clickDraw();
+    auto *label = Draw2D->findChild<QLabel *>(QStringLiteral("pointerLabel"));
+    ASSERT_NE(label, nullptr);
+    const QPoint p(150, 150), q(350, 300);
+    for (const bool offPicture : {false, true}) {
+        SCOPED_TRACE(offPicture ? "off the picture" : "over the picture");
+        // A window other than the default one, and the label shown at p.
+        wheel(QPoint(250, 250), 360);
+        hover(p);
+        ASSERT_TRUE(label->isVisible());
+        const QString atP = label->text();
+        const QPoint menuAt = onScreen(p).toPoint();
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, menuAt, image->mapToGlobal(menuAt));
+        QApplication::sendEvent(image, &menu);
+        ASSERT_TRUE(QTest::qWaitFor([] { return Draw2D->menu->isVisible(); }, 20000));
+        // The pointer goes to its place over the open menu, which takes the moves.
+        QCursor::setPos(image->mapToGlobal(offPicture ? QPoint(-40, -40) : onScreen(q).toPoint()));
+        Draw2D->menu->setActiveAction(Draw2D->defaultsAction);
+        QTest::keyClick(Draw2D->menu, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([] { return !Draw2D->menu->isVisible(); }, 20000));
+        ASSERT_EQ(Draw2D->x1, -2.0) << "the default window is drawn";
+        if (offPicture) {
+            EXPECT_FALSE(label->isVisible()) << label->text().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(label->isVisible());
+        const QString now = label->text();
+        const QPoint place = label->pos();
+        // A move to where the pointer stands (on the screen's whole pixels) says the same.
+        const QPointF pointer = image->mapFromGlobal(QPointF(QCursor::pos()));
+        QMouseEvent move(QEvent::MouseMove, pointer, QCursor::pos(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(image, &move);
+        EXPECT_EQ(now.toStdString(), label->text().toStdString());
+        EXPECT_EQ(place, label->pos());
+        EXPECT_NE(atP.toStdString(), now.toStdString());
+    }
+
+    // Hidden by another picture size, shown again by the wheel where it turned.
+    hover(p);
+    Draw2D->setPictureFactor(2);
+    Draw2D->setPictureFactor(1);
+    ASSERT_FALSE(label->isVisible());
+    wheel(q, 120);
+    ASSERT_TRUE(label->isVisible());
+    const QString now = label->text();
+    hover(q);
+    EXPECT_EQ(now.toStdString(), label->text().toStdString());
     EXPECT_TRUE(widgettest::errorBoxes().empty());
 }
 
