@@ -6,6 +6,7 @@
 #include "desktop/platform/GlyphCache.h"
 #include "desktop/platform/ImageView.h"
 #include "desktop/platform/ShowAgain.h"
+#include "describe/Legend.h"
 #include "files/Printable.h"
 #include "ui_Graph2d_2005.h"
 
@@ -131,9 +132,12 @@ void TDraw2D::addLessonActions()
         QCoreApplication::sendEvent(Image1, &event);
     });
 
-    // One colour a line: a tooltip of one long line would cross the whole screen.
-    Image1->setToolTip(QStringLiteral("Red: the axes.\nTeal: the triangle ABC.\nPurple: the triangle through the "
-                                      "images of A, B and C under the map.\nOrange: the true images of the sides."));
+    updateLegend();
+}
+
+void TDraw2D::updateLegend()
+{
+    Image1->setToolTip(QString::fromStdString(describe::legend(TrueImage, Grid)));
 }
 
 int TDraw2D::pictureFactor() const
@@ -199,6 +203,7 @@ void TDraw2D::switchTrueImage()
     // The switch is the field; the action only shows it, and the field may have been set directly.
     TrueImage = !TrueImage;
     trueImageAction->setChecked(TrueImage);
+    updateLegend();
     if (drawn)
         emit drawRequested();
 }
@@ -207,6 +212,7 @@ void TDraw2D::switchGrid()
 {
     Grid = !Grid;
     gridAction->setChecked(Grid);
+    updateLegend();
     if (drawn)
         emit drawRequested();
 }
@@ -215,6 +221,7 @@ void TDraw2D::showMenu(const QPoint &at)
 {
     trueImageAction->setChecked(TrueImage);
     gridAction->setChecked(Grid);
+    updateLegend();
     // Closing the panel only hides it, and a minimised tool window has no taskbar entry: the menu
     // is then where it comes back from.
     const bool panelHidden = panelForm && (!panelForm->isVisible() || panelForm->isMinimized());

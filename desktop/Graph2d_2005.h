@@ -85,6 +85,11 @@ public:
     void setPictureFactor(int factor);
     int pictureFactor() const;
 
+    // The picture's tooltip: one line for each colour the picture shows with TrueImage and
+    // Grid as they are. The switches of the menu keep it so; where the fields were set
+    // directly, the tooltip is brought up to date as it shows.
+    void updateLegend();
+
     // Opens the print dialog; the printer chosen gets printPicture.
     void printPictureAs();
     // Prints the picture on one page, each bitmap pixel a whole block of printer dots, at least

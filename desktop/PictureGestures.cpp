@@ -8,6 +8,9 @@
 #include "interact/ShortText.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
@@ -264,14 +267,52 @@ void PictureGestures::showPointerLabel(const QPointF &at, Pixel p)
     pointerLabel_->setText(text);
     pointerLabel_->adjustSize();
     // Below and right of the pointer, turned to the other side near the window's edges.
-    QPoint place = d.Image1->mapTo(draw_.data(), at.toPoint()) + QPoint(14, 18);
-    if (place.x() + pointerLabel_->width() > d.width())
-        place.rx() -= pointerLabel_->width() + 20;
-    if (place.y() + pointerLabel_->height() > d.height())
-        place.ry() -= pointerLabel_->height() + 26;
-    pointerLabel_->move(place);
+    const QPoint pointer = d.Image1->mapTo(draw_.data(), at.toPoint());
+    const QSize size = pointerLabel_->size();
+    const auto placed = [&](bool left, bool above) {
+        return QRect(pointer + QPoint(left ? -size.width() - 6 : 14, above ? -size.height() - 8 : 18), size);
+    };
+    const bool left = pointer.x() + 14 + size.width() > d.width();
+    const bool above = pointer.y() + 18 + size.height() > d.height();
+    QRect place = placed(left, above);
+    // The picture's tooltip is a window of its own, above this one: the label goes to another
+    // side of the pointer, or else beside the tooltip, inside the window, rather than under it.
+    const QRect tip = toolTipRect();
+    if (!tip.isNull() && tip.intersects(place)) {
+        const QRect others[] = {placed(left, !above), placed(!left, above), placed(!left, !above),
+                                place.translated(0, tip.bottom() + 3 - place.top()),
+                                place.translated(0, tip.top() - 3 - place.bottom()),
+                                place.translated(tip.right() + 3 - place.left(), 0),
+                                place.translated(tip.left() - 3 - place.right(), 0)};
+        for (const QRect &other : others) {
+            if (d.rect().contains(other) && !tip.intersects(other)) {
+                place = other;
+                break;
+            }
+        }
+    }
+    pointerLabel_->move(place.topLeft());
     pointerLabel_->raise();
     pointerLabel_->show();
+}
+
+QRect PictureGestures::toolTipRect() const
+{
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w->windowType() == Qt::ToolTip && w->isVisible())
+            return {draw_->mapFromGlobal(w->geometry().topLeft()), w->size()};
+    return {};
+}
+
+bool PictureGestures::showToolTip(QHelpEvent *e)
+{
+    // Shown as the image control would show it, with the legend of the switches as they are
+    // now; then the label moves out of its way.
+    draw_->updateLegend();
+    QToolTip::showText(e->globalPos(), draw_->Image1->toolTip(), draw_->Image1);
+    if (pointerLabel_->isVisible())
+        showPointerLabel(pointerAt_, pixelAt(pointerAt_));
+    return true;
 }
 
 bool PictureGestures::mouseMove(QMouseEvent *e)
@@ -403,6 +444,8 @@ bool PictureGestures::eventFilter(QObject *watched, QEvent *event)
         if (watched == draw_->Image1 && !session_.dragging())
             pointerLabel_->hide();
         return false;
+    case QEvent::ToolTip:
+        return watched == draw_->Image1 && showToolTip(static_cast<QHelpEvent *>(event));
     case QEvent::ContextMenu:
         // No menu in the middle of a drag: it would take the mouse away from it. Otherwise the
         // menu has the pointer from now on, and the image control sees none of its moves.

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QCursor>
 #include <QImage>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <cmath>
 #include <cstdint>
@@ -753,12 +755,68 @@ TEST_F(Gestures, ThePanelGoingFirstLeavesTheGesturesWithoutBoxes)
     Draw2D->menu->close();
 }
 
-// The picture's tooltip says what the colours mean.
-TEST_F(Gestures, ThePicturesTooltipNamesTheColours)
+// The picture's tooltip names exactly the colours the switches let the picture show, one line
+// each, the switches of the menu keeping it so and fields set directly caught up as it shows.
+TEST_F(Gestures, ThePicturesTooltipNamesTheColoursItShows)
 {
-    const QString tip = Draw2D->Image1->toolTip();
-    for (const char *colour : {"Red", "Teal", "Purple", "Orange"})
-        EXPECT_TRUE(tip.contains(QLatin1String(colour))) << colour;
+    const auto lines = [] { return Draw2D->Image1->toolTip().split(u'\n'); };
+    const QStringList always = {QStringLiteral("Red: the axes."), QStringLiteral("Teal: the triangle ABC."),
+                                QStringLiteral("Purple: the triangle through the images of A, B and C.")};
+    const QString orange = QStringLiteral("Orange: the true images of the sides.");
+    const QStringList grid = {QStringLiteral("Light grey: the grid."), QStringLiteral("Light blue: the image of the grid.")};
+    EXPECT_EQ(lines(), always);
+    Draw2D->trueImageAction->trigger();
+    EXPECT_EQ(lines(), always + QStringList{orange});
+    Draw2D->gridAction->trigger();
+    EXPECT_EQ(lines(), always + QStringList{orange} + grid);
+    Draw2D->trueImageAction->trigger();
+    EXPECT_EQ(lines(), always + grid);
+    Draw2D->Grid = false;
+    const QPoint at = onScreen(QPoint(200, 200)).toPoint();
+    QHelpEvent help(QEvent::ToolTip, at, image->mapToGlobal(at));
+    QApplication::sendEvent(image, &help);
+    EXPECT_EQ(lines(), always);
+    QToolTip::hideText();
+}
+
+// The tooltip and the pointer's label never cover each other: the label goes to another side of
+// the pointer while the tooltip shows, near the window's edges too.
+TEST_F(Gestures, ThePointersLabelKeepsClearOfTheTooltip)
+{
+    clickDraw();
+    auto *label = Draw2D->findChild<QLabel *>(QStringLiteral("pointerLabel"));
+    ASSERT_NE(label, nullptr);
+    Draw2D->trueImageAction->trigger();
+    Draw2D->gridAction->trigger();
+    const auto tip = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowType() == Qt::ToolTip && w->isVisible())
+                return w;
+        return static_cast<QWidget *>(nullptr);
+    };
+    for (const QPoint pixel : {QPoint(200, 200), QPoint(480, 250), QPoint(250, 490), QPoint(10, 10), QPoint(490, 490)}) {
+        SCOPED_TRACE(testing::Message() << pixel.x() << ", " << pixel.y());
+        hover(pixel);
+        ASSERT_TRUE(label->isVisible());
+        const QPoint at = onScreen(pixel).toPoint();
+        QHelpEvent help(QEvent::ToolTip, at, image->mapToGlobal(at));
+        QApplication::sendEvent(image, &help);
+        QWidget *shown = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (shown = tip()) != nullptr; }, 20000));
+        EXPECT_EQ(QToolTip::text(), Draw2D->Image1->toolTip());
+        const QRect labelRect(label->mapToGlobal(QPoint(0, 0)), label->size());
+        EXPECT_FALSE(shown->geometry().intersects(labelRect))
+            << "tooltip " << shown->geometry().x() << ", " << shown->geometry().y() << " " << shown->width() << " x "
+            << shown->height() << "; label " << labelRect.x() << ", " << labelRect.y();
+        // Moves while the tooltip stays keep the label clear of it.
+        hover(pixel + QPoint(pixel.x() > 250 ? -3 : 3, 2));
+        if (tip()) {
+            const QRect moved(label->mapToGlobal(QPoint(0, 0)), label->size());
+            EXPECT_FALSE(tip()->geometry().intersects(moved));
+        }
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tip() == nullptr; }, 20000));
+    }
 }
 
 } // namespace
