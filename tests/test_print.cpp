@@ -1,6 +1,7 @@
 // Printing the picture: printed to a PDF file and rendered back by poppler's pdftoppm, the page
 // holds the bitmap pixel for pixel, each pixel a whole block, centred and at least 10 cm wide,
-// with the ten values beneath it (read back by pdftotext).
+// with what it was drawn from beneath it: the values, the map and the switches (read back by
+// pdftotext).
 #include "support/ChildProcess.h"
 #include "support/WidgetTest.h"
 
@@ -81,6 +82,8 @@ TEST_F(Print, ThePageIsThePictureInWholeBlocksWithItsValues)
         const QString words = QString::fromStdString(text.out).simplified();
         EXPECT_TRUE(words.contains(QStringLiteral("A = (0, 0) B = (4, 1) C = (1, 3.25)"))) << words.toStdString();
         EXPECT_TRUE(words.contains(QStringLiteral("x from -2 to 12 y from -1.5 to 6"))) << words.toStdString();
+        EXPECT_TRUE(words.contains(QStringLiteral("F(x, y) = (x*x - 2*sqrt(y) + 2, sqrt(x) + x*y - 1)"))) << words.toStdString();
+        EXPECT_FALSE(words.contains(QStringLiteral("True image"))) << "no switch is on";
     }
     EXPECT_TRUE(widgettest::errorBoxes().empty());
 }
