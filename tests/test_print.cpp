@@ -88,4 +88,30 @@ TEST_F(Print, ThePageIsThePictureInWholeBlocksWithItsValues)
     EXPECT_TRUE(widgettest::errorBoxes().empty());
 }
 
+// The same lines as the page's print view: after a failed Draw, the values it read and a word
+// that the picture stopped at the error.
+TEST_F(Print, AFailedDrawIsPrintedAsItLeftThePicture)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "poppler-utils (pdftotext) is not installed";
+
+    support::type(Control_Panel->EditA2, QStringLiteral("-1"));
+    QTest::mouseClick(Control_Panel->Start_Button, Qt::LeftButton);
+    ASSERT_EQ(widgettest::errorBoxes().size(), 1u) << "the square root of A's y stops the Draw";
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("picture.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(Draw2D->printPicture(printer));
+    const auto text = run(pdftotext, {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.exited && text.exitCode == 0) << text.failure << text.err;
+    const QString words = QString::fromStdString(text.out).simplified();
+    EXPECT_TRUE(words.contains(QStringLiteral("A = (0, -1) B = (4, 1) C = (1, 4)"))) << words.toStdString();
+    EXPECT_TRUE(words.contains(QStringLiteral("The Draw stopped at an error: the picture shows what was drawn before it.")))
+        << words.toStdString();
+}
+
 } // namespace
