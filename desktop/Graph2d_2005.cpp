@@ -7,6 +7,7 @@
 #include "desktop/platform/ImageView.h"
 #include "desktop/platform/ShowAgain.h"
 #include "describe/Legend.h"
+#include "describe/Printout.h"
 #include "files/Printable.h"
 #include "ui_Graph2d_2005.h"
 
@@ -352,19 +353,16 @@ bool TDraw2D::printPicture(QPrinter &printer)
     painter.setRenderHint(QPainter::LosslessImageRendering, true);
     painter.drawImage(where, image);
 
-    const auto number = [](double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); };
-    const auto point = [&number](const TPoint2D &p) {
-        return QStringLiteral("(%1, %2)").arg(number(p.x), number(p.y));
-    };
-    const QString values = QStringLiteral("A = %1    B = %2    C = %3\nx from %4 to %5    y from %6 to %7")
-                               .arg(point(A), point(B), point(C), number(x1), number(x2), number(y1), number(y2));
+    // What the picture was drawn from, the page's print caption too.
+    const QString values = QString::fromStdString(describe::printText(*this));
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSizeF(12);
     painter.setFont(font);
     painter.setPen(Qt::black);
     const int gap = printer.resolution() / 4;
-    const QRect text(where.left(), where.bottom() + 1 + gap, where.width(), printer.resolution() * 2);
-    painter.drawText(text, Qt::AlignHCenter | Qt::AlignTop, values);
+    const QRect text(where.left(), where.bottom() + 1 + gap, where.width(), printer.resolution() * 3);
+    // A long formula wraps within the picture's width rather than run off the paper.
+    painter.drawText(text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, values);
     return painter.end();
 }
 
