@@ -162,29 +162,23 @@ void PictureGestures::refreshPointerLabel()
 {
     if (draw_.isNull())
         return;
-    if (pointerKnown_) {
+    if (!pointerInMenu_) {
         if (pointerLabel_->isVisible())
             showPointerLabel(pointerAt_, pixelAt(pointerAt_));
         return;
     }
-    // The image control has seen no move since a menu or another window had the pointer: it
-    // is asked where the pointer is now, and the label shows only over the picture. (Where
-    // another window covers the picture there, it covers the label too: the label is a child
-    // of the drawing window.)
+    // The menu had the pointer's moves, and the image control saw none of them: it asks where
+    // the pointer is now, and the label shows only over the picture. (Where another window
+    // covers the picture there, it covers the label too: the label is a child of the drawing
+    // window.)
     const QPointF at = draw_->Image1->mapFromGlobal(QPointF(QCursor::pos()));
     if (!draw_->Image1->isVisible() || !draw_->Image1->rect().contains(at.toPoint())) {
         pointerLabel_->hide();
         return;
     }
     pointerAt_ = at;
-    pointerKnown_ = true;
+    pointerInMenu_ = false;
     showPointerLabel(pointerAt_, pixelAt(pointerAt_));
-}
-
-void PictureGestures::forgetPointer()
-{
-    pointerKnown_ = false;
-    pointerLabel_->hide();
 }
 
 void PictureGestures::settle()
@@ -319,7 +313,7 @@ bool PictureGestures::mouseMove(QMouseEvent *e)
 {
     const Pixel p = pixelAt(e->position());
     pointerAt_ = e->position();
-    pointerKnown_ = true;
+    pointerInMenu_ = false;
     // The label, once per move, after whatever the move draws.
     const auto label = qScopeGuard([this, e, p] {
         if (!draw_.isNull())
@@ -367,7 +361,7 @@ bool PictureGestures::wheel(QWheelEvent *e)
     wheelSettle_.start();
     // The wheel turns over the picture: the label shows there, whatever hid it before.
     pointerAt_ = e->position();
-    pointerKnown_ = true;
+    pointerInMenu_ = false;
     if (redraw(session_.wheel(shown(), inputs(), pixelAt(e->position()), notches)))
         showPointerLabel(pointerAt_, pixelAt(pointerAt_));
     return true;
@@ -436,7 +430,7 @@ bool PictureGestures::eventFilter(QObject *watched, QEvent *event)
         return watched == draw_->Image1 && wheel(static_cast<QWheelEvent *>(event));
     case QEvent::Leave:
         if (watched == draw_->Image1 && !session_.dragging())
-            forgetPointer();
+            pointerLabel_->hide();
         return false;
     case QEvent::Resize:
         // Another picture size: the pointer stands over another point now, and the label waits
@@ -453,7 +447,8 @@ bool PictureGestures::eventFilter(QObject *watched, QEvent *event)
             return false;
         if (session_.dragging())
             return true;
-        forgetPointer();
+        pointerInMenu_ = true;
+        pointerLabel_->hide();
         return false;
     case QEvent::ShortcutOverride: {
         // Keys that reach a shortcut (Ctrl+Z held down) are held too.
@@ -478,9 +473,6 @@ bool PictureGestures::eventFilter(QObject *watched, QEvent *event)
         if (watched == drawObject_) {
             keysDown_.clear();
             settle();
-            // Another window has the pointer's moves now.
-            if (!session_.dragging())
-                pointerKnown_ = false;
         }
         return false;
     default:

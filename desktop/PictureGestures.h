@@ -95,12 +95,9 @@ private:
     QRect toolTipRect() const;
     // The picture's tooltip, its legend up to date, and the label out of its way.
     bool showToolTip(QHelpEvent *e);
-    // After a redraw: the label, if shown, at the pointer's place in the new picture; where the
-    // image control has lost track of the pointer, the pointer's place is asked for, and the
-    // label hidden unless it is over the picture.
+    // After a redraw: the label, if shown, at the pointer's place in the new picture; after the
+    // picture's menu, at the pointer's place now, or hidden unless that is over the picture.
     void refreshPointerLabel();
-    // The pointer went where the image control no longer sees it (off the picture, a menu).
-    void forgetPointer();
 
     QPointer<TDraw2D> draw_;
     QObject *drawObject_ = nullptr; // the same window, for comparisons that must not cast
@@ -114,5 +111,5 @@ private:
     bool inMenu_ = false;
     QLabel *pointerLabel_ = nullptr; // a child of the drawing window, above the image control
     QPointF pointerAt_; // where the pointer last moved, in the image control's coordinates
-    bool pointerKnown_ = false; // whether pointerAt_ is where the pointer is now
+    bool pointerInMenu_ = false; // the menu has had the pointer since its last move here
 };
