@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -260,6 +261,19 @@ void TDraw2D::copyPicture()
     clipboard->setMimeData(data);
 }
 
+QString TDraw2D::unusedPictureName(const QDir &folder)
+{
+    // Past a great many the first name again: the dialog then asks before overwriting it.
+    constexpr int kMostTried = 10000;
+    for (int n = 1; n <= kMostTried; ++n) {
+        const QString name = n == 1 ? QStringLiteral("picture.png") : QStringLiteral("picture-%1.png").arg(n);
+        const QFileInfo file(folder, name);
+        if (!file.exists() && !file.isSymLink())
+            return name;
+    }
+    return QStringLiteral("picture.png");
+}
+
 void TDraw2D::savePictureAs()
 {
     // Qt's file dialog keeps its history and last folder in the user's settings. The program
@@ -282,8 +296,11 @@ void TDraw2D::savePictureAs()
         const QRegularExpressionMatch type = pattern.match(filter);
         dialog->setDefaultSuffix(type.hasMatch() ? type.captured(1) : QStringLiteral("png"));
     });
-    dialog->setDirectory(QDir::currentPath());
-    dialog->selectFile(QStringLiteral("picture.png"));
+    // Where the last picture of this run went (a lesson's pictures go together), at first the
+    // current folder; under a name that overwrites nothing there.
+    const QDir folder(!saveFolder_.isEmpty() && QDir(saveFolder_).exists() ? saveFolder_ : QDir::currentPath());
+    dialog->setDirectory(folder);
+    dialog->selectFile(unusedPictureName(folder));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::ApplicationModal);
     connect(dialog, &QFileDialog::fileSelected, this, &TDraw2D::savePicture);
@@ -302,8 +319,10 @@ bool TDraw2D::savePicture(const QString &path)
         problem = QStringLiteral("The picture could not be written to \"%1\": ") +
                   QString::fromStdString(written.reason) + u'.';
     }
-    if (problem.isEmpty())
+    if (problem.isEmpty()) {
+        saveFolder_ = QFileInfo(path).absolutePath();
         return true;
+    }
     // The name's own bytes on one line: a control character or a byte that is no UTF-8 spelt out.
     const QByteArray name = QFile::encodeName(QDir::toNativeSeparators(path));
     const QString shown = QString::fromStdString(files::printable(std::string_view(name.constData(), std::size_t(name.size()))));

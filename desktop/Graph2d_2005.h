@@ -15,6 +15,7 @@
 
 class QAction;
 class QActionGroup;
+class QDir;
 class QMenu;
 class QPrinter;
 
@@ -70,9 +71,13 @@ public:
 
     // Puts the bitmap on the clipboard as an image, pixel for pixel.
     void copyPicture();
-    // Opens the file dialog "Save picture" on "picture.png" in the current folder, and returns;
-    // the file chosen goes to savePicture.
+    // Opens the file dialog "Save picture" in the folder of the last picture savePicture wrote
+    // in this run (at first the current folder), on the first of "picture.png", "picture-2.png",
+    // "picture-3.png", ... that is no file there yet, and returns; the file chosen goes to
+    // savePicture.
     void savePictureAs();
+    // That name for folder. Example: a folder holding picture.png -> "picture-2.png".
+    static QString unusedPictureName(const QDir &folder);
     // Writes the bitmap to path, PNG, BMP or PPM by its extension, never leaving a partial
     // file. An unknown extension or a failed write writes nothing and says so in a message box
     // over this window; returns whether the file was written. Example: "x.jpg" -> false.
@@ -121,6 +126,7 @@ private:
     QAction *panelSeparator_ = nullptr;
     QActionGroup *sizeGroup_ = nullptr;
     QPoint corner1x_; // where the frame was before the picture was first enlarged from 1x
+    QString saveFolder_; // the folder of the last picture saved; empty until one is
 
     std::unique_ptr<Ui::Draw2D> ui;
 };

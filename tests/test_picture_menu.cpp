@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -492,6 +493,62 @@ TEST_F(PictureMenu, CtrlSSavesThroughTheDialog)
         EXPECT_EQ(QImage::fromData(bytes).convertToFormat(QImage::Format_RGB888), picture());
     }
     EXPECT_EQ(messageBox(), nullptr);
+}
+
+// Within a run the dialog opens where the last picture went, on a name that overwrites nothing
+// there; a save that failed moves it nowhere.
+TEST_F(PictureMenu, TheDialogOpensWhereTheLastPictureWentOnAFreeName)
+{
+    Control_Panel->Start_Button->click();
+    QTemporaryDir lesson;
+    ASSERT_TRUE(lesson.isValid());
+    for (const char *name : {"picture.png", "picture-2.png"}) {
+        QFile taken(lesson.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    }
+    // Opens the dialog and says where and on what name; Return takes it, Escape not.
+    const auto open = [this](bool take) {
+        EXPECT_TRUE(activate(Draw2D));
+        QTest::keyClick(Draw2D, Qt::Key_S, Qt::ControlModifier);
+        QFileDialog *dialog = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (dialog = saveDialog()) != nullptr; }, 5000));
+        if (!dialog)
+            return std::string();
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        EXPECT_TRUE(edit && QTest::qWaitFor([&] { return edit->hasFocus(); }, 5000));
+        const QString where = QDir(dialog->directory()).canonicalPath() + u'/' + (edit ? edit->text() : QString());
+        // Never over a file: the dialog would ask first, in a loop of its own.
+        const bool overwrites = QFileInfo::exists(where);
+        EXPECT_FALSE(take && overwrites) << "the name proposed is taken: " << where.toStdString();
+        QTest::keyClick(edit ? static_cast<QWidget *>(edit) : dialog, take && !overwrites ? Qt::Key_Return : Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([] { return saveDialog() == nullptr; }, 5000));
+        return where.toStdString();
+    };
+    const std::string here = QDir(dir.path()).canonicalPath().toStdString();
+    const std::string there = QDir(lesson.path()).canonicalPath().toStdString();
+
+    EXPECT_EQ(open(true), here + "/picture.png");
+    EXPECT_EQ(open(false), here + "/picture-2.png") << "picture.png is taken now";
+    // A save elsewhere, typed in the dialog: that folder from now on, under the first free name.
+    saveAs(lesson.filePath("first.bmp"));
+    ASSERT_TRUE(QFile::exists(lesson.filePath("first.bmp")));
+    EXPECT_EQ(open(true), there + "/picture-3.png");
+    EXPECT_EQ(QImage(lesson.filePath("picture-3.png")).convertToFormat(QImage::Format_RGB888), picture());
+    EXPECT_EQ(QFileInfo(lesson.filePath("picture-2.png")).size(), 0) << "nothing overwritten";
+    // Nothing written: the folder stays.
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    saveAs(other.filePath("picture.jpg"));
+    QMessageBox *box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (box = messageBox()) != nullptr; }, 5000));
+    box->accept();
+    ASSERT_TRUE(QTest::qWaitFor([] { return messageBox() == nullptr; }, 5000));
+    EXPECT_EQ(open(false), there + "/picture-4.png");
+    // A save by savePicture counts the same.
+    ASSERT_TRUE(Draw2D->savePicture(other.filePath("by-call.ppm")));
+    EXPECT_EQ(open(false), QDir(other.path()).canonicalPath().toStdString() + "/picture.png");
+    EXPECT_EQ(messageBox(), nullptr);
+    EXPECT_TRUE(widgettest::errorBoxes().empty());
 }
 
 TEST_F(PictureMenu, AnUnknownTypeOrAPlaceThatCannotBeWrittenIsSaidSo)
