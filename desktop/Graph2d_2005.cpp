@@ -6,6 +6,8 @@
 #include "desktop/platform/GlyphCache.h"
 #include "desktop/platform/ImageView.h"
 #include "desktop/platform/ShowAgain.h"
+#include "describe/Legend.h"
+#include "describe/Printout.h"
 #include "files/Printable.h"
 #include "ui_Graph2d_2005.h"
 
@@ -131,9 +133,12 @@ void TDraw2D::addLessonActions()
         QCoreApplication::sendEvent(Image1, &event);
     });
 
-    // One colour a line: a tooltip of one long line would cross the whole screen.
-    Image1->setToolTip(QStringLiteral("Red: the axes.\nTeal: the triangle ABC.\nPurple: the triangle through the "
-                                      "images of A, B and C under the map.\nOrange: the true images of the sides."));
+    updateLegend();
+}
+
+void TDraw2D::updateLegend()
+{
+    Image1->setToolTip(QString::fromStdString(describe::legend(TrueImage, Grid)));
 }
 
 int TDraw2D::pictureFactor() const
@@ -199,6 +204,7 @@ void TDraw2D::switchTrueImage()
     // The switch is the field; the action only shows it, and the field may have been set directly.
     TrueImage = !TrueImage;
     trueImageAction->setChecked(TrueImage);
+    updateLegend();
     if (drawn)
         emit drawRequested();
 }
@@ -207,6 +213,7 @@ void TDraw2D::switchGrid()
 {
     Grid = !Grid;
     gridAction->setChecked(Grid);
+    updateLegend();
     if (drawn)
         emit drawRequested();
 }
@@ -215,6 +222,7 @@ void TDraw2D::showMenu(const QPoint &at)
 {
     trueImageAction->setChecked(TrueImage);
     gridAction->setChecked(Grid);
+    updateLegend();
     // Closing the panel only hides it, and a minimised tool window has no taskbar entry: the menu
     // is then where it comes back from.
     const bool panelHidden = panelForm && (!panelForm->isVisible() || panelForm->isMinimized());
@@ -345,19 +353,16 @@ bool TDraw2D::printPicture(QPrinter &printer)
     painter.setRenderHint(QPainter::LosslessImageRendering, true);
     painter.drawImage(where, image);
 
-    const auto number = [](double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); };
-    const auto point = [&number](const TPoint2D &p) {
-        return QStringLiteral("(%1, %2)").arg(number(p.x), number(p.y));
-    };
-    const QString values = QStringLiteral("A = %1    B = %2    C = %3\nx from %4 to %5    y from %6 to %7")
-                               .arg(point(A), point(B), point(C), number(x1), number(x2), number(y1), number(y2));
+    // What the picture was drawn from, the page's print caption too.
+    const QString values = QString::fromStdString(describe::printText(*this));
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSizeF(12);
     painter.setFont(font);
     painter.setPen(Qt::black);
     const int gap = printer.resolution() / 4;
-    const QRect text(where.left(), where.bottom() + 1 + gap, where.width(), printer.resolution() * 2);
-    painter.drawText(text, Qt::AlignHCenter | Qt::AlignTop, values);
+    const QRect text(where.left(), where.bottom() + 1 + gap, where.width(), printer.resolution() * 3);
+    // A long formula wraps within the picture's width rather than run off the paper.
+    painter.drawText(text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, values);
     return painter.end();
 }
 

@@ -85,10 +85,16 @@ public:
     void setPictureFactor(int factor);
     int pictureFactor() const;
 
+    // The picture's tooltip: one line for each colour the picture shows with TrueImage and
+    // Grid as they are. The switches of the menu keep it so; where the fields were set
+    // directly, the tooltip is brought up to date as it shows.
+    void updateLegend();
+
     // Opens the print dialog; the printer chosen gets printPicture.
     void printPictureAs();
     // Prints the picture on one page, each bitmap pixel a whole block of printer dots, at least
-    // 10 cm wide, centred across the page, with the ten values it was drawn from beneath it.
+    // 10 cm wide, centred across the page, with what it was drawn from beneath it (the values as
+    // read, the map and the switches: describe::printLines).
     // Returns whether a page was printed.
     bool printPicture(QPrinter &printer);
     // Where printPicture puts the picture, in the printer's dots from the paper's corner, and how

@@ -8,6 +8,9 @@
 #include "interact/ShortText.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
@@ -54,6 +57,11 @@ PictureGestures::PictureGestures(TDraw2D *draw, Holder holder)
     pointerLabel_->setFrameShape(QFrame::Box);
     pointerLabel_->setMargin(2);
     pointerLabel_->hide();
+
+    // Whatever the picture's menu runs (a Draw, a switch, the default window, an undo) the label
+    // says what is under the pointer afterwards, wherever the pointer went meanwhile.
+    if (draw->menu)
+        connect(draw->menu, &QMenu::triggered, this, [this] { refreshPointerLabel(); });
 
     draw->Image1->setMouseTracking(true);
     draw->Image1->installEventFilter(this);
@@ -146,8 +154,31 @@ void PictureGestures::show(const std::optional<model::Inputs> &in)
 {
     // A key, an undo or Escape moves the world under a pointer that stays where it was (and
     // Escape sends a dragged vertex home): the label says what is under it now.
-    if (redraw(in) && pointerLabel_->isVisible())
-        showPointerLabel(pointerAt_, pixelAt(pointerAt_));
+    if (redraw(in))
+        refreshPointerLabel();
+}
+
+void PictureGestures::refreshPointerLabel()
+{
+    if (draw_.isNull())
+        return;
+    if (!pointerInMenu_) {
+        if (pointerLabel_->isVisible())
+            showPointerLabel(pointerAt_, pixelAt(pointerAt_));
+        return;
+    }
+    // The menu had the pointer's moves, and the image control saw none of them: it asks where
+    // the pointer is now, and the label shows only over the picture. (Where another window
+    // covers the picture there, it covers the label too: the label is a child of the drawing
+    // window.)
+    const QPointF at = draw_->Image1->mapFromGlobal(QPointF(QCursor::pos()));
+    if (!draw_->Image1->isVisible() || !draw_->Image1->rect().contains(at.toPoint())) {
+        pointerLabel_->hide();
+        return;
+    }
+    pointerAt_ = at;
+    pointerInMenu_ = false;
+    showPointerLabel(pointerAt_, pixelAt(pointerAt_));
 }
 
 void PictureGestures::settle()
@@ -230,20 +261,59 @@ void PictureGestures::showPointerLabel(const QPointF &at, Pixel p)
     pointerLabel_->setText(text);
     pointerLabel_->adjustSize();
     // Below and right of the pointer, turned to the other side near the window's edges.
-    QPoint place = d.Image1->mapTo(draw_.data(), at.toPoint()) + QPoint(14, 18);
-    if (place.x() + pointerLabel_->width() > d.width())
-        place.rx() -= pointerLabel_->width() + 20;
-    if (place.y() + pointerLabel_->height() > d.height())
-        place.ry() -= pointerLabel_->height() + 26;
-    pointerLabel_->move(place);
+    const QPoint pointer = d.Image1->mapTo(draw_.data(), at.toPoint());
+    const QSize size = pointerLabel_->size();
+    const auto placed = [&](bool left, bool above) {
+        return QRect(pointer + QPoint(left ? -size.width() - 6 : 14, above ? -size.height() - 8 : 18), size);
+    };
+    const bool left = pointer.x() + 14 + size.width() > d.width();
+    const bool above = pointer.y() + 18 + size.height() > d.height();
+    QRect place = placed(left, above);
+    // The picture's tooltip is a window of its own, above this one: the label goes to another
+    // side of the pointer, or else beside the tooltip, inside the window, rather than under it.
+    const QRect tip = toolTipRect();
+    if (!tip.isNull() && tip.intersects(place)) {
+        const QRect others[] = {placed(left, !above), placed(!left, above), placed(!left, !above),
+                                place.translated(0, tip.bottom() + 3 - place.top()),
+                                place.translated(0, tip.top() - 3 - place.bottom()),
+                                place.translated(tip.right() + 3 - place.left(), 0),
+                                place.translated(tip.left() - 3 - place.right(), 0)};
+        for (const QRect &other : others) {
+            if (d.rect().contains(other) && !tip.intersects(other)) {
+                place = other;
+                break;
+            }
+        }
+    }
+    pointerLabel_->move(place.topLeft());
     pointerLabel_->raise();
     pointerLabel_->show();
+}
+
+QRect PictureGestures::toolTipRect() const
+{
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w->windowType() == Qt::ToolTip && w->isVisible())
+            return {draw_->mapFromGlobal(w->geometry().topLeft()), w->size()};
+    return {};
+}
+
+bool PictureGestures::showToolTip(QHelpEvent *e)
+{
+    // Shown as the image control would show it, with the legend of the switches as they are
+    // now; then the label moves out of its way.
+    draw_->updateLegend();
+    QToolTip::showText(e->globalPos(), draw_->Image1->toolTip(), draw_->Image1);
+    if (pointerLabel_->isVisible())
+        showPointerLabel(pointerAt_, pixelAt(pointerAt_));
+    return true;
 }
 
 bool PictureGestures::mouseMove(QMouseEvent *e)
 {
     const Pixel p = pixelAt(e->position());
     pointerAt_ = e->position();
+    pointerInMenu_ = false;
     // The label, once per move, after whatever the move draws.
     const auto label = qScopeGuard([this, e, p] {
         if (!draw_.isNull())
@@ -289,7 +359,11 @@ bool PictureGestures::wheel(QWheelEvent *e)
     const int notches = wheelRemainder_ / 120;
     wheelRemainder_ -= notches * 120;
     wheelSettle_.start();
-    show(session_.wheel(shown(), inputs(), pixelAt(e->position()), notches));
+    // The wheel turns over the picture: the label shows there, whatever hid it before.
+    pointerAt_ = e->position();
+    pointerInMenu_ = false;
+    if (redraw(session_.wheel(shown(), inputs(), pixelAt(e->position()), notches)))
+        showPointerLabel(pointerAt_, pixelAt(pointerAt_));
     return true;
 }
 
@@ -364,9 +438,18 @@ bool PictureGestures::eventFilter(QObject *watched, QEvent *event)
         if (watched == draw_->Image1 && !session_.dragging())
             pointerLabel_->hide();
         return false;
+    case QEvent::ToolTip:
+        return watched == draw_->Image1 && showToolTip(static_cast<QHelpEvent *>(event));
     case QEvent::ContextMenu:
-        // No menu in the middle of a drag: it would take the mouse away from it.
-        return watched == draw_->Image1 && session_.dragging();
+        // No menu in the middle of a drag: it would take the mouse away from it. Otherwise the
+        // menu has the pointer from now on, and the image control sees none of its moves.
+        if (watched != draw_->Image1)
+            return false;
+        if (session_.dragging())
+            return true;
+        pointerInMenu_ = true;
+        pointerLabel_->hide();
+        return false;
     case QEvent::ShortcutOverride: {
         // Keys that reach a shortcut (Ctrl+Z held down) are held too.
         auto *k = static_cast<QKeyEvent *>(event);

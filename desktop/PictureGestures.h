@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QRect>
 #include <QSet>
 #include <QString>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include <optional>
 
 class QAction;
+class QHelpEvent;
 class QLabel;
 class QMouseEvent;
 class QKeyEvent;
@@ -86,8 +88,16 @@ private:
     void settle();
     void updateActions();
     // The label beside the pointer: the world point under it, or while a vertex is dragged the
-    // vertex's name and coordinates; hidden when the pointer leaves the picture.
+    // vertex's name and coordinates; hidden when the pointer leaves the picture; placed
+    // away from the picture's tooltip where that shows.
     void showPointerLabel(const QPointF &at, interact::Pixel p);
+    // Where a tooltip shows, in the drawing window's coordinates; null when none does.
+    QRect toolTipRect() const;
+    // The picture's tooltip, its legend up to date, and the label out of its way.
+    bool showToolTip(QHelpEvent *e);
+    // After a redraw: the label, if shown, at the pointer's place in the new picture; after the
+    // picture's menu, at the pointer's place now, or hidden unless that is over the picture.
+    void refreshPointerLabel();
 
     QPointer<TDraw2D> draw_;
     QObject *drawObject_ = nullptr; // the same window, for comparisons that must not cast
@@ -101,4 +111,5 @@ private:
     bool inMenu_ = false;
     QLabel *pointerLabel_ = nullptr; // a child of the drawing window, above the image control
     QPointF pointerAt_; // where the pointer last moved, in the image control's coordinates
+    bool pointerInMenu_ = false; // the menu has had the pointer since its last move here
 };

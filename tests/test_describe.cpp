@@ -1,6 +1,7 @@
 // The picture in words: how numbers are spoken, which facts of a drawing its description tells,
 // the note on points outside the window, the true-image and grid switches, and a failed Draw.
 #include "describe/Describe.h"
+#include "describe/Legend.h"
 
 #include "support/DecimalCommaLocale.h"
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -221,6 +223,32 @@ TEST(DescribePicture, BlankIsNotADrawing)
     EXPECT_FALSE(describe::blank().empty());
     EXPECT_NE(describe::blank(), describe::picture(defaultScene()));
     EXPECT_FALSE(contains(describe::blank(), "A ("));
+}
+
+// The legend names exactly the colours the switches let the picture show, one line each.
+TEST(DescribeLegend, ListsTheColoursTheSwitchesShow)
+{
+    const std::string always = "Red: the axes.\nTeal: the triangle ABC.\nPurple: the triangle through the images of A, B and C.";
+    const std::string trueImage = "\nOrange: the true images of the sides.";
+    const std::string grid = "\nLight grey: the grid.\nLight blue: the image of the grid.";
+    struct Case {
+        bool trueImage, grid;
+        std::string lines;
+    } const cases[] = {
+        {false, false, always},
+        {true, false, always + trueImage},
+        {false, true, always + grid},
+        {true, true, always + trueImage + grid},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "true image " << c.trueImage << ", grid " << c.grid);
+        const std::string legend = describe::legend(c.trueImage, c.grid);
+        EXPECT_EQ(legend, c.lines);
+        // Short lines: a tooltip of long ones would cross the screen.
+        std::istringstream lines(legend);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_LE(line.size(), 60u) << line;
+    }
 }
 
 } // namespace

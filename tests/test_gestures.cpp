@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QCursor>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <cmath>
 #include <cstdint>
@@ -661,6 +664,61 @@ TEST_F(Gestures, ALabelBesideThePointerSaysWhereItIs)
     EXPECT_TRUE(widgettest::errorBoxes().empty());
 }
 
+// A command of the picture's menu draws while the pointer is wherever the menu took it: the
+// label then says what is under the pointer now in the new window, or hides off the picture.
+// A wheel notch shows it where the wheel turned, even while a new picture size has hidden it.
+TEST_F(Gestures, AfterTheMenuOrTheWheelTheLabelSaysWhatIsUnderThePointerNow)
+{
+    clickDraw();
+    auto *label = Draw2D->findChild<QLabel *>(QStringLiteral("pointerLabel"));
+    ASSERT_NE(label, nullptr);
+    const QPoint p(150, 150), q(350, 300);
+    for (const bool offPicture : {false, true}) {
+        SCOPED_TRACE(offPicture ? "off the picture" : "over the picture");
+        // A window other than the default one, and the label shown at p.
+        wheel(QPoint(250, 250), 360);
+        hover(p);
+        ASSERT_TRUE(label->isVisible());
+        const QString atP = label->text();
+        const QPoint menuAt = onScreen(p).toPoint();
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, menuAt, image->mapToGlobal(menuAt));
+        QApplication::sendEvent(image, &menu);
+        ASSERT_TRUE(QTest::qWaitFor([] { return Draw2D->menu->isVisible(); }, 20000));
+        // The pointer goes to its place over the open menu, which takes the moves.
+        QCursor::setPos(image->mapToGlobal(offPicture ? QPoint(-40, -40) : onScreen(q).toPoint()));
+        Draw2D->menu->setActiveAction(Draw2D->defaultsAction);
+        QTest::keyClick(Draw2D->menu, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([] { return !Draw2D->menu->isVisible(); }, 20000));
+        ASSERT_EQ(Draw2D->x1, -2.0) << "the default window is drawn";
+        if (offPicture) {
+            EXPECT_FALSE(label->isVisible()) << label->text().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(label->isVisible());
+        const QString now = label->text();
+        const QPoint place = label->pos();
+        // A move to where the pointer stands (on the screen's whole pixels) says the same.
+        const QPointF pointer = image->mapFromGlobal(QPointF(QCursor::pos()));
+        QMouseEvent move(QEvent::MouseMove, pointer, QCursor::pos(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(image, &move);
+        EXPECT_EQ(now.toStdString(), label->text().toStdString());
+        EXPECT_EQ(place, label->pos());
+        EXPECT_NE(atP.toStdString(), now.toStdString());
+    }
+
+    // Hidden by another picture size, shown again by the wheel where it turned.
+    hover(p);
+    Draw2D->setPictureFactor(2);
+    Draw2D->setPictureFactor(1);
+    ASSERT_FALSE(label->isVisible());
+    wheel(q, 120);
+    ASSERT_TRUE(label->isVisible());
+    const QString now = label->text();
+    hover(q);
+    EXPECT_EQ(now.toStdString(), label->text().toStdString());
+    EXPECT_TRUE(widgettest::errorBoxes().empty());
+}
+
 // The panel may go before the drawing window: from then on the picture's gestures, its undo
 // among them, neither read nor write the boxes that are gone, nor draw, and the picture's menu
 // offers no panel to bring back.
@@ -697,12 +755,68 @@ TEST_F(Gestures, ThePanelGoingFirstLeavesTheGesturesWithoutBoxes)
     Draw2D->menu->close();
 }
 
-// The picture's tooltip says what the colours mean.
-TEST_F(Gestures, ThePicturesTooltipNamesTheColours)
+// The picture's tooltip names exactly the colours the switches let the picture show, one line
+// each, the switches of the menu keeping it so and fields set directly caught up as it shows.
+TEST_F(Gestures, ThePicturesTooltipNamesTheColoursItShows)
 {
-    const QString tip = Draw2D->Image1->toolTip();
-    for (const char *colour : {"Red", "Teal", "Purple", "Orange"})
-        EXPECT_TRUE(tip.contains(QLatin1String(colour))) << colour;
+    const auto lines = [] { return Draw2D->Image1->toolTip().split(u'\n'); };
+    const QStringList always = {QStringLiteral("Red: the axes."), QStringLiteral("Teal: the triangle ABC."),
+                                QStringLiteral("Purple: the triangle through the images of A, B and C.")};
+    const QString orange = QStringLiteral("Orange: the true images of the sides.");
+    const QStringList grid = {QStringLiteral("Light grey: the grid."), QStringLiteral("Light blue: the image of the grid.")};
+    EXPECT_EQ(lines(), always);
+    Draw2D->trueImageAction->trigger();
+    EXPECT_EQ(lines(), always + QStringList{orange});
+    Draw2D->gridAction->trigger();
+    EXPECT_EQ(lines(), always + QStringList{orange} + grid);
+    Draw2D->trueImageAction->trigger();
+    EXPECT_EQ(lines(), always + grid);
+    Draw2D->Grid = false;
+    const QPoint at = onScreen(QPoint(200, 200)).toPoint();
+    QHelpEvent help(QEvent::ToolTip, at, image->mapToGlobal(at));
+    QApplication::sendEvent(image, &help);
+    EXPECT_EQ(lines(), always);
+    QToolTip::hideText();
+}
+
+// The tooltip and the pointer's label never cover each other: the label goes to another side of
+// the pointer while the tooltip shows, near the window's edges too.
+TEST_F(Gestures, ThePointersLabelKeepsClearOfTheTooltip)
+{
+    clickDraw();
+    auto *label = Draw2D->findChild<QLabel *>(QStringLiteral("pointerLabel"));
+    ASSERT_NE(label, nullptr);
+    Draw2D->trueImageAction->trigger();
+    Draw2D->gridAction->trigger();
+    const auto tip = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowType() == Qt::ToolTip && w->isVisible())
+                return w;
+        return static_cast<QWidget *>(nullptr);
+    };
+    for (const QPoint pixel : {QPoint(200, 200), QPoint(480, 250), QPoint(250, 490), QPoint(10, 10), QPoint(490, 490)}) {
+        SCOPED_TRACE(testing::Message() << pixel.x() << ", " << pixel.y());
+        hover(pixel);
+        ASSERT_TRUE(label->isVisible());
+        const QPoint at = onScreen(pixel).toPoint();
+        QHelpEvent help(QEvent::ToolTip, at, image->mapToGlobal(at));
+        QApplication::sendEvent(image, &help);
+        QWidget *shown = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (shown = tip()) != nullptr; }, 20000));
+        EXPECT_EQ(QToolTip::text(), Draw2D->Image1->toolTip());
+        const QRect labelRect(label->mapToGlobal(QPoint(0, 0)), label->size());
+        EXPECT_FALSE(shown->geometry().intersects(labelRect))
+            << "tooltip " << shown->geometry().x() << ", " << shown->geometry().y() << " " << shown->width() << " x "
+            << shown->height() << "; label " << labelRect.x() << ", " << labelRect.y();
+        // Moves while the tooltip stays keep the label clear of it.
+        hover(pixel + QPoint(pixel.x() > 250 ? -3 : 3, 2));
+        if (tip()) {
+            const QRect moved(label->mapToGlobal(QPoint(0, 0)), label->size());
+            EXPECT_FALSE(tip()->geometry().intersects(moved));
+        }
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tip() == nullptr; }, 20000));
+    }
 }
 
 } // namespace

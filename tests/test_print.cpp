@@ -1,6 +1,7 @@
 // Printing the picture: printed to a PDF file and rendered back by poppler's pdftoppm, the page
 // holds the bitmap pixel for pixel, each pixel a whole block, centred and at least 10 cm wide,
-// with the ten values beneath it (read back by pdftotext).
+// with what it was drawn from beneath it: the values, the map and the switches (read back by
+// pdftotext).
 #include "support/ChildProcess.h"
 #include "support/WidgetTest.h"
 
@@ -81,8 +82,36 @@ TEST_F(Print, ThePageIsThePictureInWholeBlocksWithItsValues)
         const QString words = QString::fromStdString(text.out).simplified();
         EXPECT_TRUE(words.contains(QStringLiteral("A = (0, 0) B = (4, 1) C = (1, 3.25)"))) << words.toStdString();
         EXPECT_TRUE(words.contains(QStringLiteral("x from -2 to 12 y from -1.5 to 6"))) << words.toStdString();
+        EXPECT_TRUE(words.contains(QStringLiteral("F(x, y) = (x*x - 2*sqrt(y) + 2, sqrt(x) + x*y - 1)"))) << words.toStdString();
+        EXPECT_FALSE(words.contains(QStringLiteral("True image"))) << "no switch is on";
     }
     EXPECT_TRUE(widgettest::errorBoxes().empty());
+}
+
+// The same lines as the page's print view: after a failed Draw, the values it read and a word
+// that the picture stopped at the error.
+TEST_F(Print, AFailedDrawIsPrintedAsItLeftThePicture)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "poppler-utils (pdftotext) is not installed";
+
+    support::type(Control_Panel->EditA2, QStringLiteral("-1"));
+    QTest::mouseClick(Control_Panel->Start_Button, Qt::LeftButton);
+    ASSERT_EQ(widgettest::errorBoxes().size(), 1u) << "the square root of A's y stops the Draw";
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("picture.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(Draw2D->printPicture(printer));
+    const auto text = run(pdftotext, {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.exited && text.exitCode == 0) << text.failure << text.err;
+    const QString words = QString::fromStdString(text.out).simplified();
+    EXPECT_TRUE(words.contains(QStringLiteral("A = (0, -1) B = (4, 1) C = (1, 4)"))) << words.toStdString();
+    EXPECT_TRUE(words.contains(QStringLiteral("The Draw stopped at an error: the picture shows what was drawn before it.")))
+        << words.toStdString();
 }
 
 } // namespace

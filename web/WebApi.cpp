@@ -2,6 +2,7 @@
 // page writes the ten box texts as UTF-16, asks for the Draw action, and reads back the bitmap,
 // the fields, the error box's text and the boxes a failed Draw failed on. The engine's faults
 // are caught here: no exception reaches JavaScript.
+#include "describe/Printout.h"
 #include "engine/Draw.h"
 #include "engine/DrawFault.h"
 #include "engine/Drawing.h"
@@ -42,6 +43,7 @@ struct Session {
     std::string faultReason; // why it failed on them (UTF-8), empty with no box
     std::string shownFault; // the held fault's text, while the page shows it
     std::string description;
+    std::string printLines; // the print caption asked for last
     std::u16string hint; // the reading hint asked for last
     std::vector<std::uint8_t> rgba; // the bitmap with an alpha byte per pixel, for the canvas
     bool drawn = false;
@@ -319,6 +321,17 @@ const char *nt_description()
         if (!s.drawn)
             s.description = descriptionOf(s);
         return s.description.c_str();
+    });
+}
+
+// The lines printed beneath the picture, UTF-8, joined by '\n': what the last Draw drew (the
+// desktop's printout's). Valid until the next call.
+const char *nt_print_lines()
+{
+    return boundary<const char *>("", [] {
+        Session &s = session();
+        s.printLines = describe::printText(s.drawing);
+        return s.printLines.c_str();
     });
 }
 

@@ -26,7 +26,7 @@
   let gestureDrew = false; // a gesture under way has drawn
   // The ten boxes' texts, then the map's two formulas.
   const typedTexts = () => [...boxes, ...formulaBoxes].map((box) => box.value);
-  let drawnTexts = typedTexts(); // what the last Draw drew, for the link and the print
+  let drawnTexts = typedTexts(); // what the last Draw drew, for the link
 
   // Copying a picture needs the asynchronous clipboard, which browsers give secure pages only.
   const canCopy = window.isSecureContext && !!(navigator.clipboard && navigator.clipboard.write) &&
@@ -877,21 +877,18 @@
   });
 
   // ---- printing ------------------------------------------------------------------------------
-  // A printed page holds the picture and the ten texts it was drawn from.
-  const printNames = boxes.map((box) => box.getAttribute('aria-label'));
+  // A printed page holds the picture and, beneath it, what it was drawn from as the engine read
+  // it: the values, the map, the switches (the desktop's printout's lines).
   function showPrintValues() {
-    const list = $('PrintValues');
-    list.replaceChildren(...drawnTexts.slice(0, 10).flatMap((text, i) => {
-      const name = document.createElement('dt');
-      name.textContent = printNames[i];
-      const value = document.createElement('dd');
-      value.textContent = text;
-      return [name, value];
+    const lines = engine ? engine.UTF8ToString(engine._nt_print_lines()).split('\n') : [];
+    $('PrintValues').replaceChildren(...lines.map((line) => {
+      const p = document.createElement('p');
+      p.textContent = line;
+      return p;
     }));
   }
 
   // ---- start ---------------------------------------------------------------------------------
-  showPrintValues();
   layOut();
   watchDensity();
   window.addEventListener('resize', layOut);
@@ -904,6 +901,7 @@
       fields: () => Array.from(new Float64Array(engine.HEAPU8.buffer, engine._nt_fields(), engine._nt_field_count())),
     };
     showBitmap();
+    showPrintValues();
     // A browser may have kept typed texts and formulas over a reload.
     syncBoxes();
     showHistory();

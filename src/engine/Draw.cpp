@@ -27,12 +27,17 @@ void draw(Drawing &d, const BoxTexts &texts, DrawProgress *progress)
 {
     DrawProgress ignored;
     DrawProgress &at = progress ? *progress : ignored;
-    const auto note = [&at](DrawStep step, int index = 0) { at = {step, index}; };
-    note(DrawStep::Start);
+    at = {};
     // A formula that does not read draws nothing and changes nothing.
     if (!d.map.readable())
         throw MapError(d.map.errorText());
     d.Background(255, 255, 255);
+    // From here on the picture is this Draw's, and so is the record of how far it went.
+    d.lastDraw = LastDraw{{}, d.TrueImage, d.Grid};
+    const auto note = [&at, &d](DrawStep step, int index = 0) {
+        at = {step, index};
+        d.lastDraw->progress = at;
+    };
 
     // Each field is stored as soon as its box is read, so a fault in a later box leaves the
     // earlier fields new.

@@ -12,14 +12,6 @@
 
 namespace engine {
 
-// The steps of the Draw action, in their order. index: the box read (0 to 9) for ReadBox, the
-// vertex (0 A, 1 B, 2 C) for Image, the side (0 AB, 1 BC, 2 AC) for Triangle and ImageTriangle.
-enum class DrawStep { Start, ReadBox, Window, XAxis, YAxis, Triangle, Image, ImageTriangle, TrueImage, Done };
-struct DrawProgress {
-    DrawStep step = DrawStep::Start;
-    int index = 0;
-};
-
 // The boxes to blame (indices in the order the Draw action reads them: A1 A2 B1 B2 C1 C2 X1 X2
 // Y1 Y2) and the reason, naming the boxes and quoting their texts.
 struct FaultyBoxes {

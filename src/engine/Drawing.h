@@ -14,6 +14,22 @@
 
 namespace engine {
 
+// The steps of the Draw action, in their order. index: the box read (0 to 9) for ReadBox, the
+// vertex (0 A, 1 B, 2 C) for Image, the side (0 AB, 1 BC, 2 AC) for Triangle and ImageTriangle.
+enum class DrawStep { Start, ReadBox, Window, XAxis, YAxis, Triangle, Image, ImageTriangle, TrueImage, Done };
+struct DrawProgress {
+    DrawStep step = DrawStep::Start;
+    int index = 0;
+};
+
+// The last Draw that changed the picture: how far it went (Done when it finished) and the
+// switches it drew with.
+struct LastDraw {
+    DrawProgress progress;
+    bool trueImage = false;
+    bool grid = false;
+};
+
 class Drawing {
 public:
     Drawing() = default;
@@ -38,6 +54,9 @@ public:
     bool Grid = false;
     // The map whose images the Draw action draws: the built-in one at start.
     Map map;
+    // Empty until a Draw clears the picture; a Draw stopped before that (a formula that does
+    // not read) leaves it as it was, as it leaves the picture.
+    std::optional<LastDraw> lastDraw;
 
     raster::Bitmap &bitmap() { return bitmap_; }
     const raster::Bitmap &bitmap() const { return bitmap_; }

@@ -126,6 +126,11 @@ async function boxTexts(page) {
                        ['EditA1', 'EditA2', 'EditB1', 'EditB2', 'EditC1', 'EditC2', 'EditX1', 'EditX2', 'EditY1', 'EditY2']);
 }
 
+// The lines the print view puts beneath the picture, as the page holds them.
+function printedLines(page) {
+  return page.locator('#PrintValues p').allTextContents();
+}
+
 // body(page) on the page opened in a new tab of context (openPage's options); no script error in
 // it; the tab closed after.
 async function withOpenPage(context, url, body, openOptions) {
@@ -189,4 +194,5 @@ async function decodedByBrowser(page, png) {
 }
 
 module.exports = { pageTests, longWait, draws, drawnOnce, drawnBy, canvasRgb, assertSamePicture, errorBox, closeErrorBox,
-                   fillBoxes, fields, screenPoint, pixelOfWorld, worldOfPixel, fingers, boxTexts, decodedByBrowser };
+                   fillBoxes, fields, screenPoint, pixelOfWorld, worldOfPixel, fingers, boxTexts, decodedByBrowser,
+                   printedLines };

@@ -9,8 +9,8 @@ const assert = require('node:assert/strict');
 const { describe, test } = require('node:test');
 
 const { launch, openPage, pagePath, serve } = require('./browser');
-const { assertSamePicture, boxTexts, canvasRgb, draws, drawnBy, drawnOnce, errorBox, fillBoxes, longWait,
-        pageTests, screenPoint } = require('./driver');
+const { assertSamePicture, boxTexts, canvasRgb, closeErrorBox, draws, drawnBy, drawnOnce, errorBox, fillBoxes,
+        longWait, pageTests, printedLines, screenPoint } = require('./driver');
 const { boxIds, desktopPicture, loadScenes, sceneReferences } = require('./scenes');
 
 const scenes = new Map(loadScenes().map((s) => [s.name, s]));
@@ -239,22 +239,37 @@ describe('seen, heard and printed', () => {
     assert.equal(await status.textContent(), '');
   }));
 
-  test('printed: the picture and the ten texts, none of the controls', () => withPage(fileUrl, async (page) => {
-    await fillBoxes(page, { EditA1: '0.5' });
+  // What a teacher prints is what was drawn: the values as the boxes read them ("1,5" is 1, a
+  // typographic minus no sign), the map and the switch; after a failed Draw, what it left.
+  test('printed: the picture and what it was drawn from, none of the controls', () => withPage(fileUrl, async (page) => {
+    await fillBoxes(page, { EditA1: '1,5', EditX1: '\u22122', EditF1: 'x + y/2', EditF2: 'y' });
+    await page.locator('#Grid').check();
     await drawnBy(page, () => page.locator('#Start_Button').click());
+    const values = ['A = (1, 0)    B = (4, 1)    C = (1, 4)', 'x from 0 to 17    y from -1.5 to 6'];
     await page.emulateMedia({ media: 'print' });
     try {
       for (const hidden of ['#PanelWindow', '#Start_Button', '.tools', '#PictureCaption', '#Status']) {
         assert.equal(await page.locator(hidden).first().isVisible(), false, `${hidden} not printed`);
       }
       assert.equal(await page.locator('#Image1').isVisible(), true, 'the picture printed');
-      const values = await page.locator('#PrintValues dd').allTextContents();
-      assert.deepEqual(values, ['0.5', '0', '4', '1', '1', '4', '-2', '17', '-1.5', '6']);
       assert.equal(await page.locator('#PrintValues').isVisible(), true);
+      assert.deepEqual(await printedLines(page), [...values, 'F(x, y) = (x + y/2, y)', 'Grid and its image']);
+      // The runs of spaces between the values show, as the desktop prints them (innerText is the
+      // text as laid out).
+      assert.equal(await page.locator('#PrintValues p').first().evaluate((p) => p.innerText), values[0]);
+      if (process.env.NT_PRINT_SCREENSHOT) await page.screenshot({ path: process.env.NT_PRINT_SCREENSHOT, fullPage: true });
     } finally {
       await page.emulateMedia({ media: 'screen' });
     }
     assert.equal(await page.locator('#PrintValues').isVisible(), false, 'not on screen');
+
+    // F(A) divides by A's y, 0: the Draw stops there, the axes and the triangle drawn.
+    await fillBoxes(page, { EditF2: '1/y' });
+    await drawnBy(page, () => page.locator('#Start_Button').click());
+    assert.notEqual(await errorBox(page), null);
+    await closeErrorBox(page);
+    assert.deepEqual(await printedLines(page), [...values, 'F(x, y) = (x + y/2, 1/y)', 'Grid and its image',
+      'The Draw stopped at an error: the picture shows what was drawn before it.']);
   }));
 
   test('a dark scheme darkens the page, never the picture', async () => {
