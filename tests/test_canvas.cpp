@@ -314,8 +314,10 @@ TEST(CanvasLine, StrokeAcrossTheEdgesIsThePenSquareOnEveryPixelOfTheThinLine)
     for (int width = 1; width <= 9; ++width) {
         for (int i = 0; i < 250; ++i) {
             Point p = randomPoint(rng, -25, 45), q = randomPoint(rng, -25, 45);
-            if (i % 5 == 0) // axis-parallel and diagonal
-                q = std::array<Point, 3>{Point{q.x, p.y}, Point{p.x, q.y}, Point{q.x, p.y + (q.x - p.x) * (i % 2 ? 1 : -1)}}[i % 3];
+            if (i % 5 == 0) { // axis-parallel and diagonal
+                const Point diagonal{q.x, p.y + (q.x - p.x) * (i % 2 ? 1 : -1)};
+                q = std::array<Point, 3>{Point{q.x, p.y}, Point{p.x, q.y}, diagonal}[i % 3];
+            }
             if (p == q)
                 continue;
             SCOPED_TRACE(str(p, q) + " width " + std::to_string(width));
@@ -498,15 +500,17 @@ TEST(CanvasClip, WalkedStrokeRowsAreTheRowsFoundOneByOne)
     };
     std::mt19937_64 rng(12);
     const auto pick = [&](i64 lo, i64 hi) { return lo + i64(rng() % std::uint64_t(hi - lo + 1)); };
-    const auto around = [&](i64 w, i64 h) { return Point{std::int32_t(pick(-2 * w, 3 * w)), std::int32_t(pick(-2 * h, 3 * h))}; };
+    const auto around = [&](i64 w, i64 h) {
+        return Point{std::int32_t(pick(-2 * w, 3 * w)), std::int32_t(pick(-2 * h, 3 * h))};
+    };
     int walkedFar = 0;
     for (int i = 0; i < 150'000; ++i) {
         const i64 w = pick(1, 60), h = pick(1, 60);
         const int pen = i % 16 == 0 ? int(pick(10, 200)) : int(pick(1, 9));
         Point p = around(w, h), q = around(w, h);
         switch (i % 8) {
-        case 0: q = {q.x, p.y}; break;                                   // horizontal
-        case 1: q = {p.x, q.y}; break;                                   // vertical
+        case 0: q = {q.x, p.y}; break; // horizontal
+        case 1: q = {p.x, q.y}; break; // vertical
         case 2: q = {q.x, std::int32_t(p.y + (i % 3 == 0 ? 1 : -1) * (q.x - p.x))}; break; // diagonal
         case 3: { // far, through the image
             const i64 dx = i64(q.x) - p.x, dy = i64(q.y) - p.y;
@@ -520,7 +524,8 @@ TEST(CanvasClip, WalkedStrokeRowsAreTheRowsFoundOneByOne)
         }
         if (p == q)
             continue;
-        SCOPED_TRACE(str(p, q) + " on " + std::to_string(w) + "x" + std::to_string(h) + " pen " + std::to_string(pen));
+        SCOPED_TRACE(str(p, q) + " on " + std::to_string(w) + "x" + std::to_string(h) + " pen "
+                     + std::to_string(pen));
         const i64 before = pen > 1 ? pen / 2 : 0, after = pen > 1 ? pen - 1 - before : 0;
         const Interval<i64> rows{0, h - 1};
         std::vector<Span> expected, walked;
@@ -528,13 +533,14 @@ TEST(CanvasClip, WalkedStrokeRowsAreTheRowsFoundOneByOne)
         const Interval<i128> reach = raster::detail::stepsInReach(wide, w, h, before, after);
         if (reach.empty())
             continue;
-        raster::detail::strokeRowsOneByOne(wide, reach, before, after, rows,
-                                           [&](i64 y, i128 lo, i128 hi) { expected.push_back({y, i64(lo), i64(hi)}); });
+        raster::detail::strokeRowsOneByOne(wide, reach, before, after, rows, [&](i64 y, i128 lo, i128 hi) {
+            expected.push_back({y, i64(lo), i64(hi)});
+        });
         const auto record = [&](i64 y, i64 lo, i64 hi) { walked.push_back({y, lo, hi}); };
         if (raster::detail::fitsNarrow(p, q, w, h, pen)) {
             const Segment<i64> narrow(p, q);
-            raster::detail::strokeRows(narrow, raster::detail::stepsInReach(narrow, w, h, before, after), before, after,
-                                       rows, record);
+            const Interval<i64> narrowReach = raster::detail::stepsInReach(narrow, w, h, before, after);
+            raster::detail::strokeRows(narrow, narrowReach, before, after, rows, record);
         } else {
             raster::detail::strokeRows(wide, reach, before, after, rows, record);
             ++walkedFar;

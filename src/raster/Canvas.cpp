@@ -215,8 +215,8 @@ void wideLine(const Surface &s, const detail::Segment<W> &seg, const PenReach &p
     if (visible.empty())
         return;
     const auto span = [&](i64 y, W lo, W hi) { s.span(lo, hi, y, c); };
-    // Walking costs each step in reach a moment, dividing for each row costs more: walk, unless
-    // a pen far wider than the image puts far more steps than rows in reach.
+    // The walk takes each step in reach once, which beats dividing for each row unless a pen far
+    // wider than the image puts far more steps than rows in reach.
     if (visible.hi - visible.lo <= 2 * (s.width + s.height))
         detail::strokeRows(seg, visible, pen.before, pen.after, s.rows(), span);
     else

@@ -1,6 +1,7 @@
-// The integer arithmetic of a segment's pixels: where each step of the walk lies, and which steps
-// fall in a range of rows or columns. Exact in any signed integer type wide enough for the
-// segment: 64 bits for segments near the image (kNarrowLimit), 128 bits for any other.
+// The integer arithmetic of a segment's pixels: where each step of the walk lies, which steps
+// fall in a range of rows or columns, and the walks that follow them without dividing. Exact in
+// any signed integer type wide enough for the segment: 64 bits for segments near the image
+// (kNarrowLimit), 128 bits for any other.
 #pragma once
 
 #include "raster/Color.h"
@@ -140,13 +141,14 @@ constexpr Walk Segment<W>::walkFrom(W t) const
     const W numerator = 2 * t * d + n;
     const W q = floorDiv<W>(numerator, nn);
     const i64 r = i64(numerator - q * nn);
-    return Walk{i64(majorAt(t)), i64(s0 + q), d < 0 ? 2 * n - 1 - r : r, sm, d < 0 ? -1 : 1, d < 0 ? -2 * d : 2 * d, 2 * n};
+    return d < 0 ? Walk{i64(majorAt(t)), i64(s0 + q), 2 * n - 1 - r, sm, -1, -2 * d, 2 * n}
+                 : Walk{i64(majorAt(t)), i64(s0 + q), r, sm, 1, 2 * d, 2 * n};
 }
 
 // The pen square, reaching `before` up and left and `after` down and right, stamped on the steps
-// `visible` of a segment (not empty): the columns it covers on row y (none if it does not reach it). The
-// steps that reach a row form one interval, and since x moves by at most one pixel per step,
-// their squares join into one span from the first step's square to the last one's.
+// `visible` of a segment (not empty): the columns it covers on row y, none if it does not reach
+// the row. The steps that reach a row form one interval, and since x moves by at most one pixel
+// per step, their squares join into one span from the first step's square to the last one's.
 template <class W>
 constexpr Interval<W> strokeRow(const Segment<W> &seg, Interval<W> visible, i64 before, i64 after, W y)
 {
@@ -177,7 +179,8 @@ constexpr void strokeRowsOneByOne(const Segment<W> &seg, Interval<W> visible, i6
 {
     const W ya = seg.xMajor ? seg.minorAt(visible.lo) : seg.majorAt(visible.lo);
     const W yb = seg.xMajor ? seg.minorAt(visible.hi) : seg.majorAt(visible.hi);
-    const Interval<W> reached = Interval<W>{rows.lo, rows.hi} & Interval<W>{std::min(ya, yb) - before, std::max(ya, yb) + after};
+    const Interval<W> reached =
+        Interval<W>{rows.lo, rows.hi} & Interval<W>{std::min(ya, yb) - before, std::max(ya, yb) + after};
     for (W y = reached.lo; y <= reached.hi; ++y) {
         const Interval<W> columns = strokeRow(seg, visible, before, after, y);
         if (!columns.empty())
@@ -188,9 +191,9 @@ constexpr void strokeRowsOneByOne(const Segment<W> &seg, Interval<W> visible, i6
 // The same spans for every row within `rows` that the stroke reaches, in the order the walk meets
 // them, as emit(y, lo, hi), and with no division per row. Along the walk y never decreases or
 // never increases; in u = down * y it never decreases, and the steps that reach row u = U are
-// those with u in U - behind .. U + ahead. Their interval moves along the walk as U does, so
-// each of its ends is followed from the row before. Exact in 64 bits beyond the first steps:
-// only steps within `visible`, near the image, are formed one by one.
+// those with u in U - behind .. U + ahead. That interval moves along the walk as U does, so each
+// of its ends is followed from the row before. The divisions that start it are of width W; all
+// after them is 64-bit, every quantity then being a step or a coordinate near the image.
 template <class W, class Emit>
 constexpr void strokeRows(const Segment<W> &seg, Interval<W> visible, i64 before, i64 after, Interval<i64> rows,
                           Emit &&emit)
@@ -199,7 +202,9 @@ constexpr void strokeRows(const Segment<W> &seg, Interval<W> visible, i64 before
     const i64 behind = down > 0 ? after : before;
     const i64 ahead = down > 0 ? before : after;
     const i64 first = i64(visible.lo), last = i64(visible.hi);
-    const auto spanOf = [&](i64 xa, i64 xb) { return Interval<i64>{std::min(xa, xb) - before, std::max(xa, xb) + after}; };
+    const auto spanOf = [&](i64 xa, i64 xb) {
+        return Interval<i64>{std::min(xa, xb) - before, std::max(xa, xb) + after};
+    };
 
     if (!seg.xMajor) {
         // A step a row: row u holds step u - c. The squares reaching row U are those of the steps
