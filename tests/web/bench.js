@@ -12,6 +12,7 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 
 const { launch, openPage, pagePath } = require('./browser');
+const { boxIds } = require('./scenes');
 
 const root = path.join(__dirname, '..', '..');
 const nativeBench = path.resolve(process.env.NT_BENCH || path.join(root, 'build', 'nonlinear-transform-bench'));
@@ -67,14 +68,14 @@ async function main() {
     // given the page's texts and drawing as a click does (the texts passed, the history's step,
     // the Draw), a thousand times. The click itself, to the bitmap shown, is timed over 50 clicks.
     const { page } = await openPage(browser.context, url);
-    await page.evaluate(async () => {
+    await page.evaluate(async (boxIds) => {
       const button = document.getElementById('Start_Button');
       for (let i = 0; i < 20; ++i) button.click(); // warm up
       const engine = await window.NonlinearTransformEngine();
-      const boxIds = ['EditA1', 'EditA2', 'EditB1', 'EditB2', 'EditC1', 'EditC2',
-                      'EditX1', 'EditX2', 'EditY1', 'EditY2'];
+      window.engineBitmap = () => engine._nt_rgba();
       const pass = (buffer, i, text) => {
-        const units = new Uint16Array(engine.HEAPU8.buffer, buffer(i, text.length), text.length);
+        const at = buffer(i, text.length); // first: it may grow the memory, and a view taken before would be lost
+        const units = new Uint16Array(engine.HEAPU8.buffer, at, text.length);
         for (let k = 0; k < text.length; ++k) units[k] = text.charCodeAt(k);
       };
       const value = (id) => document.getElementById(id).value;
@@ -87,11 +88,13 @@ async function main() {
       };
       for (let i = 0; i < 200; ++i) window.engineDraw(); // warm up
       // What was measured is what was meant: the second engine draws the page's picture.
-      const shown = document.getElementById('Image1').getContext('2d').getImageData(0, 0, 500, 500).data;
-      const drawn = new Uint8Array(engine.HEAPU8.buffer, engine._nt_rgba(), shown.length);
-      if (engine._nt_width() !== 500 || drawn.some((v, i) => v !== shown[i]))
+      const canvas = document.getElementById('Image1');
+      const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const at = engine._nt_rgba();
+      const drawn = new Uint8Array(engine.HEAPU8.buffer, at, shown.length);
+      if (engine._nt_width() !== canvas.width || engine._nt_height() !== canvas.height || drawn.some((v, i) => v !== shown[i]))
         throw new Error('the batch\'s engine does not draw the page\'s picture');
-    });
+    }, boxIds);
     const rounds = [];
     for (let round = 0; round < 7; ++round) {
       const inPage = await page.evaluate(() => {
@@ -107,13 +110,14 @@ async function main() {
         const button = document.getElementById('Start_Button');
         let failed = 0;
         const engine = batch(1000, () => { failed += window.engineDraw(); });
-        return { total: batch(50, () => button.click()), engine, failed };
+        const bitmap = batch(200, () => window.engineBitmap());
+        return { total: batch(50, () => button.click()), engine, bitmap, failed };
       });
       if (inPage.failed) throw new Error('the engine\'s Draw failed in the batch');
       rounds.push({ ...inPage, native: Math.min(...nativeRuns(undefined, 3)) });
     }
     const best = (key) => Math.min(...rounds.map((r) => r[key]));
-    const pageDraw = { engine: best('engine'), total: best('total') };
+    const pageDraw = { engine: best('engine'), total: best('total'), bitmap: best('bitmap') };
     const native = best('native');
 
     // With the grid and its image: one Draw, and one step of dragging B (the pointer moved over a
@@ -179,6 +183,7 @@ async function main() {
     console.log(`ratio, engine: ${(pageDraw.engine / native).toFixed(2)}x (target <= 2x; best of ${rounds.length} alternating rounds on each side)`);
     console.log(`  the rounds (engine / native, ms): ${rounds.map((r) => `${r.engine.toFixed(4)}/${r.native.toFixed(4)}`).join(', ')}`);
     console.log(`  ratio of each round, engine: ${rounds.map((r) => (r.engine / r.native).toFixed(2)).join(', ')}; median ${median(rounds.map((r) => r.engine / r.native)).toFixed(2)}x`);
+    console.log(`the bitmap with its alpha for the page's canvas (WebAssembly), best round: ${ms(pageDraw.bitmap, 4)} (not in the engine's part)`);
     console.log(`one Draw in the page, click to bitmap shown (the engine, the address, the bitmap and the texts), best round: ${ms(pageDraw.total)}`);
     console.log(`with the grid and its image: one Draw in the page, click to shown: ${ms(withGrid.draw)} (target <= 15 ms); native ${ms(nativeGrid)} (target <= 5 ms)`);
     console.log(`one drag step in the page, pointer move to shown: ${ms(withGrid.plainDrag)}; with the grid ${ms(withGrid.drag)} (target <= 16 ms)`);
