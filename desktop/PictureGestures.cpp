@@ -73,6 +73,11 @@ void PictureGestures::detach()
     holder_ = {};
 }
 
+std::optional<engine::LastDraw> PictureGestures::lastDraw() const
+{
+    return draw_ ? draw_->lastDraw : std::nullopt;
+}
+
 bool PictureGestures::attached() const
 {
     return holder_.read && holder_.write && holder_.draw;
@@ -143,9 +148,9 @@ bool PictureGestures::redraw(const std::optional<model::Inputs> &in)
         holder_.draw();
         session_.hold(std::nullopt);
     } catch (const std::exception &e) {
-        session_.hold(std::string(e.what()));
+        session_.hold(std::string(e.what()), lastDraw());
     } catch (...) {
-        session_.hold(std::string());
+        session_.hold(std::string(), lastDraw());
     }
     return true;
 }

@@ -98,6 +98,8 @@ private:
     // After a redraw: the label, if shown, at the pointer's place in the new picture; after the
     // picture's menu, at the pointer's place now, or hidden unless that is over the picture.
     void refreshPointerLabel();
+    // How far the drawing window's last Draw went, for the session to judge its fault.
+    std::optional<engine::LastDraw> lastDraw() const;
 
     QPointer<TDraw2D> draw_;
     QObject *drawObject_ = nullptr; // the same window, for comparisons that must not cast

@@ -431,7 +431,7 @@ TEST(ModelSession, NoZoomInPastAPictureThatFailed)
             s.hold(std::nullopt);
             return true;
         } catch (const std::exception &e) {
-            s.hold(std::string(e.what()));
+            s.hold(std::string(e.what()), d.lastDraw);
             return false;
         }
     };
@@ -460,6 +460,34 @@ TEST(ModelSession, NoZoomInPastAPictureThatFailed)
     EXPECT_TRUE(s.key(model::shownOf(d, true, 500, 500), *again, interact::Key::Left));
     EXPECT_TRUE(s.wheel(model::shownOf(d, true, 500, 500), *again, far, -1));
     EXPECT_TRUE(s.key(model::shownOf(d, true, 500, 500), *again, interact::Key::ZoomOut));
+
+    // A picture that fails at every window (the map's √ of A's negative y) zooms in on: each
+    // notch is a step, and the fault shows once the wheel rests.
+    Session domain;
+    Inputs failing;
+    failing.boxes[1] = u"-1";
+    const auto drawAndHoldIn = [&d](Session &session, const Inputs &in) {
+        try {
+            model::draw(d, in, {});
+            session.hold(std::nullopt, d.lastDraw);
+        } catch (const std::exception &e) {
+            session.hold(std::string(e.what()), d.lastDraw);
+        }
+    };
+    drawAndHoldIn(domain, failing);
+    for (int notch = 0; notch < 3; ++notch) {
+        SCOPED_TRACE(notch);
+        const auto next = domain.wheel(model::shownOf(d, true, 500, 500), failing, far, 1);
+        ASSERT_TRUE(next) << "a notch after a failed one";
+        EXPECT_NE(next->boxes, failing.boxes);
+        failing = *next;
+        drawAndHoldIn(domain, failing);
+    }
+    EXPECT_TRUE(domain.key(model::shownOf(d, true, 500, 500), failing, interact::Key::ZoomIn));
+    EXPECT_EQ(domain.settle(false), std::string("Invalid floating point operation"));
+    // A fault held without knowing how far its Draw went stops zooming in, as one that does.
+    domain.hold(std::string("Overflow"));
+    EXPECT_FALSE(domain.wheel(model::shownOf(d, true, 500, 500), failing, far, 1));
 }
 
 TEST(ModelTexts, ErrorBoxTextEndsInAFullStop)

@@ -351,7 +351,7 @@ void nt_hold()
 {
     boundary([] {
         Session &s = session();
-        s.model.hold(s.failed ? std::optional<std::string>(s.errorText) : std::nullopt);
+        s.model.hold(s.failed ? std::optional<std::string>(s.errorText) : std::nullopt, s.drawing.lastDraw);
     });
 }
 

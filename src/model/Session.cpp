@@ -88,16 +88,26 @@ std::optional<Inputs> Session::step(const Inputs &before, const std::optional<in
     return next;
 }
 
+void Session::hold(std::optional<std::string> fault, const std::optional<engine::LastDraw> &last)
+{
+    // A box's value too large for a real number, or the map failing at a vertex, stays as it
+    // is whatever the window; every other step fails on the window's scale or on a pixel
+    // beyond the pixels' range, which magnifying only takes further out.
+    const bool windowFree = last && (last->progress.step == engine::DrawStep::ReadBox || last->progress.step == engine::DrawStep::Image);
+    heldStopsZoomIn_ = fault && !windowFree;
+    held_ = std::move(fault);
+}
+
 std::optional<Inputs> Session::wheel(const interact::Shown &shown, const Inputs &now, interact::Pixel at, int notches)
 {
-    if (gestures_.dragging() || (held_ && notches > 0))
+    if (gestures_.dragging() || (heldStopsZoomIn_ && notches > 0))
         return std::nullopt;
     return step(now, gestures_.wheel(shown, now.boxes, at, notches));
 }
 
 std::optional<Inputs> Session::key(const interact::Shown &shown, const Inputs &now, interact::Key k)
 {
-    if (gestures_.dragging() || (held_ && k == interact::Key::ZoomIn))
+    if (gestures_.dragging() || (heldStopsZoomIn_ && k == interact::Key::ZoomIn))
         return std::nullopt;
     return step(now, gestures_.key(shown, now.boxes, k));
 }
@@ -131,6 +141,7 @@ std::optional<std::string> Session::settle(bool keyOrWheelBusy)
         return std::nullopt;
     std::optional<std::string> fault = std::move(held_);
     held_.reset();
+    heldStopsZoomIn_ = false;
     return fault;
 }
 

@@ -47,9 +47,11 @@ public:
     // come back (empty when the boxes hold them still).
     std::optional<Inputs> cancel(const Inputs &now);
     // A wheel turn or a key: the inputs to write and draw, one step. Nothing during a drag, and
-    // no zoom in while the fault of this gesture's last Draw is held: magnifying a picture that
-    // could not be drawn (its axis too far out for the pixels) takes it further out, and each
-    // notch would be one more failing step to undo. Zooming out and panning go on.
+    // no zoom in while a fault of this gesture's last Draw that magnifying makes worse is held:
+    // a window too small, an axis, a vertex or an image too far out for the pixels goes further
+    // out, and each notch would be one more failing step to undo. Zooming out and panning go
+    // on, and so does zooming in past a fault the window does not change (the map fails at a
+    // vertex, a value too large for a real number).
     std::optional<Inputs> wheel(const interact::Shown &shown, const Inputs &now, interact::Pixel at, int notches);
     std::optional<Inputs> key(const interact::Shown &shown, const Inputs &now, interact::Key k);
     // The inputs set at once (the default triangle and window, an example): one step, after
@@ -63,8 +65,9 @@ public:
     bool canRedo() const { return history_.canRedo(); }
 
     // The fault of the last Draw made for a gesture (its message), or none when that
-    // Draw drew: kept until the gesture ends.
-    void hold(std::optional<std::string> fault) { held_ = std::move(fault); }
+    // Draw drew: kept until the gesture ends. last: how far that Draw went (the drawing's
+    // lastDraw), which tells whether zooming in is to stop; unknown, it stops.
+    void hold(std::optional<std::string> fault, const std::optional<engine::LastDraw> &last = std::nullopt);
     // The fault to show now, once: when one is held and nothing is busy any more (no drag, and
     // no key held or wheel turning, as the front end says).
     std::optional<std::string> settle(bool keyOrWheelBusy);
@@ -77,6 +80,7 @@ private:
     History history_;
     Inputs pressed_; // the inputs when the drag began
     std::optional<std::string> held_;
+    bool heldStopsZoomIn_ = false;
 };
 
 } // namespace model
