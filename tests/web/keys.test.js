@@ -130,11 +130,12 @@ describe('long texts', () => {
 });
 
 describe('the picture as a link', () => {
-  const texts = { EditA1: '0.5', EditA2: '0.25', EditB1: '4', EditB2: '1.5', EditC1: '1', EditC2: '4',
-                  EditX1: '-2', EditX2: '17', EditY1: '-1.5', EditY2: '6' };
+  // The start texts with A and B moved.
+  const aAndB = { EditA1: '0.5', EditA2: '0.25', EditB2: '1.5' };
 
   test('the fragment follows each Draw; a reload and the same link elsewhere show the same picture', () =>
     withPage(fileUrl, async (page) => {
+      const texts = { ...await defaultTexts(page), ...aAndB };
       const length = await page.evaluate(() => history.length);
       await fillBoxes(page, texts);
       await page.locator('#TrueImage').check();
