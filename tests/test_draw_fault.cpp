@@ -6,6 +6,7 @@
 #include "engine/DrawFault.h"
 #include "engine/Drawing.h"
 #include "ext/MapFormula.h"
+#include "ext/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,44 @@ TEST(DrawFault, TheRuleNamesTheBoxAndWhy)
     engine::draw(d, engine::kDefaultTexts, &progress);
     EXPECT_EQ(progress.step, engine::DrawStep::Done);
     EXPECT_FALSE(engine::faultyBoxes(progress, d, engine::kDefaultTexts).has_value());
+}
+
+// A reason quotes a long box text cut short with an ellipsis: the whole of it is in the box,
+// and the reason shows beside it in a tooltip.
+TEST(DrawFault, AReasonCutsALongTextShort)
+{
+    const std::u16string zeros(2'000'000, u'0');
+    const std::u16string minusOne = u"-1." + zeros, two = u"2." + zeros;
+    const std::u16string head = u"-1." + std::u16string(37, u'0') + u"\u2026"; // 40 units, then …
+    struct Case {
+        const char *what;
+        engine::MapTexts map;
+        std::array<std::u16string_view, 10> texts;
+        std::u16string reason;
+    };
+    engine::BoxTexts aNegative = engine::kDefaultTexts, equal = engine::kDefaultTexts;
+    aNegative[1] = minusOne;
+    equal[6] = equal[7] = two;
+    const Case cases[] = {
+        {"one box quoted", engine::kBuiltInMapTexts, aNegative, u"\u221a of a negative number: A's y is " + head},
+        {"a vertex quoted", {u"x", u"sqrt(y)"}, aNegative, u"\u221a of a negative number in F\u2082: A is (0, " + head + u")"},
+        {"equal bounds", engine::kBuiltInMapTexts, equal,
+         u"x from and x to are equal: both are 2." + std::u16string(38, u'0') + u"\u2026"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Drawing d;
+        d.SetSize(500, 500);
+        engine::DrawProgress progress;
+        EXPECT_ANY_THROW(engine::draw(d, c.texts, c.map, &progress));
+        const auto faulty = engine::faultyBoxes(progress, d, c.texts);
+        ASSERT_TRUE(faulty.has_value());
+        EXPECT_EQ(faulty->reason, c.reason);
+    }
+    // A short text is quoted whole; the cut never splits a surrogate pair.
+    EXPECT_EQ(ext::cutWithEllipsis(u"-1", 40), u"-1");
+    EXPECT_EQ(ext::cutWithEllipsis(std::u16string(40, u'7'), 40), std::u16string(40, u'7'));
+    EXPECT_EQ(ext::cutWithEllipsis(std::u16string(39, u'7') + u"\U0001D465y", 40), std::u16string(39, u'7') + u"\u2026");
 }
 
 // A typed map names the formula and what failed in it, at which vertex; both of the vertex's

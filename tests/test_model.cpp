@@ -3,6 +3,7 @@
 // input, the fault held until a gesture ends, the error box's text and the file type a name asks
 // for.
 #include "engine/Map.h"
+#include "ext/Extended.h"
 #include "model/History.h"
 #include "model/Session.h"
 #include "model/Texts.h"
@@ -13,6 +14,7 @@
 
 #include <cstring>
 #include <exception>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -374,6 +376,24 @@ TEST(ModelDraw, AFaultTellsItsBoxesAndPassesOn)
     broken.formulas[0] = u"x + (y";
     EXPECT_THROW(model::draw(d, broken, {}, count), engine::MapError);
     EXPECT_EQ(told, 0);
+}
+
+// The boxes are told while the fault unwinds: whatever fails there (out of memory forming the
+// reason, or in whoever is told) leaves the boxes untold and the fault goes on unchanged,
+// rather than ending the program.
+TEST(ModelDraw, AFailureTellingTheBoxesLeavesTheFaultAsItIs)
+{
+    engine::Drawing d;
+    d.SetSize(500, 500);
+    Inputs in;
+    in.boxes[1] = u"-1";
+    std::string raised;
+    try {
+        model::draw(d, in, {}, [](const engine::FaultyBoxes &) { throw std::bad_alloc(); });
+    } catch (const ext::FloatingPointError &e) {
+        raised = e.what();
+    }
+    EXPECT_EQ(raised, "Invalid floating point operation");
 }
 
 // A fault of a Draw made for a gesture shows once, when nothing is busy any more.

@@ -305,6 +305,9 @@
     let failed;
     // A fault that is not the Draw's own (no room for the texts, a trap) shows at once.
     let outside = false;
+    // The engine's Draw was called: only then do the boxes' marks change (a refusal before it
+    // drew nothing, and the failed picture with its marks stays).
+    let drawRan = false;
     let text = '';
     try {
       if (passed !== true && !passTexts()) {
@@ -313,6 +316,7 @@
         text = 'Out of memory.';
       } else {
         if (quiet !== true) engine._nt_step();
+        drawRan = true;
         failed = engine._nt_draw() !== 0;
         if (failed) text = engine.UTF8ToString(engine._nt_error_text());
       }
@@ -325,7 +329,7 @@
       text = String(e.message || e);
     }
     drawn = true;
-    markFaults(!outside);
+    if (drawRan) markFaults(!outside);
     showBitmap();
     document.body.dataset.draws = String(Number(document.body.dataset.draws || 0) + 1);
     drawnTexts = typedTexts();
@@ -898,7 +902,12 @@
     // The scene's fields as the engine holds them (kx, ky, qx, qy, x1, x2, y1, y2, then A, B,
     // C, FA, FB, FC as x, y), for tests and the curious.
     window.nonlinearTransform = {
-      fields: () => Array.from(new Float64Array(engine.HEAPU8.buffer, engine._nt_fields(), engine._nt_field_count())),
+      // The calls first: one may grow the engine's memory, which detaches an older buffer.
+      fields: () => {
+        const at = engine._nt_fields();
+        const count = engine._nt_field_count();
+        return Array.from(new Float64Array(engine.HEAPU8.buffer, at, count));
+      },
     };
     showBitmap();
     showPrintValues();

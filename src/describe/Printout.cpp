@@ -17,17 +17,11 @@ constexpr std::size_t kFormulaUnits = 200;
 
 std::string formulaLine(const std::u16string &text)
 {
-    std::u16string shown = text.substr(0, kFormulaUnits);
-    // Not half a surrogate pair at the cut.
-    if (shown.size() < text.size() && !shown.empty() && shown.back() >= 0xD800 && shown.back() <= 0xDBFF)
-        shown.pop_back();
+    std::u16string shown = ext::cutWithEllipsis(text, kFormulaUnits);
     for (char16_t &c : shown)
         if (c < 0x20 || c == 0x7F)
             c = u' ';
-    std::string line = ext::toUtf8(shown);
-    if (shown.size() < text.size())
-        line += "\u2026";
-    return line;
+    return ext::toUtf8(shown);
 }
 
 std::string point(const TPoint2D &p)

@@ -1,6 +1,8 @@
 // The box a failed Draw failed on: from the step it stopped in, the fields stored and the texts.
 #include "engine/DrawFault.h"
 
+#include "ext/Utf8.h"
+
 #include <cfloat>
 #include <cmath>
 
@@ -10,15 +12,23 @@ namespace {
 
 const char16_t *const kVertexNames[] = {u"A", u"B", u"C"};
 
+// A box's text as a reason quotes it: a long one is cut, for the reason shows beside the box
+// in a tooltip, where the whole text is in the box itself.
+constexpr std::size_t kQuotedUnits = 40;
+
+std::u16string textOf(int box, const std::array<std::u16string_view, 10> &texts)
+{
+    return ext::cutWithEllipsis(texts[static_cast<std::size_t>(box)], kQuotedUnits);
+}
+
 std::u16string quoted(int box, const std::array<std::u16string_view, 10> &texts)
 {
-    return boxName(box) + u" is " + std::u16string(texts[static_cast<std::size_t>(box)]);
+    return boxName(box) + u" is " + textOf(box, texts);
 }
 
 std::u16string vertexIs(int v, const std::array<std::u16string_view, 10> &texts)
 {
-    return std::u16string(kVertexNames[v]) + u" is (" + std::u16string(texts[static_cast<std::size_t>(2 * v)]) +
-           u", " + std::u16string(texts[static_cast<std::size_t>(2 * v + 1)]) + u")";
+    return std::u16string(kVertexNames[v]) + u" is (" + textOf(2 * v, texts) + u", " + textOf(2 * v + 1, texts) + u")";
 }
 
 const TPoint2D &vertex(const Drawing &d, int v)
@@ -42,8 +52,7 @@ std::array<int, 2> ends(int side)
 std::optional<FaultyBoxes> windowPair(int i, double a, double b, double size, const std::array<std::u16string_view, 10> &texts)
 {
     if (a == b)
-        return FaultyBoxes{{i, i + 1}, boxName(i) + u" and " + boxName(i + 1) + u" are equal: both are " +
-                                           std::u16string(texts[static_cast<std::size_t>(i)])};
+        return FaultyBoxes{{i, i + 1}, boxName(i) + u" and " + boxName(i + 1) + u" are equal: both are " + textOf(i, texts)};
     const double span = b - a; // exact where it is small enough to matter
     if (std::isfinite(span) && std::fabs(span) * DBL_MAX < size)
         return FaultyBoxes{{i, i + 1}, boxName(i) + u" and " + boxName(i + 1) + u" are too close together: " +

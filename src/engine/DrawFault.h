@@ -21,7 +21,8 @@ struct FaultyBoxes {
 
 // The boxes a Draw that stopped at progress failed on; empty when it did not fail in a box's
 // value (it finished, or the map's formulas did not read). Reads the fields the Draw stored and
-// never raises a fault. Examples, with the built-in map: A's y "-1" -> {1}, "√ of a negative
+// raises none of the arithmetic's faults, but forms texts, so it may run out of memory
+// (std::bad_alloc). Examples, with the built-in map: A's y "-1" -> {1}, "√ of a negative
 // number: A's y is -1"; x from = x to = "3" -> {6, 7}, "x from and x to are equal: both are 3";
 // with the map (x, 1/y): B = (4, 0) -> {2, 3}, "Division by zero in F₂: B is (4, 0)".
 std::optional<FaultyBoxes> faultyBoxes(const DrawProgress &progress, Drawing &d,

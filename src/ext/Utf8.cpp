@@ -122,4 +122,14 @@ std::string toUtf8(std::u16string_view text)
     return r;
 }
 
+std::u16string cutWithEllipsis(std::u16string_view text, std::size_t units)
+{
+    if (text.size() <= units)
+        return std::u16string(text);
+    std::u16string shown(text.substr(0, units));
+    if (!shown.empty() && shown.back() >= 0xD800 && shown.back() <= 0xDBFF)
+        shown.pop_back();
+    return shown + u"\u2026";
+}
+
 } // namespace ext

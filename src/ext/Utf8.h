@@ -20,4 +20,9 @@ std::string bytesOf(std::u16string_view text);
 // Each kept byte as U+FFFD: the text fromUtf8 would have given.
 std::u16string withoutKeptBytes(std::u16string text);
 
+// The text itself when it has at most `units` UTF-16 units; else its first `units` (one fewer
+// where the cut would split a surrogate pair) followed by an ellipsis "\u2026", for a text quoted
+// in a message or a caption rather than shown whole. Example: cutWithEllipsis(u"abcdef", 3) = u"abc\u2026".
+std::u16string cutWithEllipsis(std::u16string_view text, std::size_t units);
+
 } // namespace ext

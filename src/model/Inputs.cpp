@@ -69,12 +69,18 @@ void draw(engine::Drawing &d, const Inputs &inputs, const Switches &switches, co
         engine::Drawing &d;
         const Inputs &inputs;
         const FaultyBoxesSeen &faulty;
+        // Runs while the fault unwinds: nothing may leave it (a second exception would end the
+        // program). Should the reason not be formed (out of memory), the boxes go unmarked and
+        // the fault goes on as it is.
         ~TellOnFault()
         {
             if (progress.step == engine::DrawStep::Done || !faulty)
                 return;
-            if (const auto boxes = engine::faultyBoxes(progress, d, viewsOf(inputs)))
-                faulty(*boxes);
+            try {
+                if (const auto boxes = engine::faultyBoxes(progress, d, viewsOf(inputs)))
+                    faulty(*boxes);
+            } catch (...) {
+            }
         }
     } tell{{}, d, inputs, faulty};
     draw(d, inputs, switches, &tell.progress);

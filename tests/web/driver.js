@@ -6,6 +6,7 @@ const assert = require('node:assert/strict');
 const { after, before } = require('node:test');
 
 const { launch, openPage, origins } = require('./browser');
+const { boxIds } = require('./scenes');
 
 const longWait = { timeout: 60000 };
 
@@ -121,9 +122,16 @@ async function fingers(page) {
   };
 }
 
+// The ten boxes' texts now, in the order of boxIds.
 async function boxTexts(page) {
-  return page.evaluate((ids) => ids.map((id) => document.getElementById(id).value),
-                       ['EditA1', 'EditA2', 'EditB1', 'EditB2', 'EditC1', 'EditC2', 'EditX1', 'EditX2', 'EditY1', 'EditY2']);
+  return page.evaluate((ids) => ids.map((id) => document.getElementById(id).value), boxIds);
+}
+
+// The ten boxes' texts at the start (what the page was built with, the engine's own list), by
+// box id in the order of boxIds.
+async function defaultTexts(page) {
+  const values = await page.evaluate((ids) => ids.map((id) => document.getElementById(id).defaultValue), boxIds);
+  return Object.fromEntries(boxIds.map((id, i) => [id, values[i]]));
 }
 
 // The lines the print view puts beneath the picture, as the page holds them.
@@ -194,5 +202,5 @@ async function decodedByBrowser(page, png) {
 }
 
 module.exports = { pageTests, longWait, draws, drawnOnce, drawnBy, canvasRgb, assertSamePicture, errorBox, closeErrorBox,
-                   fillBoxes, fields, screenPoint, pixelOfWorld, worldOfPixel, fingers, boxTexts, decodedByBrowser,
-                   printedLines };
+                   fillBoxes, fields, screenPoint, pixelOfWorld, worldOfPixel, fingers, boxTexts, defaultTexts,
+                   decodedByBrowser, printedLines };

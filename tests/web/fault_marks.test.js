@@ -7,15 +7,13 @@
 const assert = require('node:assert/strict');
 const { describe, test } = require('node:test');
 
-const { closeErrorBox, drawnBy, errorBox, fillBoxes, longWait, pageTests } = require('./driver');
+const { assertSamePicture, canvasRgb, closeErrorBox, defaultTexts, drawnBy, errorBox, fillBoxes, longWait,
+        pageTests } = require('./driver');
 const { decodePng } = require('./png');
 const { boxIds } = require('./scenes');
 
 let fileUrl;
 const { withPage, withBrowser } = pageTests({ ready: (web) => ({ fileUrl } = web) });
-
-const defaults = { EditA1: '0', EditA2: '0', EditB1: '4', EditB2: '1', EditC1: '1', EditC2: '4',
-                   EditX1: '-2', EditX2: '17', EditY1: '-1.5', EditY2: '6' };
 
 // Draws that fail on boxes, with the boxes the engine blames and its reason.
 const faults = [
@@ -60,6 +58,7 @@ async function drawAndClose(page) {
 describe('the boxes a Draw failed on', () => {
   test('are marked with the engine\'s reason, the error box as ever; a Draw that works clears them', () =>
     withPage(fileUrl, async (page) => {
+      const defaults = await defaultTexts(page);
       for (const f of faults) {
         await fillBoxes(page, { ...defaults, ...f.texts });
         await drawnBy(page, () => page.locator('#Start_Button').click());
@@ -74,8 +73,48 @@ describe('the boxes a Draw failed on', () => {
       }
     }));
 
+  test('a refusal before the Draw (no room for the texts) keeps the marks and the failed picture', () =>
+    withPage(fileUrl, async (page) => {
+      // The page's engine, kept where the test can reach it: the engine's script assigns its
+      // factory to a global, and each engine it makes is handed on as made.
+      await page.addInitScript(() => {
+        let factory;
+        Object.defineProperty(window, 'NonlinearTransformEngine', {
+          configurable: true,
+          get: () => factory,
+          set: (made) => {
+            factory = (...args) => made(...args).then((engine) => { window.pageEngine = engine; return engine; });
+          },
+        });
+      });
+      await page.reload();
+      await page.waitForFunction(() => document.body.dataset.ready === 'true' && !!window.pageEngine, null, longWait);
+      const window_ = faults[1];
+      await fillBoxes(page, window_.texts);
+      await drawAndClose(page);
+      await assertMarks(page, window_.marked, window_.reason, 'drawn');
+      const failed = await canvasRgb(page);
+      // No room for any box's text from now on.
+      await page.evaluate(() => {
+        window.keptBuffer = window.pageEngine._nt_text_buffer;
+        window.pageEngine._nt_text_buffer = () => 0;
+      });
+      await fillBoxes(page, { EditX2: '17' });
+      await drawnBy(page, () => page.locator('#Start_Button').click());
+      assert.equal((await errorBox(page)).text, 'Out of memory.');
+      await closeErrorBox(page);
+      await assertMarks(page, window_.marked, window_.reason, 'refused before the Draw');
+      assertSamePicture(await canvasRgb(page), failed, 'the failed picture stays');
+      // Room again: the Draw runs, works, and clears the marks.
+      await page.evaluate(() => { window.pageEngine._nt_text_buffer = window.keptBuffer; });
+      await drawAndClose(page);
+      assert.equal(await errorBox(page), null);
+      await assertMarks(page, [], window_.reason, 'drawn again');
+    }));
+
   test('an edited box keeps its mark, its hint after the reason; the next Draw of any kind clears it', () =>
     withPage(fileUrl, async (page) => {
+      const defaults = await defaultTexts(page);
       const [negative, window] = faults;
       await fillBoxes(page, negative.texts);
       await drawAndClose(page);
@@ -144,6 +183,23 @@ describe('the mark', () => {
       if (look.red) {
         // Two pixels wide, red.
         for (const [r, g, b] of marked.slice(0, 2)) assert.ok(r > g + 80 && r > b + 80, `red: ${marked.join(' ')}`);
+      } else {
+        // A double line of the system's Highlight, one pixel, a gap, one pixel: the colour as the
+        // browser resolves it for an element of its own, laid over the box's own background (the
+        // gap's) when it is not opaque.
+        const [r, g, b, alpha = 1] = await page.evaluate(() => {
+          const swatch = document.createElement('div');
+          swatch.style.cssText = 'forced-color-adjust: none; background: Highlight';
+          document.body.append(swatch);
+          const colour = getComputedStyle(swatch).backgroundColor;
+          swatch.remove();
+          return colour.match(/[\d.]+/g).map(Number);
+        });
+        const highlight = [r, g, b].map((c, k) => Math.round(alpha * c + (1 - alpha) * marked[1][k]));
+        for (const x of [0, 2]) {
+          assert.ok(marked[x].every((c, k) => Math.abs(c - highlight[k]) <= 2),
+                    `Highlight (${highlight}) at ${x}: ${marked.join(' ')}`);
+        }
       }
     }));
   }

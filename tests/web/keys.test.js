@@ -9,8 +9,8 @@ const assert = require('node:assert/strict');
 const { describe, test } = require('node:test');
 
 const { launch, openPage, pagePath, serve } = require('./browser');
-const { assertSamePicture, boxTexts, canvasRgb, closeErrorBox, draws, drawnBy, drawnOnce, errorBox, fillBoxes,
-        longWait, pageTests, printedLines, screenPoint } = require('./driver');
+const { assertSamePicture, boxTexts, canvasRgb, closeErrorBox, defaultTexts, draws, drawnBy, drawnOnce, errorBox,
+        fillBoxes, longWait, pageTests, printedLines, screenPoint } = require('./driver');
 const { boxIds, desktopPicture, loadScenes, sceneReferences } = require('./scenes');
 
 const scenes = new Map(loadScenes().map((s) => [s.name, s]));
@@ -113,7 +113,8 @@ describe('long texts', () => {
       await page.locator('#EditC1').fill(long);
       await drawnBy(page, () => page.locator('#Start_Button').click());
       assert.equal(await errorBox(page), null);
-      assertSamePicture(await canvasRgb(page), desktopPicture(['0', '0', '4', '1', '1', '4', '-2', '17', '-1.5', '6']), 'read as 1');
+      const defaults = Object.values(await defaultTexts(page));
+      assertSamePicture(await canvasRgb(page), desktopPicture(defaults), 'read as 1');
       await page.mouse.move(...await screenPoint(page, 400, 100));
       await drawnBy(page, async () => {
         await page.mouse.down();
@@ -123,17 +124,18 @@ describe('long texts', () => {
       const texts = await boxTexts(page);
       assert.equal(texts[4].length, 1000000);
       assert.ok(texts[4] === long, 'the long box unchanged');
-      assert.notDeepEqual(texts.slice(6), ['-2', '17', '-1.5', '6'], 'the window moved');
+      assert.notDeepEqual(texts.slice(6), defaults.slice(6), 'the window moved');
       assert.match(await page.locator('#EditC1').getAttribute('title'), /^Read as 1: /);
     }));
 });
 
 describe('the picture as a link', () => {
-  const texts = { EditA1: '0.5', EditA2: '0.25', EditB1: '4', EditB2: '1.5', EditC1: '1', EditC2: '4',
-                  EditX1: '-2', EditX2: '17', EditY1: '-1.5', EditY2: '6' };
+  // The start texts with A and B moved.
+  const aAndB = { EditA1: '0.5', EditA2: '0.25', EditB2: '1.5' };
 
   test('the fragment follows each Draw; a reload and the same link elsewhere show the same picture', () =>
     withPage(fileUrl, async (page) => {
+      const texts = { ...await defaultTexts(page), ...aAndB };
       const length = await page.evaluate(() => history.length);
       await fillBoxes(page, texts);
       await page.locator('#TrueImage').check();
@@ -207,7 +209,7 @@ describe('the picture as a link', () => {
     test(`a malformed fragment is ignored: ${fragment.slice(0, 40)}`, () => withPage(fileUrl + fragment, async (page) => {
       assert.equal(await draws(page), 0, 'nothing drawn');
       assert.equal(await errorBox(page), null, 'no error box');
-      assert.deepEqual(await boxTexts(page), ['0', '0', '4', '1', '1', '4', '-2', '17', '-1.5', '6'], 'the boxes as at the start');
+      assert.deepEqual(await boxTexts(page), Object.values(await defaultTexts(page)), 'the boxes as at the start');
       await drawnBy(page, () => page.locator('#Start_Button').click());
       assertSamePicture(await canvasRgb(page), reference('defaults'), 'a Draw as ever');
     }));

@@ -195,10 +195,11 @@ describe('drawing', () => {
     assert.equal(got.negativeBuffer, 0);
     assert.equal(got.noSuchBox, 0);
     assert.equal(got.textLength, 0, 'the box whose buffer failed is empty');
-    // An empty box is a text the number reader refuses: the Draw action's own fault, not a trap.
+    // An empty box reads as 0 (the reader is lenient: a malformed text still gives a value), so
+    // the Draw reads every box of that session, all empty, and fails on its own check of the
+    // window, whose bounds are equal: the Draw action's fault, both boxes marked, not a trap.
     assert.equal(got.drawAfterHuge, 1);
     assert.ok(got.errorText.length > 0);
-    // Every box of that session empty: the window's bounds are equal, and both are marked.
     assert.equal(got.faultBoxes, (1 << 6) | (1 << 7), 'x from and x to marked');
     assert.match(got.faultReason, /^x from and x to are equal/);
     assert.equal(got.noSuchUnits, 0);

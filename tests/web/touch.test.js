@@ -8,7 +8,7 @@
 const assert = require('node:assert/strict');
 const { describe, test } = require('node:test');
 
-const { assertSamePicture, boxTexts, canvasRgb, drawnBy, fields, fingers, longWait, pixelOfWorld,
+const { assertSamePicture, boxTexts, canvasRgb, defaultTexts, drawnBy, fields, fingers, longWait, pixelOfWorld,
         pageTests, screenPoint, worldOfPixel } = require('./driver');
 const { desktopPicture } = require('./scenes');
 
@@ -67,11 +67,11 @@ describe('a finger on the picture', () => {
       const { texts, b } = await dragB(page, 'finger', [14, 10]);
       const f = await fields(page);
       assert.deepEqual(pixelOfWorld(f, f[10], f[11]), [b[0] + 14 + 50, b[1] + 10 - 40], 'B under the finger');
-      assert.deepEqual(texts.slice(6), ['-2', '17', '-1.5', '6'], 'the window stays');
+      assert.deepEqual(texts.slice(6), Object.values(await defaultTexts(page)).slice(6), 'the window stays');
     });
     await withBrowser({}, async (page) => {
       const { texts } = await dragB(page, 'mouse', [14, 10]);
-      assert.deepEqual(texts.slice(0, 6), ['0', '0', '4', '1', '1', '4'], 'the mouse pans instead');
+      assert.deepEqual(texts.slice(0, 6), Object.values(await defaultTexts(page)).slice(0, 6), 'the mouse pans instead');
     });
   });
 });
