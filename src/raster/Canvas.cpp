@@ -197,13 +197,32 @@ void thinLine(const Surface &s, const detail::Segment<W> &seg, Color c)
     // Start the walk at the first visible step, exactly where the unclipped walk would be.
     detail::Walk walk = seg.walkFrom(steps.lo);
     const i64 count = i64(steps.hi - steps.lo) + 1;
+    // Both coordinates move one way only, so the pixels lie between the first and the last:
+    // with those two in the image (always, by the clipping above; checked so that no fault can
+    // ever write outside) the walk moves a pointer through the bytes, one add a step and one
+    // on a carry, with no check a pixel.
+    const detail::Walk end = seg.walkFrom(steps.hi);
+    const auto inside = [&s, &seg](const detail::Walk &w) {
+        const i64 x = w.x(seg.xMajor), y = w.y(seg.xMajor);
+        return x >= 0 && x < s.width && y >= 0 && y < s.height;
+    };
+    if (!inside(walk) || !inside(end))
+        return;
+    const std::ptrdiff_t byMajor = std::ptrdiff_t(seg.xMajor ? walk.sm * 3 : walk.sm * s.stride);
+    const std::ptrdiff_t byMinor = std::ptrdiff_t(seg.xMajor ? walk.across * s.stride : walk.across * 3);
+    // An offset, not a pointer: after the last pixel it may point outside the bytes.
+    std::ptrdiff_t at = s.at(walk.x(seg.xMajor), walk.y(seg.xMajor)) - s.bits;
+    const std::uint8_t r = std::uint8_t(c), g = std::uint8_t(c >> 8), b = std::uint8_t(c >> 16);
+    i64 rest = walk.rest;
     for (i64 k = 0; k < count; ++k) {
-        const i64 x = walk.x(seg.xMajor);
-        const i64 y = walk.y(seg.xMajor);
-        // Always true by the clipping above; checked so that no fault can ever write outside.
-        if (x >= 0 && x < s.width && y >= 0 && y < s.height)
-            s.put(x, y, c);
-        walk.advance();
+        s.bits[at] = r;
+        s.bits[at + 1] = g;
+        s.bits[at + 2] = b;
+        at += byMajor;
+        rest += walk.rise;
+        const bool carry = rest >= walk.nn;
+        rest -= carry ? walk.nn : 0;
+        at += carry ? byMinor : 0;
     }
 }
 
