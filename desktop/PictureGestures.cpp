@@ -168,8 +168,7 @@ void PictureGestures::refreshPointerLabel()
     if (draw_.isNull())
         return;
     if (!pointerInMenu_) {
-        if (pointerLabel_->isVisible())
-            showPointerLabel(pointerAt_, pixelAt(pointerAt_));
+        updatePointerLabel();
         return;
     }
     // The menu had the pointer's moves, and the image control saw none of them: it asks where
@@ -309,9 +308,14 @@ bool PictureGestures::showToolTip(QHelpEvent *e)
     // now; then the label moves out of its way.
     draw_->updateLegend();
     QToolTip::showText(e->globalPos(), draw_->Image1->toolTip(), draw_->Image1);
+    updatePointerLabel();
+    return true;
+}
+
+void PictureGestures::updatePointerLabel()
+{
     if (pointerLabel_->isVisible())
         showPointerLabel(pointerAt_, pixelAt(pointerAt_));
-    return true;
 }
 
 bool PictureGestures::mouseMove(QMouseEvent *e)
@@ -421,7 +425,12 @@ bool PictureGestures::eventFilter(QObject *watched, QEvent *event)
 {
     // isNull and drawObject_ never cast: while the drawing window is being destroyed it is no
     // longer a TDraw2D, and it still sends events (focus out, deactivation) on the way.
-    if (draw_.isNull() || !attached())
+    if (draw_.isNull())
+        return false;
+    // The tooltip's legend needs no holder: it stays up to date once the panel has gone.
+    if (event->type() == QEvent::ToolTip)
+        return watched == draw_->Image1 && showToolTip(static_cast<QHelpEvent *>(event));
+    if (!attached())
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -443,8 +452,6 @@ bool PictureGestures::eventFilter(QObject *watched, QEvent *event)
         if (watched == draw_->Image1 && !session_.dragging())
             pointerLabel_->hide();
         return false;
-    case QEvent::ToolTip:
-        return watched == draw_->Image1 && showToolTip(static_cast<QHelpEvent *>(event));
     case QEvent::ContextMenu:
         // No menu in the middle of a drag: it would take the mouse away from it. Otherwise the
         // menu has the pointer from now on, and the image control sees none of its moves.

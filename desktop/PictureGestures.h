@@ -95,6 +95,9 @@ private:
     QRect toolTipRect() const;
     // The picture's tooltip, its legend up to date, and the label out of its way.
     bool showToolTip(QHelpEvent *e);
+    // The label, if shown, again for the pointer's last place: the picture under it has
+    // changed, or a tooltip has come where it stood.
+    void updatePointerLabel();
     // After a redraw: the label, if shown, at the pointer's place in the new picture; after the
     // picture's menu, at the pointer's place now, or hidden unless that is over the picture.
     void refreshPointerLabel();

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -225,30 +227,47 @@ TEST(DescribePicture, BlankIsNotADrawing)
     EXPECT_FALSE(contains(describe::blank(), "A ("));
 }
 
-// The legend names exactly the colours the switches let the picture show, one line each.
+// The legend names exactly the colours the switches let the picture show, one line each, and
+// keeps its lines short.
 TEST(DescribeLegend, ListsTheColoursTheSwitchesShow)
 {
-    const std::string always = "Red: the axes.\nTeal: the triangle ABC.\nPurple: the triangle through the images of A, B and C.";
-    const std::string trueImage = "\nOrange: the true images of the sides.";
-    const std::string grid = "\nLight grey: the grid.\nLight blue: the image of the grid.";
-    struct Case {
-        bool trueImage, grid;
-        std::string lines;
-    } const cases[] = {
-        {false, false, always},
-        {true, false, always + trueImage},
-        {false, true, always + grid},
-        {true, true, always + trueImage + grid},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "true image " << c.trueImage << ", grid " << c.grid);
-        const std::string legend = describe::legend(c.trueImage, c.grid);
-        EXPECT_EQ(legend, c.lines);
-        // Short lines: a tooltip of long ones would cross the screen.
-        std::istringstream lines(legend);
-        for (std::string line; std::getline(lines, line);)
-            EXPECT_LE(line.size(), 60u) << line;
-    }
+    for (const bool trueImage : {false, true})
+        for (const bool grid : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "true image " << trueImage << ", grid " << grid);
+            const std::string legend = describe::legend(trueImage, grid);
+            std::vector<std::string> lines;
+            std::istringstream in(legend);
+            for (std::string line; std::getline(in, line);)
+                lines.push_back(line);
+            // Each colour the picture may show, whether it shows now, and a word of what has it.
+            const struct {
+                const char *colour, *what;
+                bool shown;
+            } colours[] = {
+                {"Red", "axes", true},
+                {"Teal", "triangle", true},
+                {"Purple", "images", true},
+                {"Orange", "true image", trueImage},
+                {"grey", "grid", grid},
+                {"blue", "image of the grid", grid},
+            };
+            std::size_t named = 0;
+            for (const auto &c : colours) {
+                SCOPED_TRACE(c.colour);
+                const auto line = std::find_if(lines.begin(), lines.end(),
+                                               [&](const std::string &l) { return contains(l, c.colour); });
+                EXPECT_EQ(line != lines.end(), c.shown);
+                if (line != lines.end()) {
+                    EXPECT_TRUE(contains(*line, c.what)) << *line;
+                    ++named;
+                }
+            }
+            EXPECT_EQ(lines.size(), named) << "one line for each colour, no other";
+            EXPECT_NE(legend.back(), '\n');
+            // Short lines: a tooltip of long ones would cross the screen.
+            for (const std::string &line : lines)
+                EXPECT_LE(line.size(), 60u) << line;
+        }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "desktop/PictureGestures.h"
 #include "desktop/platform/Application.h"
 #include "desktop/platform/ImageView.h"
+#include "describe/Legend.h"
 #include "ext/ReadNumber.h"
 #include "ext/Extended.h"
 
@@ -745,6 +746,13 @@ TEST_F(Gestures, ThePanelGoingFirstLeavesTheGesturesWithoutBoxes)
     Draw2D->defaultsAction->trigger();
     EXPECT_EQ(picture(), shown);
     EXPECT_TRUE(widgettest::errorBoxes().empty());
+    // The tooltip's legend still catches up with the switches as it shows.
+    Draw2D->TrueImage = !Draw2D->TrueImage;
+    const QPoint tipAt = onScreen(QPoint(200, 200)).toPoint();
+    QHelpEvent help(QEvent::ToolTip, tipAt, image->mapToGlobal(tipAt));
+    QApplication::sendEvent(image, &help);
+    EXPECT_EQ(Draw2D->Image1->toolTip(), QString::fromStdString(describe::legend(Draw2D->TrueImage, Draw2D->Grid)));
+    QToolTip::hideText();
     // The picture's menu and its key for the panel: there is no panel to bring back.
     Draw2D->showPanelAction->trigger();
     const QPoint middle = image->rect().center();
@@ -755,27 +763,26 @@ TEST_F(Gestures, ThePanelGoingFirstLeavesTheGesturesWithoutBoxes)
     Draw2D->menu->close();
 }
 
-// The picture's tooltip names exactly the colours the switches let the picture show, one line
-// each, the switches of the menu keeping it so and fields set directly caught up as it shows.
+// The picture's tooltip is the legend of the switches as they are: the switches of the menu
+// keep it so, and fields set directly are caught up as it shows.
 TEST_F(Gestures, ThePicturesTooltipNamesTheColoursItShows)
 {
-    const auto lines = [] { return Draw2D->Image1->toolTip().split(u'\n'); };
-    const QStringList always = {QStringLiteral("Red: the axes."), QStringLiteral("Teal: the triangle ABC."),
-                                QStringLiteral("Purple: the triangle through the images of A, B and C.")};
-    const QString orange = QStringLiteral("Orange: the true images of the sides.");
-    const QStringList grid = {QStringLiteral("Light grey: the grid."), QStringLiteral("Light blue: the image of the grid.")};
-    EXPECT_EQ(lines(), always);
-    Draw2D->trueImageAction->trigger();
-    EXPECT_EQ(lines(), always + QStringList{orange});
-    Draw2D->gridAction->trigger();
-    EXPECT_EQ(lines(), always + QStringList{orange} + grid);
-    Draw2D->trueImageAction->trigger();
-    EXPECT_EQ(lines(), always + grid);
+    const auto legendNow = [] { return QString::fromStdString(describe::legend(Draw2D->TrueImage, Draw2D->Grid)); };
+    EXPECT_EQ(Draw2D->Image1->toolTip(), legendNow());
+    const QString start = Draw2D->Image1->toolTip();
+    for (QAction *toggle : {Draw2D->trueImageAction, Draw2D->gridAction, Draw2D->trueImageAction}) {
+        toggle->trigger();
+        EXPECT_EQ(Draw2D->Image1->toolTip(), legendNow())
+            << "true image " << Draw2D->TrueImage << ", grid " << Draw2D->Grid;
+    }
+    ASSERT_TRUE(Draw2D->Grid);
+    ASSERT_FALSE(Draw2D->TrueImage);
     Draw2D->Grid = false;
     const QPoint at = onScreen(QPoint(200, 200)).toPoint();
     QHelpEvent help(QEvent::ToolTip, at, image->mapToGlobal(at));
     QApplication::sendEvent(image, &help);
-    EXPECT_EQ(lines(), always);
+    EXPECT_EQ(Draw2D->Image1->toolTip(), legendNow());
+    EXPECT_EQ(Draw2D->Image1->toolTip(), start);
     QToolTip::hideText();
 }
 
@@ -810,10 +817,9 @@ TEST_F(Gestures, ThePointersLabelKeepsClearOfTheTooltip)
             << shown->height() << "; label " << labelRect.x() << ", " << labelRect.y();
         // Moves while the tooltip stays keep the label clear of it.
         hover(pixel + QPoint(pixel.x() > 250 ? -3 : 3, 2));
-        if (tip()) {
-            const QRect moved(label->mapToGlobal(QPoint(0, 0)), label->size());
-            EXPECT_FALSE(tip()->geometry().intersects(moved));
-        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (shown = tip()) != nullptr; }, 20000)) << "the tooltip stays";
+        const QRect moved(label->mapToGlobal(QPoint(0, 0)), label->size());
+        EXPECT_FALSE(shown->geometry().intersects(moved));
         QToolTip::hideText();
         ASSERT_TRUE(QTest::qWaitFor([&] { return tip() == nullptr; }, 20000));
     }
