@@ -37,6 +37,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QString>
+#include <QTextOption>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -379,9 +380,19 @@ bool TDraw2D::printPicture(QPrinter &printer)
     painter.setFont(font);
     painter.setPen(Qt::black);
     const int gap = printer.resolution() / 4;
-    const QRect text(where.left(), where.bottom() + 1 + gap, where.width(), printer.resolution() * 3);
-    // A long formula wraps within the picture's width rather than run off the paper.
-    painter.drawText(text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, values);
+    // A long formula wraps within the picture's width rather than run off the paper: between
+    // words where it has spaces, anywhere where it has none. The lines take the height they
+    // need, as far as the paper goes.
+    QTextOption wrapped(Qt::AlignHCenter);
+    wrapped.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const QRectF below(where.left(), where.bottom() + 1 + gap, where.width(),
+                       printer.paperRect(QPrinter::DevicePixel).bottom() - where.bottom() - gap);
+    QRectF text = painter.boundingRect(below, values, wrapped);
+    text.setLeft(below.left());
+    text.setWidth(below.width());
+    text.setTop(below.top());
+    text.setHeight(std::min(text.height(), below.height()));
+    painter.drawText(text, values, wrapped);
     return painter.end();
 }
 

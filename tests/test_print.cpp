@@ -7,6 +7,7 @@
 
 #include "desktop/ControlPanel.h"
 #include "desktop/Graph2d_2005.h"
+#include "desktop/MapWindow.h"
 #include "desktop/platform/BitmapImage.h"
 #include "desktop/platform/ImageView.h"
 
@@ -18,6 +19,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,6 +88,43 @@ TEST_F(Print, ThePageIsThePictureInWholeBlocksWithItsValues)
         EXPECT_FALSE(words.contains(QStringLiteral("True image"))) << "no switch is on";
     }
     EXPECT_TRUE(widgettest::errorBoxes().empty());
+}
+
+// A formula typed without spaces, longer than the picture is wide, wraps where it must, whole.
+TEST_F(Print, ALongFormulaWithoutSpacesIsPrintedWhole)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "poppler-utils (pdftotext) is not installed";
+
+    QString formula = QStringLiteral("x");
+    for (int i = 1; formula.size() < 144; ++i)
+        formula += QStringLiteral("+%1*y").arg(i % 10);
+    formula += QStringLiteral("+98765");
+    ASSERT_GE(formula.size(), 150);
+    Control_Panel->showMapWindow();
+    ASSERT_NE(Control_Panel->mapWindow, nullptr);
+    Control_Panel->mapWindow->EditF1->setText(formula);
+    QTest::mouseClick(Control_Panel->Start_Button, Qt::LeftButton);
+    ASSERT_TRUE(widgettest::errorBoxes().empty());
+    ASSERT_EQ(Draw2D->map.text(0), formula.toStdU16String());
+
+    for (const QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::Letter}) {
+        SCOPED_TRACE(QPageSize::name(paper).toStdString());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("picture.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(paper));
+        ASSERT_TRUE(Draw2D->printPicture(printer));
+        const auto text = run(pdftotext, {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(text.exited && text.exitCode == 0) << text.failure << text.err;
+        QString letters = QString::fromStdString(text.out);
+        letters.remove(QRegularExpression(QStringLiteral("\\s")));
+        EXPECT_TRUE(letters.contains(QStringLiteral("F(x,y)=(") + formula + QStringLiteral(",sqrt(x)+x*y-1)")))
+            << letters.toStdString();
+    }
 }
 
 // The same lines as the page's print view: after a failed Draw, the values it read and a word
