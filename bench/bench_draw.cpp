@@ -1,5 +1,6 @@
 // Whole Draw actions and single axes: the default picture against windows with up to
 // 2*10^9 ticks on an axis, whose cost must follow the pixels rather than the ticks.
+#include "desktop/Accessible.h"
 #include "desktop/ControlPanel.h"
 #include "desktop/Graph2d_2005.h"
 #include "desktop/platform/Application.h"
@@ -37,6 +38,17 @@ BENCHMARK_CAPTURE(BM_DrawAction, defaults, "-2", "17", "-1.5", "6")->Unit(benchm
 BENCHMARK_CAPTURE(BM_DrawAction, x_0_to_2e39, "0", "2e39", "-1.5", "6")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DrawAction, y_minus2e39_to_0, "-2", "17", "-2e39", "0")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DrawAction, both_2e39, "0", "2e39", "-2e39", "0")->Unit(benchmark::kMicrosecond);
+
+// What a click on Draw does behind the button: the Draw action and the picture's description for
+// screen readers, made after every Draw. The page's Draw makes it too, so this is the native
+// figure the page's is held against.
+void BM_DescribedDrawAction(benchmark::State &state)
+{
+    panel();
+    for (auto _ : state)
+        describedDraw(Draw2D, [] { panel().Triangle(nullptr); });
+}
+BENCHMARK(BM_DescribedDrawAction)->Unit(benchmark::kMicrosecond);
 
 void BM_Axis(benchmark::State &state, bool alongX, double a, double b)
 {

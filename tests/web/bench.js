@@ -19,9 +19,10 @@ const nativeBench = path.resolve(process.env.NT_BENCH || path.join(root, 'build'
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const ms = (v, digits = 2) => `${v.toFixed(digits)} ms`;
 
-// A native benchmark, the default Draw action unless named, per Google Benchmark (real time of
-// each repetition, in ms).
-function nativeRuns(filter = '^BM_DrawAction/defaults$', repetitions = 5) {
+// A native benchmark, per Google Benchmark (real time of each repetition, in ms). Unless named,
+// the work behind a click on the desktop's Draw: the Draw action of the default texts and the
+// picture's description, which the page's engine makes in its Draw too.
+function nativeRuns(filter = '^BM_DescribedDrawAction$', repetitions = 5) {
   const out = execFileSync(nativeBench, [`--benchmark_filter=${filter}`, '--benchmark_format=json',
                                          `--benchmark_repetitions=${repetitions}`],
                            { encoding: 'utf8', env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
@@ -179,7 +180,7 @@ async function main() {
     console.log(`page open -> first picture drawn:   median ${ms(median(firstDrawn))} (target <= 300 ms)`);
     console.log(`a blank page, open -> loaded:       median ${ms(median(blank))} (what any page costs here)`);
     console.log(`one Draw in the page, the engine's part (WebAssembly), best round: ${ms(pageDraw.engine, 4)} (batches of 1000)`);
-    console.log(`one Draw of the native engine, best round:                        ${ms(native, 4)}`);
+    console.log(`one Draw of the native engine, with its description, best round: ${ms(native, 4)}`);
     console.log(`ratio, engine: ${(pageDraw.engine / native).toFixed(2)}x (target <= 2x; best of ${rounds.length} alternating rounds on each side)`);
     console.log(`  the rounds (engine / native, ms): ${rounds.map((r) => `${r.engine.toFixed(4)}/${r.native.toFixed(4)}`).join(', ')}`);
     console.log(`  ratio of each round, engine: ${rounds.map((r) => (r.engine / r.native).toFixed(2)).join(', ')}; median ${median(rounds.map((r) => r.engine / r.native)).toFixed(2)}x`);
