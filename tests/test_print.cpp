@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -35,6 +37,23 @@ support::ChildOutcome run(const QString &program, const QStringList &arguments)
     return support::runChild(command);
 }
 
+// A printer that writes the page to the PDF file pdf, on the paper given or its own default.
+void printToPdf(QPrinter &printer, const QString &pdf, std::optional<QPageSize::PageSizeId> paper = std::nullopt)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    if (paper)
+        printer.setPageSize(QPageSize(*paper));
+}
+
+// The text pdftotext reads from pdf; empty, with the test failed, when it could not.
+QString textOf(const QString &pdftotext, const QString &pdf)
+{
+    const auto text = run(pdftotext, {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.exited && text.exitCode == 0) << text.failure << text.err;
+    return QString::fromStdString(text.out);
+}
+
 class Print : public widgettest::ProgramTest {};
 
 TEST_F(Print, ThePageIsThePictureInWholeBlocksWithItsValues)
@@ -54,9 +73,7 @@ TEST_F(Print, ThePageIsThePictureInWholeBlocksWithItsValues)
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("picture.pdf"));
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageSize(QPageSize(paper));
+        printToPdf(printer, pdf, paper);
         ASSERT_TRUE(Draw2D->printPicture(printer));
 
         int block = 0;
@@ -79,9 +96,7 @@ TEST_F(Print, ThePageIsThePictureInWholeBlocksWithItsValues)
         const QImage printed = page.copy(QRect(where.topLeft() / block * n, bitmap.size() * n));
         EXPECT_EQ(printed, bitmap.scaled(bitmap.size() * n));
 
-        const auto text = run(pdftotext, {pdf, QStringLiteral("-")});
-        ASSERT_TRUE(text.exited && text.exitCode == 0) << text.failure << text.err;
-        const QString words = QString::fromStdString(text.out).simplified();
+        const QString words = textOf(pdftotext, pdf).simplified();
         EXPECT_TRUE(words.contains(QStringLiteral("A = (0, 0) B = (4, 1) C = (1, 3.25)"))) << words.toStdString();
         EXPECT_TRUE(words.contains(QStringLiteral("x from -2 to 12 y from -1.5 to 6"))) << words.toStdString();
         EXPECT_TRUE(words.contains(QStringLiteral("F(x, y) = (x*x - 2*sqrt(y) + 2, sqrt(x) + x*y - 1)"))) << words.toStdString();
@@ -114,13 +129,9 @@ TEST_F(Print, ALongFormulaWithoutSpacesIsPrintedWhole)
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("picture.pdf"));
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageSize(QPageSize(paper));
+        printToPdf(printer, pdf, paper);
         ASSERT_TRUE(Draw2D->printPicture(printer));
-        const auto text = run(pdftotext, {pdf, QStringLiteral("-")});
-        ASSERT_TRUE(text.exited && text.exitCode == 0) << text.failure << text.err;
-        QString letters = QString::fromStdString(text.out);
+        QString letters = textOf(pdftotext, pdf);
         letters.remove(QRegularExpression(QStringLiteral("\\s")));
         EXPECT_TRUE(letters.contains(QStringLiteral("F(x,y)=(") + formula + QStringLiteral(",sqrt(x)+x*y-1)")))
             << letters.toStdString();
@@ -142,12 +153,9 @@ TEST_F(Print, AFailedDrawIsPrintedAsItLeftThePicture)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("picture.pdf"));
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
+    printToPdf(printer, pdf);
     ASSERT_TRUE(Draw2D->printPicture(printer));
-    const auto text = run(pdftotext, {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.exited && text.exitCode == 0) << text.failure << text.err;
-    const QString words = QString::fromStdString(text.out).simplified();
+    const QString words = textOf(pdftotext, pdf).simplified();
     EXPECT_TRUE(words.contains(QStringLiteral("A = (0, -1) B = (4, 1) C = (1, 4)"))) << words.toStdString();
     EXPECT_TRUE(words.contains(QStringLiteral("The Draw stopped at an error: the picture shows what was drawn before it.")))
         << words.toStdString();
